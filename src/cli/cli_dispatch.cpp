@@ -3,13 +3,11 @@
 #include <string>
 
 #include "cli/cli_command.h"
-#if KVX_CLI_RADIO
 #include "cli/radio_commands.h"
-#endif
 #include "files/file_results.h"
 #include "platform/system_info.h"
-#include "shell/message_format.h"
-#include "ui/message_file.h"
+#include "text/message_file.h"
+#include "text/message_format.h"
 
 namespace kvx::cli {
 namespace {
@@ -44,16 +42,13 @@ void PrintCommandList(CliContext& context) {
     std::fprintf(context.out, "  %-34.*s %.*s\n", static_cast<int>(c.synopsis.size()), c.synopsis.data(),
                  static_cast<int>(c.summary.size()), c.summary.data());
   }
-#if KVX_CLI_RADIO
   for (const CliRadioCommand& c : CliRadioCommands()) {
     const std::string synopsis = std::string(c.name) + (*c.operands ? " " : "") + c.operands + " [OPTIONS]";
     std::fprintf(context.out, "  %-34s %s\n", synopsis.c_str(), c.summary);
   }
   std::fprintf(context.out, "\noptions of the radio commands:\n%s", CliRadioOptionsHelp());
-#endif
 }
 
-#if KVX_CLI_RADIO
 const CliRadioCommand* FindRadioCommand(std::string_view name) {
   for (const CliRadioCommand& c : CliRadioCommands()) {
     if (name == c.name) return &c;
@@ -71,7 +66,6 @@ int RunRadio(const CliRadioCommand& c, std::span<const std::string_view> rest, C
   }
   return c.run(std::vector<std::string>(rest.begin(), rest.end()));
 }
-#endif
 
 void PrintCommandHelp(CliContext& context, const CliCommand& c) {
   std::fprintf(context.out, "usage: kvx40-cli %.*s\n\n%.*s", static_cast<int>(c.synopsis.size()),
@@ -115,22 +109,18 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
         PrintCommandHelp(context, *c);
         return kExitOk;
       }
-#if KVX_CLI_RADIO
       if (const CliRadioCommand* c = FindRadioCommand(args[1])) {
         const std::string_view help[] = {"--help"};
         return RunRadio(*c, help, context);
       }
-#endif
     }
     PrintCommandList(context);
     return kExitOk;
   }
   const CliCommand* command = FindCommand(args[0]);
-#if KVX_CLI_RADIO
   if (command == nullptr) {
     if (const CliRadioCommand* radio = FindRadioCommand(args[0])) return RunRadio(*radio, args.subspan(1), context);
   }
-#endif
   if (command == nullptr) {
     std::fprintf(context.err, "kvx40-cli: unknown command \"%.*s\" (kvx40-cli --help lists them)\n",
                  static_cast<int>(args[0].size()), args[0].data());

@@ -21,9 +21,10 @@
 #include "link/serial_library.h"
 #include "link/serial_link.h"
 #include "platform/system_info.h"
-#include "shell/message_format.h"
-#include "shell/setup.h"
-#include "shell/startup.h"
+#include "setup/setup.h"
+#include "text/cp437.h"
+#include "text/message_file.h"
+#include "text/message_format.h"
 #include "text/text_table.h"
 #include "transfer/customer_transfer.h"
 #include "transfer/progress.h"
@@ -31,8 +32,6 @@
 #include "transfer/stream_compare.h"
 #include "transfer/transfer_state.h"
 #include "transfer/transfer_user.h"
-#include "ui/cp437.h"
-#include "ui/message_file.h"
 
 namespace kvx {
 namespace {

@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal.h"
-#include "shell/message_format.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
-#include "ui/cp437.h"
+#include "terminal/terminal.h"
+#include "text/cp437.h"
+#include "text/message_file.h"
+#include "text/message_format.h"
 #include "ui/interface.h"
-#include "ui/message_file.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);

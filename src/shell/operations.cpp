@@ -6,17 +6,17 @@
 #include <array>
 
 #include "custdata/customer_data_image.h"
-#include "files/file_commands.h"
+#include "dialogs/dialog_transfer_user.h"
+#include "dialogs/dialogs.h"
 #include "link/serial_link.h"
-#include "shell/dialogs.h"
-#include "shell/setup.h"
+#include "setup/setup.h"
+#include "shell/file_commands.h"
 #include "shell/shell.h"
+#include "text/message_file.h"
 #include "transfer/customer_transfer.h"
-#include "transfer/dialog_transfer_user.h"
 #include "transfer/software_transfer.h"
 #include "transfer/transfer_state.h"
 #include "transfer/transfer_user.h"
-#include "ui/message_file.h"
 
 namespace kvx {
 

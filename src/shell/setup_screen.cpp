@@ -2,11 +2,11 @@
 #include <array>
 #include <string>
 
+#include "dialogs/dialogs.h"
 #include "link/serial_link.h"
-#include "shell/dialogs.h"
-#include "shell/setup.h"
+#include "setup/setup.h"
+#include "text/message_file.h"
 #include "ui/form.h"
-#include "ui/message_file.h"
 
 namespace kvx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "shell/dialogs.h"
+#include "dialogs/dialogs.h"
 #include "shell/operations.h"
 #include "shell/startup.h"
 #include "shell/status_screens.h"

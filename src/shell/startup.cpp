@@ -1,8 +1,9 @@
 #include "shell/startup.h"
 
 #include "platform/system_info.h"
+#include "setup/setup.h"
 #include "shell/operations.h"
-#include "ui/message_file.h"
+#include "text/message_file.h"
 
 namespace kvx {
 

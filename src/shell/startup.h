@@ -30,13 +30,6 @@ inline constexpr std::size_t kMaxStartupKeys = 80;
 // the program name and holds at most two entries (checked before).
 std::optional<std::string> BuildStartupKeySequence(std::span<const std::string_view> args);
 
-// Full path of the setup file "KVXSETUP.DAT" in the program file's
-// directory; set at start-up.
-const std::string& SetupFilePath();
-void SetSetupFilePath(std::string path);
-// `program_directory` ends with '/'.
-std::string SetupFilePathIn(std::string_view program_directory);
-
 // What the command line asks for before anything else happens.
 enum class CommandLineVerdict { kRun, kHelp, kVersion, kUsage, kTooLong };
 struct CommandLine {

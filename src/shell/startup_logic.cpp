@@ -39,22 +39,6 @@ std::optional<std::string> BuildStartupKeySequence(std::span<const std::string_v
   return keys;
 }
 
-namespace {
-std::string& SetupFilePathStore() {
-  static std::string path;
-  return path;
-}
-}  // namespace
-
-const std::string& SetupFilePath() { return SetupFilePathStore(); }
-void SetSetupFilePath(std::string path) { SetupFilePathStore() = std::move(path); }
-
-std::string SetupFilePathIn(std::string_view program_directory) {
-  std::string path(program_directory);
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + "KVXSETUP.DAT";
-}
-
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine result;
   if (args.size() == 1 && args[0] == "--help") {

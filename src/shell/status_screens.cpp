@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "custdata/customer_data_image.h"
+#include "dialogs/dialogs.h"
 #include "link/radio_commands.h"
 #include "platform/system_info.h"
-#include "shell/dialogs.h"
 #include "shell/operations.h"
 #include "ui/help.h"
 #include "ui/input.h"

@@ -1,5 +1,5 @@
 // What the interface layer needs of a terminal: show the grid, read input
-// with a time-out, beep. The ncursesw backend lives in platform/terminal.h;
+// with a time-out, beep. The ncursesw backend lives in terminal/terminal.h;
 // tests use ScriptedBackend (ui/scripted_backend.h).
 #pragma once
 #include <cstdint>

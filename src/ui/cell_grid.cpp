@@ -1,6 +1,6 @@
 #include "ui/cell_grid.h"
 
-#include "ui/cp437.h"
+#include "text/cp437.h"
 
 namespace kvx::ui {
 

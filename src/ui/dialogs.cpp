@@ -4,9 +4,9 @@
 #include <cctype>
 #include <vector>
 
+#include "text/message_file.h"
 #include "ui/help.h"
 #include "ui/interface.h"
-#include "ui/message_file.h"
 #include "ui/ui_state.h"
 
 namespace kvx::ui {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/message_file.h"
 #include "text/text_table.h"
 #include "ui/input.h"
 #include "ui/interface.h"
-#include "ui/message_file.h"
 #include "ui/ui_state.h"
 #include "ui/window.h"
 

@@ -1,5 +1,5 @@
 // Help topics: the current topic, a stack of 25 saved topics, and the help
-// display. The texts come from the help file (ui/message_file.h) unless a
+// display. The texts come from the help file (text/message_file.h) unless a
 // test or the program sets another source.
 //   PushHelpTopic(334); ... PopHelpTopic();
 //   ShowHelpText();            // box with the current topic's text, Esc closes

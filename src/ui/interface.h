@@ -1,7 +1,7 @@
 // Starting and ending the interface layer, the screen as a whole, the title
 // line and the standard bindings.
 //   ScriptedBackend term; StartInterface(term);     // tests
-//   StartInterface(terminal);                        // the program (platform/terminal.h)
+//   StartInterface(terminal);                        // the program (terminal/terminal.h)
 //   SetStandardBindings([] { ShowHelp(); }, [] { ExitProgram(); });
 //   ... RestoreStandardBindings();   // key 8, key 1 and the idle hook as standard
 //   if (ExitConfirmation(question, 362)) EndProgram(0);  // restores the terminal first

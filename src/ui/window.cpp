@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/cp437.h"
+#include "text/cp437.h"
 #include "ui/ui_state.h"
 
 namespace kvx::ui {

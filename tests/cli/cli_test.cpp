@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../files/temp_dir.h"
+#include "temp_dir.h"
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
 #include "run_program.h"

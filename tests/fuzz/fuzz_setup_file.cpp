@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "custdata/customer_data_image.h"
-#include "shell/setup.h"
+#include "setup/setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kvx;

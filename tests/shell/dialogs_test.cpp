@@ -1,6 +1,6 @@
 // The dialogs on the in-memory terminal: what the user sees and which keys
 // do what.
-#include "shell/dialogs.h"
+#include "dialogs/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "platform/system_info.h"
 #include "shell/shell.h"
 #include "shell/status_screens.h"
-#include "ui/form.h"
 #include "text/text_table.h"
+#include "ui/form.h"
 #include "ui/help.h"
 #include "ui/input.h"
 #include "ui/interface.h"

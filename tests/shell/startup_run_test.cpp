@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/system_info.h"
+#include "setup/setup.h"
 #include "shell/startup.h"
 
 namespace kvx {

@@ -1,3 +1,4 @@
+#include "setup/setup.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "shell/error_help.h"
+#include "dialogs/error_help.h"
 #include "test_files.h"
-#include "ui/message_file.h"
+#include "text/message_file.h"
 
 namespace kvx {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "test_files.h"
+#include "text/message_file.h"
 #include "text/text_table.h"
-#include "ui/message_file.h"
 
 namespace kvx {
 namespace {

@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "files/file_results.h"
+#include "line_cutter.h"
 #include "link/serial_library.h"
 #include "transfer/customer_transfer.h"
 #include "transfer/software_transfer.h"
-#include "line_cutter.h"
 #include "transfer_fixture.h"
 
 namespace kvx::testing {

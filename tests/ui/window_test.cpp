@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/cp437.h"
+#include "text/cp437.h"
 #include "ui_fixture.h"
 
 namespace kvx::ui {

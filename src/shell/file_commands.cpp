@@ -1,0 +1,216 @@
+#include "shell/file_commands.h"
+
+#include <cstring>
+
+#include "custdata/customer_data_image.h"
+#include "dialogs/dialogs.h"
+#include "files/customer_data_file.h"
+#include "files/file_results.h"
+#include "files/file_system.h"
+#include "files/version_conversion.h"
+#include "setup/setup.h"
+#include "transfer/transfer_state.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+
+namespace kvx {
+namespace {
+
+constexpr MessageNumber kUnsavedChanges = 34;     // "Unsaved changes will be lost, ..."
+constexpr MessageNumber kEnterSource = 35;        // "Enter source file:"
+constexpr MessageNumber kEnterDestination = 14;   // "Enter destination file:"
+constexpr MessageNumber kDescription = 37;        // "Description of data file:"
+constexpr MessageNumber kEnterDelete = 38;        // "Enter file to be deleted:"
+constexpr MessageNumber kFileExists = 53;         // "File exists, overwrite ?"
+constexpr MessageNumber kDeleteFile = 54;         // "Delete file "
+constexpr MessageNumber kNoDirectory = 78;        // "WARNING!\nDirectory does not exist."
+constexpr MessageNumber kCreateDirectory = 251;   // "Do you want to create this directory?"
+constexpr MessageNumber kNoFilesFound = 88;       // "No files found"
+constexpr MessageNumber kDirectoryTitle = 1028;   // "DIRECTORY:"
+constexpr MessageNumber kFileListKeyBar = 789;    // " F1-HELP  F2-LIST FILES ... ESC-EXIT "
+constexpr MessageNumber kListFilesName = 802;     // "LIST FILES"
+constexpr MessageNumber kListFilesText = 803;     // "Displays a list of files"
+constexpr int kNameLength = 64;
+constexpr int kDescriptionLength = 44;
+constexpr std::string_view kDefaultExtension = ".DPC";
+
+constexpr HelpTopic kReadFileHelp = 2;  // the file name entry of "Read file"
+
+int EnterFileName(MessageNumber title, const std::string& initial, std::string_view pattern,
+                  std::string& out, HelpTopic help = NoHelpTopic) {
+  return EnterTextWithKeyBar(kFileListKeyBar, kListFilesName, kListFilesText, title, initial,
+                             kNameLength, "", out, help, &FileListForEntry, pattern);
+}
+
+void ShowFileFailure(Result code, const std::string& name) { ShowMessage(MessageOf(code), name); }
+
+// Parameters 205 and 190 as they were before a write, to put back on failure.
+struct KeptIdentity {
+  std::uint8_t p205[12];
+  std::uint8_t p190[8];
+};
+
+void ShowFileMessage(Result code, const char* argument) { ShowMessage(MessageOf(code), argument); }
+
+}  // namespace
+
+void InstallFileMessageDialogs() { SetFileMessageHook(&ShowFileMessage); }
+
+std::optional<std::string> CheckFileNameShown(std::string_view text, std::string_view default_extension,
+                                              FileNameParts& parts) {
+  const Result r = CheckFileName(text, parts);
+  if (r == ErrInvalidCharacter) {
+    ShowMessage(MessageOf(r), parts.bad_character);
+    return std::nullopt;
+  }
+  if (r != ResultOk && r != kFileNameEmpty) {
+    ShowMessage(MessageOf(r), std::string(text));
+    return std::nullopt;
+  }
+  if (r == kFileNameEmpty || parts.name.empty()) {
+    ui::Beep();
+    return std::nullopt;
+  }
+  return PathFromParts(parts, default_extension);
+}
+
+std::optional<std::string> FileListForEntry(std::string_view entry, std::string_view pattern) {
+  const std::string directory = DirectoryOfName(entry);
+  std::vector<DataFileListEntry> files;
+  const Result r = ListDataFiles(directory, std::string(pattern), files);
+  if (r == ErrFileNotFound) {
+    ShowMessage(kNoFilesFound);
+    return std::nullopt;
+  }
+  if (r != ResultOk) {
+    ShowFileFailure(r, directory.empty() ? std::string(".") : directory);
+    return std::nullopt;
+  }
+  std::string shown = directory.empty() ? std::string(".") : directory;
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  std::string title = GetMessage(kDirectoryTitle) + shown;
+  if (title.size() < 76) title.resize(76, ' ');
+  std::vector<ui::MenuItem> items;
+  for (std::size_t k = 0; k < files.size() && k < 0x7FFF; ++k) {
+    items.push_back({files[k].line, static_cast<std::int16_t>(k)});
+  }
+  const int chosen = ui::ShowMenu(items, {.title = title, .max_rows = 15});
+  if (chosen < 0 || static_cast<std::size_t>(chosen) >= files.size()) return std::nullopt;
+  return directory + files[static_cast<std::size_t>(chosen)].file_name;
+}
+
+void ReadFileCommand() {
+  InstallFileMessageDialogs();
+  if (DataModifiedFlag() && !AskYesNo(kUnsavedChanges)) return;
+  for (;;) {
+    std::string typed;
+    if (EnterFileName(kEnterSource, CurrentFileName(), "*.DPC", typed, kReadFileHelp) != 0) return;
+    FileNameParts parts;
+    const auto path = CheckFileNameShown(typed, kDefaultExtension, parts);
+    if (!path) continue;
+    if (QueryFileState(*path) == ErrFileNotFound) {
+      ShowFileFailure(ErrFileNotFound, *path);
+      continue;
+    }
+    Result r = ReadCustomerDataFile(*path);
+    if (r == ResultOk) r = ConvertCustomerDataVersion(*path);
+    if (r != ResultOk) {
+      ui::Beep();
+      ShowFileFailure(r, *path);
+      SetDataLoadedFlag(false);
+      continue;
+    }
+    SetDataFromRadio(false);
+    ClearRadioSoftwarePartNumber();
+    SetFullEditAllowed(DescriptorTablePresent());
+    return;
+  }
+}
+
+void WriteFileCommand() {
+  InstallFileMessageDialogs();
+  for (;;) {
+    std::string typed;
+    if (EnterText(kEnterDestination, CurrentFileName(), kNameLength, "", typed) != 0) return;
+    FileNameParts parts;
+    const auto checked = CheckFileNameShown(typed, kDefaultExtension, parts);
+    if (!checked) continue;
+    const std::string path = FindExistingFileNoCase(*checked);
+    SetCurrentFileName(path);
+
+    std::string description;
+    const Result state = QueryFileState(path);
+    if (state == ErrFileAccessDenied) {
+      ShowFileFailure(ErrFileAccessDenied, path);
+      continue;
+    }
+    if (state == ResultFileExists) {
+      if (!AskYesNo(kFileExists)) continue;
+      (void)ReadFileDescription(path, description);
+    } else {
+      const std::string directory = DirectoryOfName(path);
+      if (!directory.empty() && !DirectoryExists(directory)) {
+        ShowMessage(kNoDirectory);
+        if (!AskYesNo(kCreateDirectory)) continue;
+        if (MakeDirectory(directory) != ResultOk) {
+          ShowFileFailure(ErrDirectoryNotCreated, directory);
+          continue;
+        }
+      }
+    }
+    std::string entered;
+    if (EnterText(kDescription, description, kDescriptionLength, "", entered) != 0) return;
+
+    // The data carry the identity of the programmer that wrote them, and
+    // the file's name as package number when they have none.
+    CustomerDataImage& image = TheCustomerData();
+    KeptIdentity kept{};
+    image.ReadParameterRaw(205, 0, 0, 0, kept.p205, sizeof kept.p205);
+    image.ReadParameterRaw(190, 0, 0, 0, kept.p190, sizeof kept.p190);
+    (void)image.WriteParameter(205, 0, 0, 0, &TheSetupRecord().bytes[SetupRecord::kProgrammerIdentity],
+                               SetupRecord::kProgrammerIdentitySize);
+    if (kept.p190[0] == 0) {
+      std::uint8_t package[8] = {};
+      std::memcpy(package, parts.name.data(), std::min<std::size_t>(parts.name.size(), sizeof package));
+      (void)image.WriteParameter(190, 0, 0, 0, package, sizeof package);
+    }
+    const Result r = WriteCustomerDataFile(path, entered);
+    if (r != ResultOk) {
+      (void)image.WriteParameter(205, 0, 0, 0, kept.p205, sizeof kept.p205);
+      (void)image.WriteParameter(190, 0, 0, 0, kept.p190, sizeof kept.p190);
+      ui::Beep();
+      ShowFileFailure(r, path);
+      continue;
+    }
+    image.SetDataModifiedFlag(false);
+    return;
+  }
+}
+
+void DeleteFileCommand() {
+  for (;;) {
+    std::string typed;
+    if (EnterFileName(kEnterDelete, DirectoryOfName(CurrentFileName()), "*.dpc", typed) != 0) return;
+    FileNameParts parts;
+    const auto checked = CheckFileNameShown(typed, kDefaultExtension, parts);
+    if (!checked) continue;
+    const std::string path = FindExistingFileNoCase(*checked);
+    const Result state = QueryFileState(path);
+    if (state == ErrFileAccessDenied || state == ErrFileNotFound) {
+      ShowFileFailure(state, path);
+      continue;
+    }
+    const std::string question = GetMessage(kDeleteFile) + " " + path + " ?";
+    if (ui::YesNoBox(question) <= 0) continue;
+    const Result r = DeleteFile(path);
+    if (r != ResultOk) {
+      ShowFileFailure(r, path);
+      continue;
+    }
+    ui::Beep();
+    return;
+  }
+}
+
+}  // namespace kvx

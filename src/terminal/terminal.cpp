@@ -1,0 +1,375 @@
+#include "terminal/terminal.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <map>
+
+#include "platform/clock.h"
+#include "terminal/terminal_keys.h"
+#include "text/cp437.h"
+#include "ui/interface.h"
+
+namespace kvx {
+
+using ui::NamedKey;
+using ui::TerminalInput;
+using ui::TerminalKey;
+
+namespace {
+
+// Self-pipe: the signal handler's only work.
+int g_signal_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_signalled = 0;
+
+void OnSignal(int) {
+  g_signalled = 1;
+  const char b = 1;
+  if (g_signal_pipe[1] >= 0) {
+    [[maybe_unused]] ssize_t n = ::write(g_signal_pipe[1], &b, 1);
+  }
+}
+
+constexpr int kCgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+TerminalInput KeyInput(TerminalKey k) {
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::Key;
+  in.key = k;
+  return in;
+}
+
+TerminalInput Named(NamedKey k) { return KeyInput(TerminalKey::Named(k)); }
+
+}  // namespace
+
+struct Terminal::Impl {
+  SCREEN* screen = nullptr;
+  bool active = false;
+  bool colour = false;
+  bool bright_colours = false;
+  bool mouse = false;
+  bool too_small = false;
+  bool repaint = true;
+  std::map<int, NamedKey> extended;  // terminfo key codes of Ctrl-arrows and the like
+  std::map<int, short> pairs;        // (fg << 8 | bg) -> pair number
+  short next_pair = 1;
+  struct sigaction old_term {}, old_hup {}, old_int {};
+  ui::CellGrid last;
+  ui::CursorState last_cursor;
+  bool have_last = false;
+
+  attr_t Attributes(ui::Attribute a, short* pair) {
+    const int fg = ui::Foreground(a), bg = ui::Background(a);
+    attr_t attrs = A_NORMAL;
+    *pair = 0;
+    if (!colour) {
+      if (bg == ui::colour::kLightGrey || bg == ui::colour::kCyan) attrs |= A_REVERSE;
+      if (fg & 8) attrs |= A_BOLD;
+      return attrs;
+    }
+    int cfg = kCgaToCurses[fg & 7];
+    if (fg & 8) {
+      if (bright_colours) cfg += 8;
+      else attrs |= A_BOLD;
+    }
+    const int cbg = kCgaToCurses[bg & 7];
+    const int id = cfg << 8 | cbg;
+    auto it = pairs.find(id);
+    if (it == pairs.end()) {
+      if (next_pair >= COLOR_PAIRS) return attrs | (bg == ui::colour::kLightGrey ? A_REVERSE : A_NORMAL);
+      init_pair(next_pair, static_cast<short>(cfg), static_cast<short>(cbg));
+      it = pairs.emplace(id, next_pair++).first;
+    }
+    *pair = it->second;
+    return attrs;
+  }
+};
+
+std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
+  auto fail = [error](std::string why) -> std::unique_ptr<Terminal> {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
+    return fail("standard input and output must be a terminal");
+  // Only the character type follows the user's locale; numbers keep '.'.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+
+  std::unique_ptr<Terminal> t(new Terminal());
+  t->impl_ = std::make_unique<Impl>();
+  Impl& m = *t->impl_;
+  m.screen = newterm(nullptr, stdout, stdin);
+  if (!m.screen) return fail("the terminal type (TERM) is unknown to terminfo");
+  set_term(m.screen);
+  m.active = true;
+  set_escdelay(std::getenv("ESCDELAY") ? ESCDELAY : 25);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  curs_set(0);
+  if (has_colors()) {
+    start_color();
+    m.colour = true;
+    m.bright_colours = COLORS >= 16;
+  }
+  const mmask_t wanted = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED;
+  m.mouse = mousemask(wanted, nullptr) != 0;
+  mouseinterval(0);
+
+  const std::pair<const char*, NamedKey> extended[] = {
+      {"kUP5", NamedKey::CtrlUp},       {"kDN5", NamedKey::CtrlDown},
+      {"kLFT5", NamedKey::CtrlLeft},    {"kRIT5", NamedKey::CtrlRight},
+      {"kHOM5", NamedKey::CtrlHome},    {"kEND5", NamedKey::CtrlEnd},
+      {"kPRV5", NamedKey::CtrlPageUp},  {"kNXT5", NamedKey::CtrlPageDown},
+  };
+  for (const auto& [name, named] : extended) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
+    const int code = key_defined(s);
+    if (code > 0) m.extended[code] = named;
+  }
+
+  if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, &m.old_term);
+    sigaction(SIGHUP, &sa, &m.old_hup);
+    sigaction(SIGINT, &sa, &m.old_int);
+  }
+  t->too_small_text_ = "The terminal must be at least 80 columns by 25 rows: please enlarge it.";
+  Terminal* raw_t = t.get();
+  ui::SetTerminalRestorer([raw_t] { raw_t->Restore(); });
+  return t;
+}
+
+Terminal::~Terminal() {
+  Restore();
+  ui::SetTerminalRestorer(nullptr);
+}
+
+void Terminal::Restore() {
+  if (!impl_ || !impl_->active) return;
+  Impl& m = *impl_;
+  curs_set(1);
+  endwin();
+  m.active = false;
+  if (g_signal_pipe[0] >= 0) {
+    sigaction(SIGTERM, &m.old_term, nullptr);
+    sigaction(SIGHUP, &m.old_hup, nullptr);
+    sigaction(SIGINT, &m.old_int, nullptr);
+    ::close(g_signal_pipe[0]);
+    ::close(g_signal_pipe[1]);
+    g_signal_pipe[0] = g_signal_pipe[1] = -1;
+  }
+  delscreen(m.screen);
+  m.screen = nullptr;
+}
+
+int Terminal::Rows() const { return impl_ && impl_->active ? LINES : ui::kScreenRows; }
+int Terminal::Columns() const { return impl_ && impl_->active ? COLS : ui::kScreenColumns; }
+bool Terminal::HasMouse() const { return impl_ && impl_->mouse; }
+
+void Terminal::Beep() {
+  if (impl_ && impl_->active) beep();
+}
+
+void Terminal::Present(const ui::CellGrid& grid, const ui::CursorState& cursor) {
+  if (!impl_ || !impl_->active) return;
+  Impl& m = *impl_;
+  m.last = grid;
+  m.last_cursor = cursor;
+  m.have_last = true;
+  m.too_small = LINES < ui::kScreenRows || COLS < ui::kScreenColumns;
+  if (m.repaint) {
+    erase();
+    m.repaint = false;
+  }
+  if (m.too_small) {
+    erase();
+    curs_set(0);
+    // One message; wrapped when the terminal is narrower than it.
+    std::wstring text;
+    for (std::string_view rest = too_small_text_; !rest.empty();)
+      text.push_back(static_cast<wchar_t>(ui::PopUtf8(rest)));
+    const int width = std::max(1, COLS);
+    for (int row = 0; row < LINES && static_cast<size_t>(row * width) < text.size(); ++row)
+      mvaddnwstr(row, 0, text.c_str() + row * width, width);
+    refresh();
+    return;
+  }
+  for (int r = 0; r < ui::kScreenRows; ++r) {
+    for (int c = 0; c < ui::kScreenColumns; ++c) {
+      const ui::Cell& cell = grid.at(r, c);
+      short pair = 0;
+      const attr_t attrs = m.Attributes(cell.attr, &pair);
+      wchar_t text[2] = {static_cast<wchar_t>(ui::Cp437ToUnicode(cell.ch)), 0};
+      cchar_t cc;
+      setcchar(&cc, text, attrs, pair, nullptr);
+      mvadd_wch(r, c, &cc);
+    }
+  }
+  if (cursor.visible) {
+    move(cursor.row, cursor.column);
+    curs_set(1);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+TerminalInput Terminal::ReadInput(int timeout_ms) {
+  if (!impl_ || !impl_->active) return {TerminalInput::Kind::Hangup};
+  Impl& m = *impl_;
+  const std::int64_t deadline = timeout_ms < 0 ? -1 : MonotonicMilliseconds() + timeout_ms;
+  int empty_reads = 0;
+  for (;;) {
+    if (g_signalled) return {TerminalInput::Kind::Hangup};
+    timeout(0);
+    wint_t ch = 0;
+    int got = wget_wch(stdscr, &ch);
+    if (got == ERR) {
+      int wait = -1;
+      if (deadline >= 0) {
+        const std::int64_t left = deadline - MonotonicMilliseconds();
+        if (left <= 0) return {};
+        wait = static_cast<int>(left);
+      }
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+      const int n = ::poll(fds, g_signal_pipe[0] >= 0 ? 2 : 1, wait);
+      if (n < 0 && errno != EINTR) return {TerminalInput::Kind::Hangup};
+      if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) return {TerminalInput::Kind::Hangup};
+      // Readable again and again with nothing for curses to decode: the
+      // terminal is gone (a read at its end); never spin on it.
+      if (n > 0 && (fds[0].revents & POLLIN)) {
+        if (++empty_reads > 1000) return {TerminalInput::Kind::Hangup};
+      } else {
+        empty_reads = 0;
+      }
+      // EINTR is most often SIGWINCH: curses then has KEY_RESIZE queued.
+      continue;
+    }
+    TerminalInput in;
+    if (got == KEY_CODE_YES) {
+      const int code = static_cast<int>(ch);
+      switch (code) {
+        case KEY_RESIZE:
+          m.repaint = true;
+          m.too_small = LINES < ui::kScreenRows || COLS < ui::kScreenColumns;
+          if (m.have_last) Present(m.last, m.last_cursor);
+          return {TerminalInput::Kind::Resize};
+        case KEY_MOUSE: {
+          MEVENT ev;
+          if (getmouse(&ev) != OK || m.too_small) continue;
+          in.kind = TerminalInput::Kind::Mouse;
+          in.row = ev.y;
+          in.column = ev.x;
+          if (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) in.button = ui::MouseButton::Left;
+          else if (ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) in.button = ui::MouseButton::Right;
+          else continue;
+          if (!ui::CellGrid::Inside(in.row, in.column)) continue;
+          return in;
+        }
+        case KEY_UP: in = Named(NamedKey::Up); break;
+        case KEY_DOWN: in = Named(NamedKey::Down); break;
+        case KEY_LEFT: in = Named(NamedKey::Left); break;
+        case KEY_RIGHT: in = Named(NamedKey::Right); break;
+        case KEY_HOME: case KEY_A1: case KEY_FIND: in = Named(NamedKey::Home); break;
+        case KEY_END: case KEY_C1: case KEY_SELECT: in = Named(NamedKey::End); break;
+        case KEY_PPAGE: case KEY_A3: in = Named(NamedKey::PageUp); break;
+        case KEY_NPAGE: case KEY_C3: in = Named(NamedKey::PageDown); break;
+        case KEY_IC: in = Named(NamedKey::Insert); break;
+        case KEY_DC: in = Named(NamedKey::Delete); break;
+        case KEY_BTAB: in = Named(NamedKey::BackTab); break;
+        case KEY_BACKSPACE: in = Named(NamedKey::Backspace); break;
+        case KEY_ENTER: in = Named(NamedKey::Enter); break;
+        default:
+          if (code >= KEY_F(1) && code <= KEY_F(12)) {
+            in = Named(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + code - KEY_F(1)));
+          } else if (code >= KEY_F(13) && code <= KEY_F(18)) {
+            in = Named(static_cast<NamedKey>(static_cast<int>(NamedKey::ShiftF1) + code - KEY_F(13)));
+          } else if (auto it = m.extended.find(code); it != m.extended.end()) {
+            in = Named(it->second);
+          } else {
+            continue;  // a key this program has no use for
+          }
+      }
+    } else {
+      const wint_t c = ch;
+      if (c == 27) {
+        // Alt-x arrives as Esc and x; curses has already waited ESCDELAY.
+        wint_t next = 0;
+        const int more = wget_wch(stdscr, &next);
+        if (more == OK && (next == '[' || next == 'O')) {
+          // A sequence that terminfo does not name: decode it or drop it,
+          // so that its bytes never arrive as typed text.
+          std::string seq(1, static_cast<char>(next));
+          timeout(25);
+          while (!EscapeSequenceComplete(seq) && seq.size() < 16) {
+            wint_t b = 0;
+            if (wget_wch(stdscr, &b) != OK || b > 0x7E) break;
+            seq.push_back(static_cast<char>(b));
+          }
+          timeout(0);
+          const auto decoded = DecodeEscapeSequence(seq);
+          if (!decoded) continue;
+          in = KeyInput(*decoded);
+        } else if (more == OK && next > 32 && next < 127) {
+          in = KeyInput(TerminalKey::Alt(static_cast<char>(next >= 'A' && next <= 'Z' ? next - 'A' + 'a' : next)));
+        } else {
+          // A key that came at once with the Esc goes back as what it was:
+          // a function key as a key code, never as a character.
+          if (more == KEY_CODE_YES) ungetch(static_cast<int>(next));
+          else if (more != ERR) unget_wch(static_cast<wchar_t>(next));
+          in = Named(NamedKey::Escape);
+        }
+      } else if (c == '\r' || c == '\n') {
+        in = Named(NamedKey::Enter);
+      } else if (c == '\t') {
+        in = Named(NamedKey::Tab);
+      } else if (c == 8 || c == 127) {
+        in = Named(NamedKey::Backspace);
+      } else if (c == 12) {  // Ctrl-L: paint the whole screen again
+        clearok(curscr, TRUE);
+        m.repaint = true;
+        return {TerminalInput::Kind::Resize};
+      } else if (c >= 1 && c <= 26) {
+        in = KeyInput(TerminalKey::Ctrl(static_cast<char>('a' + c - 1)));
+      } else if (c < 32) {
+        continue;
+      } else {
+        const auto b = ui::UnicodeToCp437(static_cast<char32_t>(c));
+        if (!b || *b < 32) {
+          beep();  // a character that code page 437 cannot hold
+          continue;
+        }
+        in.kind = TerminalInput::Kind::Character;
+        in.character = *b;
+      }
+    }
+    if (m.too_small) continue;  // nothing acts blind while the screen cannot be seen
+    return in;
+  }
+}
+
+}  // namespace kvx

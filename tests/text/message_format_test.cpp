@@ -1,0 +1,84 @@
+#include "text/message_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvx {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct DirectiveCase {
+  const char* text;
+  std::vector<MessageArg> args;
+  Lines lines;
+};
+
+TEST(MessageFormat, Directives) {
+  const std::vector<DirectiveCase> cases = {
+      {"plain", {}, {"plain"}},
+      {"100%% sure", {}, {"100% sure"}},
+      {"%X stays", {}, {"%X stays"}},
+      {"end %", {}, {"end %"}},
+      {"a\nb", {}, {"a", "b"}},
+      {"a\\nb", {}, {"a", "b"}},           // backslash n ends the line
+      {"a\\tb\\\\", {}, {"atb\\"}},        // backslash + other: that character
+      {"line\n", {}, {"line"}},            // no empty line after the last break
+      {"a\n\nb", {}, {"a", "", "b"}},
+      {"File %s!", {"X.DPC"}, {"File X.DPC!"}},
+      {"File %S!", {"X.DPC"}, {"File X.DPC!"}},  // letter without regard to case
+      {"[%c]", {'Q'}, {"[Q]"}},
+      {"%d/%D", {-5, 40000}, {"-5/-25536"}},    // signed 16-bit
+      {"%f", {2.5}, {"2.500000"}},
+      {"f=%3.6F", {1.0}, {"f=%3.6F"}},         // %3 is no directive: '%' then text
+      {"%s and %s", {"one"}, {"one and "}},     // a missing argument inserts nothing
+      {"%d", {"text"}, {"text"}},               // an argument of another kind is converted
+      {"head %L never shown", {"list\nof %d", 7}, {"head list", "of 7"}},
+      {"%L", {}, {}},
+      {"%\\nx", {}, {"%", "x"}},
+      {"split %s here", {"a\nb"}, {"split a", "b here"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatMessageLines(c.text, c.args, kMessageBoxLimits), c.lines) << c.text;
+  }
+}
+
+TEST(MessageFormat, LineLimits) {
+  // A message box keeps the lines that fit the screen with its frame and
+  // "Press Esc to continue"; a text box 19. The rest is dropped.
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += std::to_string(i) + "\n";
+  auto message_lines = FormatMessageLines(many, {}, kMessageBoxLimits);
+  ASSERT_EQ(message_lines.size(), 21u);
+  EXPECT_EQ(message_lines.back(), "20");
+  EXPECT_EQ(FormatMessageLines(many, {}, kTextBoxLimits).size(), 19u);
+
+  // A text box line ends after 73 characters of text.
+  std::string long_line(100, 'x');
+  auto box = FormatMessageLines(long_line, {}, kTextBoxLimits);
+  ASSERT_EQ(box.size(), 2u);
+  EXPECT_EQ(box[0].size(), 73u);
+  EXPECT_EQ(box[1].size(), 27u);
+  // ... and a break exactly there is no extra empty line.
+  EXPECT_EQ(FormatMessageLines(std::string(73, 'y') + "\nz", {}, kTextBoxLimits),
+            (Lines{std::string(73, 'y'), "z"}));
+
+  // A directive counts as one character towards the 73, however long its text.
+  std::vector<MessageArg> args{-5};
+  auto counted = FormatMessageLines(std::string(71, 'x') + "%dyyy", args, kTextBoxLimits);
+  EXPECT_EQ(counted, (Lines{std::string(71, 'x') + "-5y", "yy"}));
+  // An inserted text longer than the screen allows continues on the next line.
+  std::vector<MessageArg> path{std::string(80, 'p')};
+  auto wrapped = FormatMessageLines("%s", path, kTextBoxLimits);
+  EXPECT_EQ(wrapped, (Lines{std::string(74, 'p'), std::string(6, 'p')}));
+
+  // A message box line never gets wider than the screen allows.
+  auto message = FormatMessageLines(long_line, {}, kMessageBoxLimits);
+  ASSERT_EQ(message.size(), 2u);
+  EXPECT_EQ(message[0].size(), 74u);
+}
+
+}  // namespace
+}  // namespace kvx
