@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# scripts/deps.sh [run|test]: installs the Debian packages that running the
+# programmer (run) or building and running every test (test, the default)
+# needs, when they are missing.
 set -euo pipefail
+need_run=(g++ cmake make pkg-config libncurses-dev)
+need_test=("${need_run[@]}" libvterm-dev libgtest-dev clang libclang-rt-14-dev)
+case ${1:-test} in
+  run) wanted=("${need_run[@]}") ;;
+  test) wanted=("${need_test[@]}") ;;
+  *) echo "usage: scripts/deps.sh [run|test]" >&2; exit 2 ;;
+esac
 need=()
-for pkg in g++ cmake make pkg-config libncurses-dev libvterm-dev libgtest-dev clang libclang-rt-14-dev; do
+for pkg in "${wanted[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if ((${#need[@]})); then

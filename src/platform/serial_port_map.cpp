@@ -1,6 +1,7 @@
 #include "platform/serial_port_map.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -56,6 +57,11 @@ PortMap LoadPortMap(const std::string& path) {
   return ParsePortMap(text.str(), path);
 }
 
-std::string DefaultPortMapPath() { return ProgramDirectory() + kPortMapFileName; }
+std::string DefaultPortMapPath() {
+  // A session that brings its own line (the run script's simulated radio, a
+  // test) names its map here and leaves the user's map beside the program alone.
+  if (const char* own = std::getenv(kPortMapVariable); own && *own) return own;
+  return ProgramDirectory() + kPortMapFileName;
+}
 
 }  // namespace kvx

@@ -26,7 +26,10 @@ PortMap ParsePortMap(std::string_view text, const std::string& file_name);
 // Reads `path` (missing file = the defaults).
 PortMap LoadPortMap(const std::string& path);
 
-// The port map beside the program.
+// The environment variable that names another port map for this run.
+inline constexpr const char* kPortMapVariable = "KVX40DP_PORTS";
+
+// The port map $KVX40DP_PORTS names, else the one beside the program.
 std::string DefaultPortMapPath();
 
 }  // namespace kvx

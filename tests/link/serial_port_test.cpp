@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/serial_port_map.h"
+#include "platform/system_info.h"
 
 namespace kvx {
 namespace {
@@ -54,6 +55,18 @@ TEST(ParmrkDecoder, TurnsMarksBackIntoEntries) {
       EXPECT_FALSE(d.Pending()) << c.name;
     }
   }
+}
+
+// A run that brings its own line names its map in the environment; the
+// user's map beside the program is the one read otherwise.
+TEST(PortMap, EnvironmentNamesTheMapOfThisRun) {
+  ::unsetenv(kPortMapVariable);
+  EXPECT_EQ(DefaultPortMapPath(), ProgramDirectory() + "KVXPORTS.CFG");
+  ::setenv(kPortMapVariable, "/tmp/run/ports.cfg", 1);
+  EXPECT_EQ(DefaultPortMapPath(), "/tmp/run/ports.cfg");
+  ::setenv(kPortMapVariable, "", 1);
+  EXPECT_EQ(DefaultPortMapPath(), ProgramDirectory() + "KVXPORTS.CFG");
+  ::unsetenv(kPortMapVariable);
 }
 
 TEST(PortMap, LinesCommentsAndDefaults) {
