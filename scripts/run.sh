@@ -7,6 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/deps.sh" run
 dir="$top/build/run"
+mkdir -p "$top/build"
 echo "building kvx40dp in $dir ..."
 if ! bash "$top/scripts/build.sh" "$dir" -DKVX_TESTS=OFF >"$top/build/run.log" 2>&1; then
   tail -n 40 "$top/build/run.log"
