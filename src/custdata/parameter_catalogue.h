@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/result.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
 
@@ -20,8 +20,6 @@ using ParameterNumber = std::int16_t;
 inline constexpr ParameterNumber kHighestParameter = 358;
 inline constexpr ParameterNumber kNoParameterField = 9999;  // field list: heading, button...
 inline constexpr ParameterNumber kEndOfFieldList = -1;
-
-inline constexpr Result ErrNoMemory = 0x80DA;
 
 // ---- Descriptor table layout (also the fourth group of a customer data file)
 inline constexpr int kDescriptorCount = 582;        // entries 0..581

@@ -12,6 +12,7 @@
 #include "files/version_conversion.h"
 #include "link/block_transfer.h"
 #include "link/radio_commands.h"
+#include "text/text_table.h"
 #include "transfer/application_file.h"
 #include "transfer/block_plan.h"
 #include "transfer/progress.h"
@@ -26,7 +27,6 @@ constexpr ParameterNumber kDownloadPermission = 190;
 constexpr ParameterNumber kProgrammerIdentityParameter = 205;
 constexpr ParameterNumber kHardwareCodeParameter = 219;
 constexpr std::uint8_t kIdentitySize = 12;
-constexpr MessageNumber kDownloadAborted = 87;
 
 using HardwareCodeBytes = std::array<std::uint8_t, kHardwareCodeSize>;
 
@@ -269,7 +269,7 @@ Result RunCustomerDataDownload() {
   if (r != ResultOk) {
     WriteParameterRaw(kProgrammerIdentityParameter, 0, 0, 0, kept_identity.data(), kIdentitySize);
     TellUser(static_cast<MessageNumber>(r));
-    TellUser(kDownloadAborted);
+    TellUser(TextDownloadAborted);
     return r;
   }
   BeepUser();
