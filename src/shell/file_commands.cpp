@@ -153,19 +153,20 @@ void WriteFileCommand() {
     // the file's name as package number when they have none.
     CustomerDataImage& image = TheCustomerData();
     KeptIdentity kept{};
-    image.ReadParameterRaw(205, 0, 0, 0, kept.p205, sizeof kept.p205);
-    image.ReadParameterRaw(190, 0, 0, 0, kept.p190, sizeof kept.p190);
-    (void)image.WriteParameter(205, 0, 0, 0, &TheSetupRecord().bytes[SetupRecord::kProgrammerIdentity],
+    image.ReadParameterRaw(kParamProgrammerSerial, 0, 0, 0, kept.p205, sizeof kept.p205);
+    image.ReadParameterRaw(kParamPackageNumber, 0, 0, 0, kept.p190, sizeof kept.p190);
+    (void)image.WriteParameter(kParamProgrammerSerial, 0, 0, 0,
+                               &TheSetupRecord().bytes[SetupRecord::kProgrammerIdentity],
                                SetupRecord::kProgrammerIdentitySize);
     if (kept.p190[0] == 0) {
       std::uint8_t package[8] = {};
       std::memcpy(package, parts.name.data(), std::min<std::size_t>(parts.name.size(), sizeof package));
-      (void)image.WriteParameter(190, 0, 0, 0, package, sizeof package);
+      (void)image.WriteParameter(kParamPackageNumber, 0, 0, 0, package, sizeof package);
     }
     const Result r = WriteCustomerDataFile(path, entered);
     if (r != ResultOk) {
-      (void)image.WriteParameter(205, 0, 0, 0, kept.p205, sizeof kept.p205);
-      (void)image.WriteParameter(190, 0, 0, 0, kept.p190, sizeof kept.p190);
+      (void)image.WriteParameter(kParamProgrammerSerial, 0, 0, 0, kept.p205, sizeof kept.p205);
+      (void)image.WriteParameter(kParamPackageNumber, 0, 0, 0, kept.p190, sizeof kept.p190);
       ui::Beep();
       ShowFileFailure(r, path);
       continue;
