@@ -8,6 +8,7 @@
 
 #include "link/frame.h"
 #include "link/frame_trace.h"
+#include "link/radio_command_codes.h"
 #include "platform/result_codes.h"
 
 namespace kvx {
