@@ -8,9 +8,9 @@
 #include <string>
 
 #include "cli/cli_command.h"
-#include "cli/parameter_shapes.h"
 #include "cli/value_syntax.h"
 #include "custdata/customer_data_image.h"
+#include "custdata/parameter_shapes.h"
 #include "files/customer_data_file.h"
 #include "files/data_file_header.h"
 #include "files/file_names.h"

@@ -36,7 +36,6 @@
 namespace kvx {
 namespace {
 
-constexpr MessageNumber kDownloadAborted = 87;
 constexpr std::size_t kDifferencesShown = 8;
 
 struct Options {
@@ -498,7 +497,7 @@ int FlashWriteBody(RadioSession& session) {
   SetTransferFileName(in);
   if (Result r = DownloadSoftwareFromFile(in)) {
     session.User().ShowMessage(static_cast<MessageNumber>(r), in);
-    session.User().ShowMessage(kDownloadAborted, {});
+    session.User().ShowMessage(TextDownloadAborted, {});
     return session.Exit(r);
   }
   if (Result r = ReadSoftwarePartNumber()) return session.ShowAndExit(r);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/parameter_shapes.h"
+#include "custdata/parameter_shapes.h"
 
 namespace kvx::cli {
 

@@ -27,13 +27,9 @@
 
 #include "custdata/parameter_catalogue.h"
 #include "hwcode/hardware_code_layout.h"
-#include "platform/result.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
-
-// A transferred stream or file group whose sizes or directory words do not
-// agree with its length.
-inline constexpr Result ErrBadCustomerData = 0x80D2;
 
 inline constexpr int kDirectoryWords = 22;
 inline constexpr std::size_t kDirectorySize = kDirectoryWords * 2;  // 44

@@ -25,7 +25,7 @@ CustomerDataImage MakeDefaultImage(std::string_view hardware_code) {
 
   std::uint8_t code[kHardwareCodeSize] = {};
   std::copy_n(hardware_code.data(), std::min(hardware_code.size(), kHardwareCodeCharacters), code);
-  image.WriteParameterRaw(219, 0, 0, 0, code, sizeof code);
+  image.WriteParameterRaw(kParamHardwareCode, 0, 0, 0, code, sizeof code);
 
   image.WriteParameterValue(52, 0, 0, 0, 10);        // max. channel banks
   image.WriteParameterValue(53, 0, 0, 0, 8);         // max. decode idents
@@ -37,8 +37,8 @@ CustomerDataImage MakeDefaultImage(std::string_view hardware_code) {
   image.WriteParameterText(280, 0, 0, 0, "BANK 1", 12);
 
   std::uint8_t band = 0xFF, spacing = 0;
-  image.ReadParameter(219, kFieldFrequencyBand, 0, 0, &band, 1);
-  image.ReadParameter(219, kFieldChannelSpacing, 0, 0, &spacing, 1);
+  image.ReadParameter(kParamHardwareCode, kFieldFrequencyBand, 0, 0, &band, 1);
+  image.ReadParameter(kParamHardwareCode, kFieldChannelSpacing, 0, 0, &spacing, 1);
   double base = BandBaseMHz(band).value_or(0.0);
   for (std::uint16_t c = 0; c < kDefaultChannels; ++c) {
     image.WriteParameterValue(0, 0, c, 0, c + 1u, 2);  // grows the bank

@@ -12,7 +12,6 @@ using namespace layout;
 
 namespace {
 
-constexpr ParameterNumber kHardwareCodeParameter = 219;
 constexpr std::uint32_t kTxInhibitArrayBytes = 38;
 constexpr std::uint32_t kSpacingArrayBytes = 76;
 
@@ -179,7 +178,7 @@ std::optional<std::uint32_t> ImageAccess::ArrayByte(const CustomerDataImage& ima
                                                     std::uint32_t byte) {
   std::uint32_t start = 0, end = 0;
   if (!Region(image, kWordGeneralArea, start, end)) return std::nullopt;
-  std::uint32_t bytes = array == kTxInhibitArray ? kTxInhibitArrayBytes : kSpacingArrayBytes;
+  std::uint32_t bytes = array == kParamTxInhibit ? kTxInhibitArrayBytes : kSpacingArrayBytes;
   if (byte >= bytes) return std::nullopt;
   std::uint32_t offset = start + static_cast<std::uint32_t>(AreaOffset(kGeneralAreaGroups, array, 0)) + byte;
   if (offset >= end) return std::nullopt;
@@ -188,21 +187,21 @@ std::optional<std::uint32_t> ImageAccess::ArrayByte(const CustomerDataImage& ima
 
 CustomerDataImage::ChannelArrayBits CustomerDataImage::ReadChannelArrayBits(std::uint32_t global) const {
   ChannelArrayBits bits;
-  if (auto at = ImageAccess::ArrayByte(*this, kTxInhibitArray, global / 8)) {
+  if (auto at = ImageAccess::ArrayByte(*this, kParamTxInhibit, global / 8)) {
     bits.tx_inhibit_high = (main_[*at] >> (global % 8)) & 1;
   }
-  if (auto at = ImageAccess::ArrayByte(*this, kSpacingArray, global / 4)) {
+  if (auto at = ImageAccess::ArrayByte(*this, kParamSpacing, global / 4)) {
     bits.spacing = (main_[*at] >> (2 * (global % 4))) & 3;
   }
   return bits;
 }
 
 void CustomerDataImage::WriteChannelArrayBits(std::uint32_t global, ChannelArrayBits bits) {
-  if (auto at = ImageAccess::ArrayByte(*this, kTxInhibitArray, global / 8)) {
+  if (auto at = ImageAccess::ArrayByte(*this, kParamTxInhibit, global / 8)) {
     std::uint8_t mask = static_cast<std::uint8_t>(1u << (global % 8));
     main_[*at] = static_cast<std::uint8_t>((main_[*at] & ~mask) | ((bits.tx_inhibit_high & 1) ? mask : 0));
   }
-  if (auto at = ImageAccess::ArrayByte(*this, kSpacingArray, global / 4)) {
+  if (auto at = ImageAccess::ArrayByte(*this, kParamSpacing, global / 4)) {
     std::uint8_t shift = static_cast<std::uint8_t>(2 * (global % 4));
     main_[*at] = static_cast<std::uint8_t>((main_[*at] & ~(3u << shift)) | ((bits.spacing & 3u) << shift));
   }
@@ -288,18 +287,18 @@ ParameterLocation CustomerDataImage::ParameterAddress(ParameterNumber p, std::ui
     loc.length = f.packing == Packing::Bytes ? static_cast<std::uint32_t>(kChannelRecordSize - f.offset)
                  : (f.packing == Packing::Word || f.packing == Packing::Word10) ? 2u : 1u;
     if (f.packing == Packing::SplitBit15) {
-      loc.extra_valid = ga_byte(kTxInhibitArray, g / 8, loc.extra_offset);
+      loc.extra_valid = ga_byte(kParamTxInhibit, g / 8, loc.extra_offset);
       loc.extra_shift = static_cast<std::uint8_t>(g % 8);
     }
     return loc;
   }
 
-  if (p == kSpacingArray) {
+  if (p == kParamSpacing) {
     // Addressed by global channel index alone: the array covers 304 channels
     // whether or not the channel exists yet.
     std::uint32_t g = GlobalChannelIndex(i1, i2);
     ParameterLocation loc;
-    if (!ga_byte(kSpacingArray, g / 4, loc.offset)) return none;
+    if (!ga_byte(kParamSpacing, g / 4, loc.offset)) return none;
     loc.block = ImageBlock::Main;
     loc.length = 1;
     loc.packing = Packing::Pair356;
@@ -313,7 +312,7 @@ ParameterLocation CustomerDataImage::ParameterAddress(ParameterNumber p, std::ui
                    static_cast<std::uint32_t>(radio_info_.size()));
   }
 
-  if (p == kFlagByte) {
+  if (p == kParamFlagBits) {
     if (i1 > 7 || !general_area()) return none;
     std::uint32_t offset = ga_start + static_cast<std::uint32_t>(AreaOffset(kGeneralAreaGroups, p, 0));
     if (offset >= ga_end) return none;
@@ -327,7 +326,7 @@ ParameterLocation CustomerDataImage::ParameterAddress(ParameterNumber p, std::ui
     return loc;
   }
 
-  if (p != kTxInhibitArray) {
+  if (p != kParamTxInhibit) {
     if (std::int32_t a = AreaOffset(kGeneralAreaGroups, p, i1); a >= 0) {
       if (!general_area()) return none;
       return BytesAt(ImageBlock::Main, ga_start + static_cast<std::uint32_t>(a), ga_end);
@@ -345,7 +344,7 @@ ParameterLocation CustomerDataImage::ParameterAddress(ParameterNumber p, std::ui
                    record + static_cast<std::uint32_t>(kSearchGroupRecordSize));
   }
 
-  if (p == kGroupProtectBits) {
+  if (p == kParamGroupProtect) {
     std::uint32_t start = 0, end = 0;
     if (!ImageAccess::Region(*this, kGroupProtectSection, start, end)) return none;
     std::uint32_t n = ImageAccess::RecordsBefore(*this, kBankSearchGroups, i1) + i2;
@@ -448,13 +447,13 @@ void CustomerDataImage::WriteParameterRaw(ParameterNumber p, std::uint8_t i1, st
 void CustomerDataImage::ReadParameter(ParameterNumber p, std::uint8_t i1, std::uint16_t i2,
                                       std::uint8_t i3, std::uint8_t* buffer,
                                       std::uint8_t size) const {
-  if (p != kHardwareCodeParameter) {
+  if (p != kParamHardwareCode) {
     ReadParameterRaw(p, i1, i2, i3, buffer, size);
     return;
   }
   if (buffer == nullptr || size == 0 || i1 >= kHardwareCodeFieldCount) return;
   std::uint8_t code[kHardwareCodeSize];
-  ReadParameterRaw(kHardwareCodeParameter, 0, 0, 0, code, sizeof code);
+  ReadParameterRaw(kParamHardwareCode, 0, 0, 0, code, sizeof code);
   if (auto index = DecodeHardwareCodeField(std::span<const std::uint8_t>(code), i1)) buffer[0] = *index;
 }
 
@@ -462,7 +461,7 @@ void CustomerDataImage::ReadParameter(ParameterNumber p, std::uint8_t i1, std::u
 
 std::string CustomerDataImage::ReadHardwareCode() const {
   std::string code(kHardwareCodeSize, '\0');
-  ReadParameterRaw(kHardwareCodeParameter, 0, 0, 0, reinterpret_cast<std::uint8_t*>(code.data()),
+  ReadParameterRaw(kParamHardwareCode, 0, 0, 0, reinterpret_cast<std::uint8_t*>(code.data()),
                    static_cast<std::uint8_t>(kHardwareCodeSize));
   return code;
 }
@@ -470,7 +469,7 @@ std::string CustomerDataImage::ReadHardwareCode() const {
 void CustomerDataImage::WriteHardwareCode(std::string_view code) {
   std::uint8_t bytes[kHardwareCodeSize] = {};
   std::copy_n(code.data(), std::min(code.size(), kHardwareCodeSize), bytes);
-  WriteParameterRaw(kHardwareCodeParameter, 0, 0, 0, bytes, sizeof bytes);
+  WriteParameterRaw(kParamHardwareCode, 0, 0, 0, bytes, sizeof bytes);
 }
 
 std::uint32_t CustomerDataImage::ReadParameterValue(ParameterNumber p, std::uint8_t i1,

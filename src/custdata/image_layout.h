@@ -36,11 +36,6 @@ constexpr std::uint32_t AreaSize(const std::array<AreaGroup, N>& groups) {
 static_assert(AreaSize(kGeneralAreaGroups) == 730);  // the last 10 of 740 bytes are spare
 static_assert(AreaSize(kRadioInformationGroups) == kRadioInformationSize);
 
-// The general-area parameter that is only found in its own group.
-inline constexpr ParameterNumber kTxInhibitArray = 15;
-inline constexpr ParameterNumber kSpacingArray = 356;
-inline constexpr ParameterNumber kFlagByte = 143;
-
 // Offset of element `index1` of p from the start of its area, or -1 when p
 // is not in the area.
 template <std::size_t N>
@@ -48,8 +43,9 @@ constexpr std::int32_t AreaOffset(const std::array<AreaGroup, N>& groups, Parame
                                   std::uint8_t index1) {
   std::int32_t before = 0;
   for (const AreaGroup& g : groups) {
-    bool own_group_only = g.first == kTxInhibitArray && g.last == kTxInhibitArray;
-    bool candidate = (p == kTxInhibitArray) == own_group_only;
+    // Parameter 15 is the one general-area parameter found only in its own group.
+    bool own_group_only = g.first == kParamTxInhibit && g.last == kParamTxInhibit;
+    bool candidate = (p == kParamTxInhibit) == own_group_only;
     if (candidate && g.last >= p) {
       if (p < g.first) return -1;
       return before + (p - g.first) * g.size + index1;
@@ -218,8 +214,7 @@ inline constexpr auto kSectionFields = std::to_array<SectionField>({
     {.first = 353, .last = 353, .section = 19, .base = 182},
 });
 
-// Search group protection bits: section 11 from byte 11.
-inline constexpr ParameterNumber kGroupProtectBits = 337;
+// Search group protection bits (kParamGroupProtect): section 11 from byte 11.
 inline constexpr std::uint8_t kGroupProtectSection = 11;
 inline constexpr std::uint16_t kGroupProtectOffset = 11;
 

@@ -33,8 +33,6 @@ static_assert(kPerIndexBase + 1 + 10 * 7 == 407);
 static_assert(kPerIndexBase + 71 + 16 * 8 == 535);
 
 // Selcall encode records: index1 10 has an entry of its own.
-constexpr ParameterNumber kFirstEncodeRecord = 247;
-constexpr ParameterNumber kLastEncodeRecord = 253;
 constexpr std::uint8_t kEncodeExtraIndex = 10;
 constexpr int kEncodeExtraShift = 306;  // 553..559
 
@@ -146,7 +144,7 @@ void ParameterDescriptor::SetRangeText(std::string_view text) {
 
 int DescriptorEntryNumber(std::span<const std::uint8_t> table, ParameterNumber p, std::uint8_t index1) {
   if (p < 0 || p > kHighestParameter) return -1;
-  if (p >= kFirstEncodeRecord && p <= kLastEncodeRecord && index1 == kEncodeExtraIndex) {
+  if (p >= kParamFirstEncodeRecord && p <= kParamLastEncodeRecord && index1 == kEncodeExtraIndex) {
     return p + kEncodeExtraShift;
   }
   int base = p < kFirstLateParameter ? p : p + kLateEntryShift;

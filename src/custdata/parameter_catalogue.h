@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/result.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
 
@@ -21,7 +21,21 @@ inline constexpr ParameterNumber kHighestParameter = 358;
 inline constexpr ParameterNumber kNoParameterField = 9999;  // field list: heading, button...
 inline constexpr ParameterNumber kEndOfFieldList = -1;
 
-inline constexpr Result ErrNoMemory = 0x80DA;
+// Parameters the code names, each under one name (catalogue names in quotes).
+inline constexpr ParameterNumber kParamTxInhibit = 15;           // "TX inhibit"; also its GA bit array
+inline constexpr ParameterNumber kParamTransmitPower1 = 46;      // power level 1 DAC; elements 4, 5 copied to 47..49
+inline constexpr ParameterNumber kParamFirstMenuSlot = 111;      // "Menu 1"
+inline constexpr ParameterNumber kParamLastMenuSlot = 123;       // "Menu 13"
+inline constexpr ParameterNumber kParamAnalogueEncryption = 137;
+inline constexpr ParameterNumber kParamAlarm = 139;
+inline constexpr ParameterNumber kParamFlagBits = 143;           // eight flags by index1
+inline constexpr ParameterNumber kParamPackageNumber = 190;      // 8 characters; first 0 = no download
+inline constexpr ParameterNumber kParamProgrammerSerial = 205;   // 12 characters; never marks data modified
+inline constexpr ParameterNumber kParamHardwareCode = 219;       // 17 characters; index1 0..12 name a field
+inline constexpr ParameterNumber kParamFirstEncodeRecord = 247;  // selcall encode records 247..253
+inline constexpr ParameterNumber kParamLastEncodeRecord = 253;
+inline constexpr ParameterNumber kParamGroupProtect = 337;       // "Protected" bit of a search group
+inline constexpr ParameterNumber kParamSpacing = 356;            // "Spacing", kept in a GA per-channel array
 
 // ---- Descriptor table layout (also the fourth group of a customer data file)
 inline constexpr int kDescriptorCount = 582;        // entries 0..581

@@ -10,11 +10,6 @@ namespace kvx {
 
 namespace {
 
-constexpr ParameterNumber kHardwareCode = 219;
-constexpr ParameterNumber kProgrammerSerial = 205;  // never marks the data modified
-constexpr ParameterNumber kRadioIdentity = 46;  // bytes 4 and 5 are copied to 47..49
-constexpr ParameterNumber kFirstMenuSlot = 111;
-constexpr ParameterNumber kLastMenuSlot = 123;
 constexpr std::uint8_t kModelWithExtraBanks = 8;  // field 10: five more rotary menu banks
 constexpr std::uint8_t kExtraRotaryBanks = 5;
 constexpr std::uint8_t kUnusedEntryMark = 0x1F;
@@ -43,7 +38,7 @@ Result Write(CustomerDataImage& image, ParameterNumber p, std::uint8_t i1, std::
 
 std::uint8_t RotaryBanks(const CustomerDataImage& image, std::uint32_t banks) {
   std::uint8_t model = 0xFF;
-  image.ReadParameter(kHardwareCode, kFieldTransceiverModel, 0, 0, &model, 1);
+  image.ReadParameter(kParamHardwareCode, kFieldTransceiverModel, 0, 0, &model, 1);
   return static_cast<std::uint8_t>(banks + (model == kModelWithExtraBanks ? kExtraRotaryBanks : 0));
 }
 
@@ -88,7 +83,7 @@ Result RotaryControl(const Change& c) {  // 110
 Result MenuSlot(const Change& c) {  // 111..123
   if (c.old_value == c.new_value) return ResultOk;
   int holding_old = 0, holding_new = 0;
-  for (ParameterNumber p = kFirstMenuSlot; p <= kLastMenuSlot; ++p) {
+  for (ParameterNumber p = kParamFirstMenuSlot; p <= kParamLastMenuSlot; ++p) {
     std::uint32_t v = c.image.ReadParameterValue(p);
     holding_old += v == c.old_value;
     holding_new += v == c.new_value;
@@ -268,7 +263,7 @@ constexpr ChangeRule kChangeRules[] = {
     {0, 0, ChannelNumber, true},
     {62, 62, PasswordFunction},
     {110, 110, RotaryControl},
-    {kFirstMenuSlot, kLastMenuSlot, MenuSlot},
+    {kParamFirstMenuSlot, kParamLastMenuSlot, MenuSlot},
     {130, 130, StatusMessageCount},
     {131, 131, BankCount},
     {132, 132, Searching},
@@ -299,11 +294,11 @@ Result CustomerDataImage::WriteParameter(ParameterNumber p, std::uint8_t i1, std
     touched_ = true;
     return ResultOk;
   }
-  if (p == kHardwareCode) {
+  if (p == kParamHardwareCode) {
     std::uint8_t code[kHardwareCodeSize];
-    ReadParameterRaw(kHardwareCode, 0, 0, 0, code, sizeof code);
+    ReadParameterRaw(kParamHardwareCode, 0, 0, 0, code, sizeof code);
     if (i1 < kHardwareCodeFieldCount) EncodeHardwareCodeField(std::span<std::uint8_t>(code), i1, value[0]);
-    WriteParameterRaw(kHardwareCode, 0, 0, 0, code, sizeof code);
+    WriteParameterRaw(kParamHardwareCode, 0, 0, 0, code, sizeof code);
     modified_ = touched_ = true;
     return ResultOk;
   }
@@ -320,7 +315,7 @@ Result CustomerDataImage::WriteParameter(ParameterNumber p, std::uint8_t i1, std
     old = large.data();
   }
   ReadParameter(p, i1, i2, i3, old, size);
-  if (p != kProgrammerSerial && std::memcmp(old, value, size) != 0) modified_ = true;
+  if (p != kParamProgrammerSerial && std::memcmp(old, value, size) != 0) modified_ = true;
 
   Result result = ResultOk;
   const ChangeRule* rule = FindRule(p);
@@ -335,7 +330,7 @@ Result CustomerDataImage::WriteParameter(ParameterNumber p, std::uint8_t i1, std
   // count without its records would shift every later bank's records.
   bool count_failed = result != ResultOk && (p == 277 || p == 279);
   if (!count_failed) WriteParameterRaw(p, i1, i2, i3, value, size);
-  if (p == kRadioIdentity && (i1 == 4 || i1 == 5)) {
+  if (p == kParamTransmitPower1 && (i1 == 4 || i1 == 5)) {
     for (ParameterNumber q : {47, 48, 49}) WriteParameterRaw(q, i1, i2, i3, value, size);
   }
   touched_ = true;

@@ -62,7 +62,7 @@ void SetWorkingHardwareCode(std::string_view code) {
 
 void RefreshWorkingHardwareCode(const CustomerDataImage& image) {
   std::uint8_t code[kHardwareCodeSize];
-  image.ReadParameterRaw(219, 0, 0, 0, code, sizeof code);
+  image.ReadParameterRaw(kParamHardwareCode, 0, 0, 0, code, sizeof code);
   SetWorkingHardwareCode(std::string_view(reinterpret_cast<const char*>(code), sizeof code));
 }
 

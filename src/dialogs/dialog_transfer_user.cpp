@@ -4,6 +4,7 @@
 
 #include "dialogs/dialogs.h"
 #include "setup/setup.h"
+#include "text/text_table.h"
 #include "transfer/progress.h"
 #include "ui/backend.h"
 #include "ui/input.h"
@@ -11,16 +12,6 @@
 
 namespace kvx {
 namespace {
-
-constexpr MessageNumber kDiscardQuestion = 34;
-constexpr MessageNumber kApplicationMissing = 1073;
-constexpr MessageNumber kContinueUpload = 902;
-constexpr MessageNumber kAbortDownload = 786;
-constexpr MessageNumber kOverwrite = 53;
-constexpr MessageNumber kCreateDirectory = 251;
-constexpr MessageNumber kPressEsc = 70;
-constexpr MessageNumber kVersionText = 71;
-constexpr MessageNumber kVersionTitle = 39;
 
 // Keys pressed during a transfer are dropped: the transfer cannot be
 // interrupted, and they must not act on the screen that follows. At most a
@@ -43,17 +34,17 @@ class DialogTransferUser final : public TransferUser {
   bool Confirm(TransferQuestion question, std::string_view detail) override {
     switch (question) {
       case TransferQuestion::kDiscardUnsavedChanges:
-        return AskYesNo(kDiscardQuestion);
+        return AskYesNo(TextUnsavedChanges);
       case TransferQuestion::kUploadWithoutApplication:
-        ShowMessage(kApplicationMissing, detail);
-        return AskYesNo(kContinueUpload);
+        ShowMessage(TextApplicationMissing, detail);
+        return AskYesNo(TextContinueUpload);
       case TransferQuestion::kDownloadDespiteMismatch:
         ShowMessageText(detail, {});
-        return !AskYesNo(kAbortDownload);
+        return !AskYesNo(TextAbortDownload);
       case TransferQuestion::kOverwriteFile:
-        return AskYesNo(kOverwrite);
+        return AskYesNo(TextOverwriteQuestion);
       case TransferQuestion::kCreateDirectory:
-        return AskYesNo(kCreateDirectory);
+        return AskYesNo(TextCreateDirectoryQuestion);
     }
     return false;
   }
@@ -81,7 +72,7 @@ class DialogTransferUser final : public TransferUser {
       box_ = ShowTextBox(ProgressWindowText(kind), NoText, NoText, false, 0, 0, 0, width,
                          TransferFileName());
       if (box_ == NoBox) return;
-      PushKeyBar(kProgressKeyBar);
+      PushKeyBar(TextBlankKeyBar);
     }
     DrawPercentGauge(box_, ProgressGaugeRow(kind), kProgressGaugeColumn, 0, 100, percent,
                      kProgressGaugeWidth, 0);
@@ -103,7 +94,7 @@ class DialogTransferUser final : public TransferUser {
   void ShowSoftwareVersion(std::string_view part_number) override {
     int width = 0;
     std::string text(part_number);
-    ShowTextBox(kVersionText, kPressEsc, kVersionTitle, true, 0, 0, 0, width, text);
+    ShowTextBox(TextCurrentVersion, TextPressEsc, TextSoftwareVersionTitle, true, 0, 0, 0, width, text);
   }
 
   void Beep() override { ui::Beep(); }

@@ -5,6 +5,7 @@
 #include "dialogs/box_layout.h"
 #include "dialogs/error_help.h"
 #include "dialogs/percent_gauge_layout.h"
+#include "text/text_table.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -15,10 +16,6 @@
 namespace kvx {
 
 namespace {
-
-constexpr MessageNumber kPressEscText = 70;         // "Press Esc to continue"
-constexpr MessageNumber kFlashErasureText = 850;    // "FLASH erasure in progress..."
-constexpr MessageNumber kDownloadSoftwareTitle = 31;
 
 // A message's text, or nothing when it has none (then no box is shown).
 std::optional<std::string> TextOf(MessageNumber number) {
@@ -57,7 +54,7 @@ void ShowPlainText(std::string_view text) {
 
 void ShowMessageText(std::string_view text, std::span<const MessageArg> args, HelpTopic topic) {
   const std::vector<std::string> lines = FormatMessageLines(text, args, kMessageBoxLimits);
-  const std::string press_esc = GetMessage(kPressEscText);
+  const std::string press_esc = GetMessage(TextPressEsc);
   const int line_count = static_cast<int>(lines.size());
   const BoxSize size =
       MessageBoxSize(LongestLine(lines), line_count, static_cast<int>(press_esc.size()));
@@ -126,7 +123,7 @@ void CloseBox(BoxHandle box) {
 
 BoxHandle ShowFlashErasureNotice() {
   int width = 0;
-  return ShowTextBox(kFlashErasureText, NoText, kDownloadSoftwareTitle, false, 0, 0, 4, width);
+  return ShowTextBox(TextFlashErasure, NoText, TextDownloadSoftwareTitle, false, 0, 0, 4, width);
 }
 
 namespace {

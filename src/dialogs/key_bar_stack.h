@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/result.h"
+#include "text/text_table.h"
 
 namespace kvx {
 
@@ -23,15 +24,12 @@ class KeyBarStack {
   std::optional<MessageNumber> Pop() {
     if (frozen_ || depth_ == 0) return std::nullopt;
     --depth_;
-    return depth_ > 0 ? bars_[depth_ - 1] : kBlankBar;
+    return depth_ > 0 ? bars_[depth_ - 1] : TextBlankKeyBar;
   }
 
   int depth() const { return depth_; }
   bool frozen() const { return frozen_; }
   void set_frozen(bool frozen) { frozen_ = frozen; }
-
-  // Text 72: a line of 80 spaces.
-  static constexpr MessageNumber kBlankBar = 72;
 
  private:
   std::array<MessageNumber, kCapacity> bars_{};

@@ -12,7 +12,6 @@ namespace {
 constexpr std::size_t kTypeOffset = 5;
 constexpr std::size_t kDescriptionOffset = 6;
 constexpr std::size_t kVersionOffset = 51;
-constexpr MessageNumber kProgrammerVersion = 2;  // "V4.04"
 // The digit at offset 50 is not read by anyone; this programmer writes '0'.
 constexpr char kHeaderDigit = '0';
 
@@ -38,7 +37,7 @@ bool IsKnownProductCode(std::string_view code) {
          std::end(kProductTable);
 }
 
-std::string ProgrammerVersionText() { return std::string(TextTableEntry(kProgrammerVersion)); }
+std::string ProgrammerVersionText() { return std::string(TextTableEntry(TextProgrammerVersion)); }
 
 std::string FormatFileHeader(std::string_view description, char type_letter) {
   std::string out(kProductTable[0]);

@@ -31,7 +31,7 @@ void Write(ConversionParameter p, std::uint8_t i1, std::uint16_t i2, std::uint32
 
 std::uint8_t HardwareField(int field) {
   std::uint8_t index = 0xFF;  // left as is when no candidate matches
-  ReadParameter(219, static_cast<std::uint8_t>(field), 0, 0, &index, 1);
+  ReadParameter(kParamHardwareCode, static_cast<std::uint8_t>(field), 0, 0, &index, 1);
   return index;
 }
 
@@ -256,7 +256,7 @@ Result ConvertCustomerDataVersionFrom(float file_version) {
 
   const bool was_modified = image.DataModifiedFlag();
   std::uint8_t package[8];
-  image.ReadParameter(190, 0, 0, 0, package, sizeof package);
+  image.ReadParameter(kParamPackageNumber, 0, 0, 0, package, sizeof package);
 
   for (const ConversionStep& step : ConversionSteps()) {
     if (step.version > data_version) Conversion{radio_class, 0}.Run(step);
@@ -271,7 +271,7 @@ Result ConvertCustomerDataVersionFrom(float file_version) {
     text += programmer_text.substr(1);
     (void)image.WriteParameterText(186, 0, 0, 0, text, 5);
   }
-  (void)image.WriteParameter(190, 0, 0, 0, package, sizeof package);
+  (void)image.WriteParameter(kParamPackageNumber, 0, 0, 0, package, sizeof package);
   image.SetDataModifiedFlag(was_modified);
   return ResultOk;
 }

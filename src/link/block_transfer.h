@@ -7,17 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/radio_command_codes.h"
 #include "platform/result.h"
 
 namespace kvx {
-
-inline constexpr std::uint8_t kCmdUploadCustomerData = 0x13;
-inline constexpr std::uint8_t kCmdEraseFlash = 0x15;
-inline constexpr std::uint8_t kCmdUploadSoftware = 0x16;
-inline constexpr std::uint8_t kCmdDownloadCustomerData = 0x9A;
-inline constexpr std::uint8_t kCmdDownloadSoftware = 0x9C;
-inline constexpr std::uint8_t kReplyRefused = 0xD6;  // upload or download block refused
-inline constexpr std::uint8_t kReplyErased = 0xD4;   // FLASH erased
 
 // Upload. The first reply carries the block count N in its first two data
 // bytes; reply code 0xD6 means the radio refuses (block_count is then 0).

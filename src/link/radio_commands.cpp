@@ -64,7 +64,7 @@ constexpr const char* kSupportedProducts[] = {"KVX40", "KVX43"};
 RadioResponse& SharedRadioResponse() { return g_response; }
 
 Result CmdReadHardwareCode(HardwareCodeText& code) {
-  const Result r = Ask(0x18);
+  const Result r = Ask(kCmdReadHardwareCode);
   if (r != ResultOk) return r;
   // All received bytes are copied, up to the 17 the code has.
   code.fill('\0');
@@ -74,13 +74,13 @@ Result CmdReadHardwareCode(HardwareCodeText& code) {
 }
 
 Result CmdReadSoftwarePartNumber(std::string& part_number) {
-  const Result r = Ask(0x17);
+  const Result r = Ask(kCmdReadSoftwarePartNumber);
   if (r == ResultOk) part_number = ReplyText(kSoftwarePartNumberLength);
   return r;
 }
 
 Result CmdReadApplicationPackage(std::string& package) {
-  const Result r = Ask(0x1F);
+  const Result r = Ask(kCmdReadApplicationPackage);
   if (r == ResultOk) package = ReplyText(kApplicationPackageLength);
   return r;
 }
@@ -94,7 +94,7 @@ std::string CompleteBuildLabel(const std::uint8_t* bytes, std::size_t count) {
 }
 
 Result CmdReadBuildLabel(std::string& label) {
-  const Result r = Ask(0x20);
+  const Result r = Ask(kCmdReadBuildLabel);
   if (r == ResultOk) label = CompleteBuildLabel(g_response.data.data(), g_response.count);
   return r;
 }
@@ -130,13 +130,13 @@ Result RadioFormatNumber(int& format_number) {
 }
 
 Result CmdReadStateByte(std::uint8_t& state) {
-  const Result r = Ask(0x21, ResponseTimeoutShort);
+  const Result r = Ask(kCmdReadStateByte, ResponseTimeoutShort);
   if (r == ResultOk) state = ReplyByte(0);
   return r;
 }
 
 Result CmdReadRadioInformation(RadioInformationBytes& info, std::uint16_t& count) {
-  const Result r = Ask(0x14);
+  const Result r = Ask(kCmdReadRadioInformation);
   if (r != ResultOk) return r;
   count = g_response.count;
   info.fill(0);
@@ -145,54 +145,85 @@ Result CmdReadRadioInformation(RadioInformationBytes& info, std::uint16_t& count
 }
 
 Result CmdWriteHardwareCode(const char* code17) {
-  return SendCommand(0xAB, reinterpret_cast<const std::uint8_t*>(code17), kHardwareCodeLength, 0);
+  return SendCommand(kCmdWriteHardwareCode, reinterpret_cast<const std::uint8_t*>(code17),
+                     kHardwareCodeLength, 0);
 }
 
-Result CmdSetTcxo(std::uint8_t v) { return Send(0x80, {v}); }
-Result CmdSetTcxoModulation(std::uint8_t f, std::uint8_t v) { return Send(0x81, {f, v}); }
-Result CmdSetVcoModulation(std::uint8_t f, std::uint8_t v) { return Send(0x82, {f, v}); }
-Result CmdSetTransmitPower(std::uint8_t f, std::uint8_t l, std::uint8_t v) { return Send(0x83, {f, l, v}); }
-Result CmdSetFrontEndFilter(std::uint8_t f, std::uint8_t k, std::uint8_t v) { return Send(0x84, {f, k, v}); }
-Result CmdSetAudioAttenuator(std::uint8_t v) { return Send(0x85, {v}); }
-Result CmdSetDiscriminatorOffset(std::uint8_t v) { return Send(0x86, {v}); }
-Result CmdSetSquelchThreshold(std::uint8_t l, std::uint8_t v) { return Send(0x87, {l, v}); }
-Result CmdSetSearchThreshold(std::uint8_t l, std::uint8_t v) { return Send(0x88, {l, v}); }
-Result CmdSetSquelchHysteresis(std::uint8_t v) { return Send(0x89, {v}); }
-Result CmdSetBatteryThreshold(std::uint8_t e, std::uint8_t v) { return Send(0x8A, {e, v}); }
-Result CmdSetRotarySwitchThreshold(std::uint8_t e, std::uint8_t v) { return Send(0x8B, {e, v}); }
-Result CmdSetMicKeyThreshold(std::uint8_t e, std::uint8_t v) { return Send(0x8C, {e, v}); }
-Result CmdSetAccessoryThreshold(std::uint8_t e, std::uint8_t v) { return Send(0x8D, {e, v}); }
-Result CmdSetPowerTempCompensation(std::uint8_t l, std::uint8_t v) { return Send(0x91, {l, v}); }
-Result CmdSetPowerVoltsCompensation(std::uint8_t l, std::uint8_t v) { return Send(0x92, {l, v}); }
+Result CmdSetTcxo(std::uint8_t v) { return Send(kCmdSetTcxo, {v}); }
+Result CmdSetTcxoModulation(std::uint8_t f, std::uint8_t v) { return Send(kCmdSetTcxoModulation, {f, v}); }
+Result CmdSetVcoModulation(std::uint8_t f, std::uint8_t v) { return Send(kCmdSetVcoModulation, {f, v}); }
+Result CmdSetTransmitPower(std::uint8_t f, std::uint8_t l, std::uint8_t v) {
+  return Send(kCmdSetTransmitPower, {f, l, v});
+}
+Result CmdSetFrontEndFilter(std::uint8_t f, std::uint8_t k, std::uint8_t v) {
+  return Send(kCmdSetFrontEndFilter, {f, k, v});
+}
+Result CmdSetAudioAttenuator(std::uint8_t v) { return Send(kCmdSetAudioAttenuator, {v}); }
+Result CmdSetDiscriminatorOffset(std::uint8_t v) { return Send(kCmdSetDiscriminatorOffset, {v}); }
+Result CmdSetSquelchThreshold(std::uint8_t l, std::uint8_t v) {
+  return Send(kCmdSetSquelchThreshold, {l, v});
+}
+Result CmdSetSearchThreshold(std::uint8_t l, std::uint8_t v) { return Send(kCmdSetSearchThreshold, {l, v}); }
+Result CmdSetSquelchHysteresis(std::uint8_t v) { return Send(kCmdSetSquelchHysteresis, {v}); }
+Result CmdSetBatteryThreshold(std::uint8_t e, std::uint8_t v) {
+  return Send(kCmdSetBatteryThreshold, {e, v});
+}
+Result CmdSetRotarySwitchThreshold(std::uint8_t e, std::uint8_t v) {
+  return Send(kCmdSetRotarySwitchThreshold, {e, v});
+}
+Result CmdSetMicKeyThreshold(std::uint8_t e, std::uint8_t v) { return Send(kCmdSetMicKeyThreshold, {e, v}); }
+Result CmdSetAccessoryThreshold(std::uint8_t e, std::uint8_t v) {
+  return Send(kCmdSetAccessoryThreshold, {e, v});
+}
+Result CmdSetPowerTempCompensation(std::uint8_t l, std::uint8_t v) {
+  return Send(kCmdSetPowerTempCompensation, {l, v});
+}
+Result CmdSetPowerVoltsCompensation(std::uint8_t l, std::uint8_t v) {
+  return Send(kCmdSetPowerVoltsCompensation, {l, v});
+}
 Result CmdSetReceiveFrequency(std::uint8_t raster, std::uint16_t count) {
-  return Send(0x95, {raster, static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8)});
+  return Send(kCmdSetReceiveFrequency,
+              {raster, static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8)});
 }
 Result CmdSetTransmitFrequency(std::uint8_t raster, std::uint16_t count) {
-  return Send(0x96, {raster, static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8)});
+  return Send(kCmdSetTransmitFrequency,
+              {raster, static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8)});
 }
-Result CmdEndDigitalModulation() { return Send(0x97); }
-Result CmdStartDigitalModulation(std::uint8_t v) { return Send(0x98, {v}); }
-Result CmdSetSynthesiserThreshold(std::uint16_t count) { return Word(0xA8, count); }
-Result CmdSetDigitalOffset(std::uint8_t offset) { return Send(0xAC, {offset}); }
-Result CmdSetPaTimer(std::uint8_t e, std::uint8_t v) { return Send(0xB4, {e, v}); }
-Result CmdSetNarrowbandValue(std::uint8_t e, std::uint8_t v) { return Send(0xB5, {e, v}); }
+Result CmdEndDigitalModulation() { return Send(kCmdEndDigitalModulation); }
+Result CmdStartDigitalModulation(std::uint8_t v) { return Send(kCmdStartDigitalModulation, {v}); }
+Result CmdSetSynthesiserThreshold(std::uint16_t count) { return Word(kCmdSetSynthesiserThreshold, count); }
+Result CmdSetDigitalOffset(std::uint8_t offset) { return Send(kCmdSetDigitalOffset, {offset}); }
+Result CmdSetPaTimer(std::uint8_t e, std::uint8_t v) { return Send(kCmdSetPaTimer, {e, v}); }
+Result CmdSetNarrowbandValue(std::uint8_t e, std::uint8_t v) { return Send(kCmdSetNarrowbandValue, {e, v}); }
 
-Result CmdReadSpeechDetector(std::uint8_t& level, std::uint8_t& detected) { return AskTwo(0x01, level, detected); }
-Result CmdReadAfcVoltage(ReplyBytes& reply) { return AskBytes(0x04, reply); }
-Result CmdReadReceiverStatus(std::uint8_t& signal, std::uint8_t& squelch) { return AskTwo(0x05, signal, squelch); }
-Result CmdReadBatteryTemperature(ReplyBytes& reply) { return AskBytes(0x07, reply); }
-Result CmdReadBatteryType(std::uint8_t& reading, std::uint8_t& type) { return AskTwo(0x08, reading, type); }
-Result CmdReadBatteryVoltage(std::uint8_t& reading, std::uint8_t& decoded) { return AskTwo(0x09, reading, decoded); }
-Result CmdReadVolumeControl(std::uint8_t& reading, std::uint8_t& position) { return AskTwo(0x0A, reading, position); }
-Result CmdReadRotarySwitch(std::uint8_t& reading, std::uint8_t& position) { return AskTwo(0x0B, reading, position); }
+Result CmdReadSpeechDetector(std::uint8_t& level, std::uint8_t& detected) {
+  return AskTwo(kCmdReadSpeechDetector, level, detected);
+}
+Result CmdReadAfcVoltage(ReplyBytes& reply) { return AskBytes(kCmdReadAfcVoltage, reply); }
+Result CmdReadReceiverStatus(std::uint8_t& signal, std::uint8_t& squelch) {
+  return AskTwo(kCmdReadReceiverStatus, signal, squelch);
+}
+Result CmdReadBatteryTemperature(ReplyBytes& reply) { return AskBytes(kCmdReadBatteryTemperature, reply); }
+Result CmdReadBatteryType(std::uint8_t& reading, std::uint8_t& type) {
+  return AskTwo(kCmdReadBatteryType, reading, type);
+}
+Result CmdReadBatteryVoltage(std::uint8_t& reading, std::uint8_t& decoded) {
+  return AskTwo(kCmdReadBatteryVoltage, reading, decoded);
+}
+Result CmdReadVolumeControl(std::uint8_t& reading, std::uint8_t& position) {
+  return AskTwo(kCmdReadVolumeControl, reading, position);
+}
+Result CmdReadRotarySwitch(std::uint8_t& reading, std::uint8_t& position) {
+  return AskTwo(kCmdReadRotarySwitch, reading, position);
+}
 Result CmdReadMicKeys(std::uint8_t& reading, std::uint8_t& key, std::uint8_t& detected) {
-  return AskThree(0x0C, reading, key, detected);
+  return AskThree(kCmdReadMicKeys, reading, key, detected);
 }
 Result CmdReadAccessory(std::uint8_t& reading, std::uint8_t& accessory, std::uint8_t& detected) {
-  return AskThree(0x0D, reading, accessory, detected);
+  return AskThree(kCmdReadAccessory, reading, accessory, detected);
 }
-Result CmdReadRemoteProcessorPin(ReplyBytes& reply) { return AskBytes(0x0E, reply); }
-Result CmdReadSynthesiserStatus(ReplyBytes& reply) { return AskBytes(0x12, reply, 2); }
-Result CmdReadDigitalOffset(ReplyBytes& reply) { return AskBytes(0x22, reply); }
+Result CmdReadRemoteProcessorPin(ReplyBytes& reply) { return AskBytes(kCmdReadRemoteProcessorPin, reply); }
+Result CmdReadSynthesiserStatus(ReplyBytes& reply) { return AskBytes(kCmdReadSynthesiserStatus, reply, 2); }
+Result CmdReadDigitalOffset(ReplyBytes& reply) { return AskBytes(kCmdReadDigitalOffset, reply); }
 
 }  // namespace kvx

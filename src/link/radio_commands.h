@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/radio_command_codes.h"
 #include "link/radio_protocol.h"
 #include "platform/result.h"
 

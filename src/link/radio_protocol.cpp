@@ -59,7 +59,7 @@ bool MoreThan(std::uint32_t since, std::uint32_t ticks) {
   return static_cast<std::int32_t>(TickNow() - since) > static_cast<std::int32_t>(ticks);
 }
 
-bool IsDownloadCode(std::uint8_t code) { return code == 0x9A || code == 0x9C; }
+bool IsDownloadCode(std::uint8_t code) { return code == kCmdDownloadCustomerData || code == kCmdDownloadSoftware; }
 
 // Waits for the ACK or NAK of `seq`, sent at tick `sent`.
 Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent) {

@@ -8,15 +8,10 @@
 
 #include "link/frame.h"
 #include "link/frame_trace.h"
-#include "platform/result.h"
+#include "link/radio_command_codes.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
-
-inline constexpr Result ErrProductNotSupported = 0x80E5;  // build label names another product
-inline constexpr Result ErrDataInsteadOfAck = 0x80F1;     // 0x9A/0x9C answered with a data frame
-inline constexpr Result ErrFrameRejected = 0x80F2;        // the last attempt was NAKed
-inline constexpr Result ErrNoResponse = 0x80F3;           // time-out, not a byte received
-inline constexpr Result ErrBadResponse = 0x80F4;          // time-out after bytes that made no frame
 
 // Ticks of silence a reply may take.
 inline constexpr std::uint32_t ResponseTimeoutLong = 360;  // about 19.8 s

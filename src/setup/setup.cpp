@@ -31,9 +31,6 @@ std::string SetupFilePathIn(std::string_view program_directory) {
 
 namespace {
 
-constexpr MessageNumber kSetupDescription = 282;  // "Programmer setup file"
-constexpr MessageNumber kTextLpt1 = 1025;
-constexpr MessageNumber kTextLpt2 = 1026;
 constexpr std::size_t kPrinterNameMax = 13;
 constexpr std::size_t kSetupFileSize = kFileDataOffset + kSetupRecordSize;
 
@@ -89,9 +86,9 @@ const std::string& PrinterDestination() { return PrinterDestinationStorage(); }
 void SelectPrinterDestination() {
   std::string name;
   switch (TheSetupRecord().PrinterPortCode()) {
-    case 1: name = std::string(TextTableEntry(kTextLpt2)); break;
+    case 1: name = std::string(TextTableEntry(TextLpt2)); break;
     case 2: name = "CUSTDATA.LST"; break;
-    default: name = std::string(TextTableEntry(kTextLpt1)); break;
+    default: name = std::string(TextTableEntry(TextLpt1)); break;
   }
   if (name.size() > kPrinterNameMax) name.resize(kPrinterNameMax);
   PrinterDestinationStorage() = name;
@@ -99,7 +96,7 @@ void SelectPrinterDestination() {
 
 std::vector<std::uint8_t> FormatSetupFile(const SetupRecord& record) {
   const std::string header =
-      FormatFileHeader(TextTableEntry(kSetupDescription), kFileTypeSetup);
+      FormatFileHeader(TextTableEntry(TextSetupDescription), kFileTypeSetup);
   std::vector<std::uint8_t> out(header.begin(), header.end());
   out.insert(out.end(), record.bytes.begin(), record.bytes.end());
   return out;

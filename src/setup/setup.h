@@ -18,8 +18,6 @@ inline constexpr std::size_t kSetupRecordSize = 1084;
 inline constexpr std::size_t kToneSystems = 9;
 inline constexpr std::size_t kTonesPerSystem = 16;
 
-inline constexpr Result ErrSetupNoMemory = 0x80BE;
-
 // Full path of the setup file "KVXSETUP.DAT" in the program file's
 // directory; set at start-up.
 const std::string& SetupFilePath();

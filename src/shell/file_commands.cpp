@@ -9,6 +9,7 @@
 #include "files/file_system.h"
 #include "files/version_conversion.h"
 #include "setup/setup.h"
+#include "text/text_table.h"
 #include "transfer/transfer_state.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
@@ -17,20 +18,6 @@
 namespace kvx {
 namespace {
 
-constexpr MessageNumber kUnsavedChanges = 34;     // "Unsaved changes will be lost, ..."
-constexpr MessageNumber kEnterSource = 35;        // "Enter source file:"
-constexpr MessageNumber kEnterDestination = 14;   // "Enter destination file:"
-constexpr MessageNumber kDescription = 37;        // "Description of data file:"
-constexpr MessageNumber kEnterDelete = 38;        // "Enter file to be deleted:"
-constexpr MessageNumber kFileExists = 53;         // "File exists, overwrite ?"
-constexpr MessageNumber kDeleteFile = 54;         // "Delete file "
-constexpr MessageNumber kNoDirectory = 78;        // "WARNING!\nDirectory does not exist."
-constexpr MessageNumber kCreateDirectory = 251;   // "Do you want to create this directory?"
-constexpr MessageNumber kNoFilesFound = 88;       // "No files found"
-constexpr MessageNumber kDirectoryTitle = 1028;   // "DIRECTORY:"
-constexpr MessageNumber kFileListKeyBar = 789;    // " F1-HELP  F2-LIST FILES ... ESC-EXIT "
-constexpr MessageNumber kListFilesName = 802;     // "LIST FILES"
-constexpr MessageNumber kListFilesText = 803;     // "Displays a list of files"
 constexpr int kNameLength = 64;
 constexpr int kDescriptionLength = 44;
 constexpr std::string_view kDefaultExtension = ".DPC";
@@ -39,7 +26,7 @@ constexpr HelpTopic kReadFileHelp = 2;  // the file name entry of "Read file"
 
 int EnterFileName(MessageNumber title, const std::string& initial, std::string_view pattern,
                   std::string& out, HelpTopic help = NoHelpTopic) {
-  return EnterTextWithKeyBar(kFileListKeyBar, kListFilesName, kListFilesText, title, initial,
+  return EnterTextWithKeyBar(TextFileListKeyBar, TextListFilesName, TextListFilesDescription, title, initial,
                              kNameLength, "", out, help, &FileListForEntry, pattern);
 }
 
@@ -80,7 +67,7 @@ std::optional<std::string> FileListForEntry(std::string_view entry, std::string_
   std::vector<DataFileListEntry> files;
   const Result r = ListDataFiles(directory, std::string(pattern), files);
   if (r == ErrFileNotFound) {
-    ShowMessage(kNoFilesFound);
+    ShowMessage(TextNoFilesFound);
     return std::nullopt;
   }
   if (r != ResultOk) {
@@ -89,7 +76,7 @@ std::optional<std::string> FileListForEntry(std::string_view entry, std::string_
   }
   std::string shown = directory.empty() ? std::string(".") : directory;
   if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-  std::string title = GetMessage(kDirectoryTitle) + shown;
+  std::string title = GetMessage(TextDirectoryTitle) + shown;
   if (title.size() < 76) title.resize(76, ' ');
   std::vector<ui::MenuItem> items;
   for (std::size_t k = 0; k < files.size() && k < 0x7FFF; ++k) {
@@ -102,10 +89,10 @@ std::optional<std::string> FileListForEntry(std::string_view entry, std::string_
 
 void ReadFileCommand() {
   InstallFileMessageDialogs();
-  if (DataModifiedFlag() && !AskYesNo(kUnsavedChanges)) return;
+  if (DataModifiedFlag() && !AskYesNo(TextUnsavedChanges)) return;
   for (;;) {
     std::string typed;
-    if (EnterFileName(kEnterSource, CurrentFileName(), "*.DPC", typed, kReadFileHelp) != 0) return;
+    if (EnterFileName(TextEnterSource, CurrentFileName(), "*.DPC", typed, kReadFileHelp) != 0) return;
     FileNameParts parts;
     const auto path = CheckFileNameShown(typed, kDefaultExtension, parts);
     if (!path) continue;
@@ -132,7 +119,7 @@ void WriteFileCommand() {
   InstallFileMessageDialogs();
   for (;;) {
     std::string typed;
-    if (EnterText(kEnterDestination, CurrentFileName(), kNameLength, "", typed) != 0) return;
+    if (EnterText(TextEnterDestination, CurrentFileName(), kNameLength, "", typed) != 0) return;
     FileNameParts parts;
     const auto checked = CheckFileNameShown(typed, kDefaultExtension, parts);
     if (!checked) continue;
@@ -146,13 +133,13 @@ void WriteFileCommand() {
       continue;
     }
     if (state == ResultFileExists) {
-      if (!AskYesNo(kFileExists)) continue;
+      if (!AskYesNo(TextOverwriteQuestion)) continue;
       (void)ReadFileDescription(path, description);
     } else {
       const std::string directory = DirectoryOfName(path);
       if (!directory.empty() && !DirectoryExists(directory)) {
-        ShowMessage(kNoDirectory);
-        if (!AskYesNo(kCreateDirectory)) continue;
+        ShowMessage(TextDirectoryMissing);
+        if (!AskYesNo(TextCreateDirectoryQuestion)) continue;
         if (MakeDirectory(directory) != ResultOk) {
           ShowFileFailure(ErrDirectoryNotCreated, directory);
           continue;
@@ -160,25 +147,26 @@ void WriteFileCommand() {
       }
     }
     std::string entered;
-    if (EnterText(kDescription, description, kDescriptionLength, "", entered) != 0) return;
+    if (EnterText(TextFileDescription, description, kDescriptionLength, "", entered) != 0) return;
 
     // The data carry the identity of the programmer that wrote them, and
     // the file's name as package number when they have none.
     CustomerDataImage& image = TheCustomerData();
     KeptIdentity kept{};
-    image.ReadParameterRaw(205, 0, 0, 0, kept.p205, sizeof kept.p205);
-    image.ReadParameterRaw(190, 0, 0, 0, kept.p190, sizeof kept.p190);
-    (void)image.WriteParameter(205, 0, 0, 0, &TheSetupRecord().bytes[SetupRecord::kProgrammerIdentity],
+    image.ReadParameterRaw(kParamProgrammerSerial, 0, 0, 0, kept.p205, sizeof kept.p205);
+    image.ReadParameterRaw(kParamPackageNumber, 0, 0, 0, kept.p190, sizeof kept.p190);
+    (void)image.WriteParameter(kParamProgrammerSerial, 0, 0, 0,
+                               &TheSetupRecord().bytes[SetupRecord::kProgrammerIdentity],
                                SetupRecord::kProgrammerIdentitySize);
     if (kept.p190[0] == 0) {
       std::uint8_t package[8] = {};
       std::memcpy(package, parts.name.data(), std::min<std::size_t>(parts.name.size(), sizeof package));
-      (void)image.WriteParameter(190, 0, 0, 0, package, sizeof package);
+      (void)image.WriteParameter(kParamPackageNumber, 0, 0, 0, package, sizeof package);
     }
     const Result r = WriteCustomerDataFile(path, entered);
     if (r != ResultOk) {
-      (void)image.WriteParameter(205, 0, 0, 0, kept.p205, sizeof kept.p205);
-      (void)image.WriteParameter(190, 0, 0, 0, kept.p190, sizeof kept.p190);
+      (void)image.WriteParameter(kParamProgrammerSerial, 0, 0, 0, kept.p205, sizeof kept.p205);
+      (void)image.WriteParameter(kParamPackageNumber, 0, 0, 0, kept.p190, sizeof kept.p190);
       ui::Beep();
       ShowFileFailure(r, path);
       continue;
@@ -191,7 +179,7 @@ void WriteFileCommand() {
 void DeleteFileCommand() {
   for (;;) {
     std::string typed;
-    if (EnterFileName(kEnterDelete, DirectoryOfName(CurrentFileName()), "*.dpc", typed) != 0) return;
+    if (EnterFileName(TextEnterDelete, DirectoryOfName(CurrentFileName()), "*.dpc", typed) != 0) return;
     FileNameParts parts;
     const auto checked = CheckFileNameShown(typed, kDefaultExtension, parts);
     if (!checked) continue;
@@ -201,7 +189,7 @@ void DeleteFileCommand() {
       ShowFileFailure(state, path);
       continue;
     }
-    const std::string question = GetMessage(kDeleteFile) + " " + path + " ?";
+    const std::string question = GetMessage(TextDeleteFile) + " " + path + " ?";
     if (ui::YesNoBox(question) <= 0) continue;
     const Result r = DeleteFile(path);
     if (r != ResultOk) {

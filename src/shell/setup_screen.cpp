@@ -6,15 +6,11 @@
 #include "link/serial_link.h"
 #include "setup/setup.h"
 #include "text/message_file.h"
+#include "text/text_table.h"
 #include "ui/form.h"
 
 namespace kvx {
 namespace {
-
-constexpr MessageNumber kSetupTitle = 59;   // "Setup"
-constexpr MessageNumber kPrinterPort = 60;  // "Printer port"
-constexpr MessageNumber kSerialPort = 61;   // "Serial port"
-constexpr MessageNumber kCom1 = 1023, kCom2 = 1024, kLpt1 = 1025, kLpt2 = 1026, kFile = 1027;
 
 int ChoiceField(ui::Form& form, MessageNumber label, int row, std::vector<ui::Choice> choices,
                 std::uint8_t initial) {
@@ -30,12 +26,14 @@ int ChoiceField(ui::Form& form, MessageNumber label, int row, std::vector<ui::Ch
 
 void SetupScreen() {
   SetupRecord& setup = TheSetupRecord();
-  auto form = ui::CreateForm({.title = GetMessage(kSetupTitle), .rows = 17, .columns = 78});
-  const int printer = ChoiceField(*form, kPrinterPort, 3,
-                                  {{GetMessage(kLpt1), 0}, {GetMessage(kLpt2), 1}, {GetMessage(kFile), 2}},
-                                  setup.bytes[SetupRecord::kPrinterPort]);
-  const int serial = ChoiceField(*form, kSerialPort, 7, {{GetMessage(kCom1), 0}, {GetMessage(kCom2), 1}},
-                                 setup.bytes[SetupRecord::kSerialPort]);
+  auto form = ui::CreateForm({.title = GetMessage(TextSetupTitle), .rows = 17, .columns = 78});
+  const int printer =
+      ChoiceField(*form, TextPrinterPort, 3,
+                  {{GetMessage(TextLpt1), 0}, {GetMessage(TextLpt2), 1}, {GetMessage(TextPrinterFile), 2}},
+                  setup.bytes[SetupRecord::kPrinterPort]);
+  const int serial =
+      ChoiceField(*form, TextSerialPort, 7, {{GetMessage(TextCom1), 0}, {GetMessage(TextCom2), 1}},
+                  setup.bytes[SetupRecord::kSerialPort]);
   (void)ui::RunForm(*form);
 
   const std::int32_t printer_value = form->field(printer).value;

@@ -6,6 +6,7 @@
 #include "shell/operations.h"
 #include "shell/startup.h"
 #include "shell/status_screens.h"
+#include "text/text_table.h"
 #include "ui/attributes.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -20,22 +21,6 @@ namespace {
 
 namespace key = ui::key;
 
-// Texts.
-constexpr MessageNumber kTitleFormat = 56;     // "KVX40 %s Programmer"
-constexpr MessageNumber kDevelopment = 1012;   // "Development"
-constexpr MessageNumber kVersionText = 2;      // "V4.04"
-constexpr MessageNumber kInitialMenuTitle = 8;
-constexpr MessageNumber kCustomerMenuTitle = 18;
-constexpr MessageNumber kSoftwareMenuTitle = 29;
-constexpr MessageNumber kSaveChanges = 10;     // "Save changes to disk ?"
-constexpr MessageNumber kStatusName = 12;      // "STATUS"
-constexpr MessageNumber kStatusDescription = 280;
-constexpr MessageNumber kValidatingData = 44;
-constexpr MessageNumber kValidationSuccessful = 50;
-constexpr MessageNumber kValidationFailed = 51;
-// Key bars.
-constexpr MessageNumber kBarHelpExit = 276;        // F1-HELP ... ESC-EXIT
-constexpr MessageNumber kBarHelpStatusExit = 275;  // F1-HELP F8-STATUS ... ESC-EXIT
 // Help topics.
 constexpr HelpTopic kInitialMenuHelp = 5;
 constexpr HelpTopic kCustomerMenuHelp = 6;
@@ -133,8 +118,8 @@ bool Dispatch(std::span<const MenuItem> items, int chosen) {
 }
 
 std::string ProgramTitle() {
-  const MessageArg development[] = {GetMessage(kDevelopment)};
-  auto lines = FormatMessageLines(GetMessage(kTitleFormat), development, kMessageBoxLimits);
+  const MessageArg development[] = {GetMessage(TextDevelopment)};
+  auto lines = FormatMessageLines(GetMessage(TextTitleFormat), development, kMessageBoxLimits);
   return lines.empty() ? std::string() : lines.front();
 }
 
@@ -163,15 +148,15 @@ void RunCustomerDataMenu() {
     AddItems(kCustomerMenu);
     if (ShellDataLoaded() && ShellFullEditAllowed()) {
       ui::BindKey(key::kF8, [] { EepromGauge(); });
-      ui::SetKeyNames(key::kF8, GetMessage(kStatusName), GetMessage(kStatusDescription));
-      PushKeyBar(kBarHelpStatusExit);
+      ui::SetKeyNames(key::kF8, GetMessage(TextStatusName), GetMessage(TextStatusDescription));
+      PushKeyBar(TextBarHelpStatusExit);
     } else {
       ui::DisableKey(key::kF8);
       ui::ResetKeyNames(key::kF8);
-      PushKeyBar(kBarHelpExit);
+      PushKeyBar(TextBarHelpExit);
     }
     // The key bar and F8 stay in force while the operation runs.
-    stay = Dispatch(kCustomerMenu, ShowMenu(kCustomerMenuTitle, kCustomerMenuHelp));
+    stay = Dispatch(kCustomerMenu, ShowMenu(TextCustomerMenuTitle, kCustomerMenuHelp));
     PopKeyBar();
   }
   ui::RestoreItemList();
@@ -182,7 +167,7 @@ void RunCustomerDataMenu() {
 void RunSoftwareMenu() {
   ui::NewItemList();
   AddItems(kSoftwareMenu);
-  while (Dispatch(kSoftwareMenu, ShowMenu(kSoftwareMenuTitle, kSoftwareMenuHelp))) {
+  while (Dispatch(kSoftwareMenu, ShowMenu(TextSoftwareMenuTitle, kSoftwareMenuHelp))) {
   }
   ui::RestoreItemList();
 }
@@ -194,7 +179,7 @@ void ShellEntry(std::string_view startup_keys, std::string_view notice) {
   const std::string title = ProgramTitle();
   SetTextSlot(TitleTextSlot, title);
   ui::ShowTitleLine(title);
-  const std::string version = GetMessage(kVersionText);
+  const std::string version = GetMessage(TextProgrammerVersion);
   ui::WriteDesktop(0, ui::kScreenColumns - static_cast<int>(version.size()) - 1, version,
                    ui::attr::kTitleLine);
   ui::SetExitHelpTopic(kExitConfirmationHelp);
@@ -205,7 +190,7 @@ void ShellEntry(std::string_view startup_keys, std::string_view notice) {
 
   ui::NewItemList();
   AddItems(kInitialMenu);
-  PushKeyBar(kBarHelpExit);
+  PushKeyBar(TextBarHelpExit);
   // The notice names a device from the port map.
   if (!notice.empty()) ShowPlainText(notice);
   ReplayStartupKeys(startup_keys);
@@ -215,7 +200,7 @@ void ShellEntry(std::string_view startup_keys, std::string_view notice) {
     ui::BindKey(key::kAlignment, RequestAlignment);
     ui::BindKey(key::kMemoryStatus, [] { MemoryStatusScreen(); });
     ui::BindKey(key::kRadioStatus, [] { RadioStatusScreen(); });
-    const int chosen = ShowMenu(kInitialMenuTitle, kInitialMenuHelp, kInitialMenuCentreRow);
+    const int chosen = ShowMenu(TextInitialMenuTitle, kInitialMenuHelp, kInitialMenuCentreRow);
     ui::PassKey(key::kAlignment);
     if (chosen >= 0) {
       Dispatch(kInitialMenu, chosen);
@@ -231,7 +216,7 @@ void ExitProgram() {
   SuspendHotKeys();
   ui::DisableKey(key::kExit);  // the flow must not enter itself
   ui::PushHelpTopic(kExitFlowHelp);
-  if (ShellDataModified() && AskYesNo(kSaveChanges)) RunOperation(Operation::kWriteFile);
+  if (ShellDataModified() && AskYesNo(TextSaveChanges)) RunOperation(Operation::kWriteFile);
   CloseSetupSerialPort();
   if (ui::AskExitConfirmation()) ui::EndProgram(0);  // restores the terminal
   OpenSetupSerialPort();
@@ -241,11 +226,11 @@ void ExitProgram() {
 
 int RunValidation(bool show_success) {
   int width = 30;
-  BoxHandle busy = ShowTextBox(kValidatingData, NoText, NoText, false, 0, 0, 0, width);
+  BoxHandle busy = ShowTextBox(TextValidatingData, NoText, NoText, false, 0, 0, 0, width);
   const int result = ShellValidateCustomerData();
   CloseBox(busy);
-  MessageNumber verdict = result == 1 ? (show_success ? kValidationSuccessful : NoText)
-                                      : kValidationFailed;
+  MessageNumber verdict = result == 1 ? (show_success ? TextValidationSuccessful : NoText)
+                                      : TextValidationFailed;
   if (verdict != NoText) {
     int verdict_width = 0;
     BoxHandle box = ShowTextBox(verdict, NoText, NoText, false, 0, 0, 0, verdict_width);

@@ -10,6 +10,7 @@
 #include "files/file_names.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
+#include "text/text_table.h"
 #include "transfer/customer_transfer.h"
 #include "transfer/software_transfer.h"
 #include "transfer/transfer_state.h"
@@ -18,15 +19,6 @@
 namespace kvx {
 namespace {
 
-constexpr MessageNumber kEnterDestination = 14;
-constexpr MessageNumber kEnterSource = 35;
-constexpr MessageNumber kFileListKeyBar = 789;
-constexpr MessageNumber kListFilesName = 802;
-constexpr MessageNumber kListFilesDescription = 803;
-constexpr MessageNumber kDirectoryMissing = 78;
-constexpr MessageNumber kCreateDirectoryQuestion = 251;
-constexpr MessageNumber kOverwriteQuestion = 53;
-constexpr MessageNumber kDownloadAborted = 87;
 constexpr int kEntryLength = 64;
 constexpr const char* kSoftwareExtension = ".DPS";
 
@@ -43,7 +35,7 @@ bool EnterSoftwareFile(MessageNumber title, FileListHandler list, std::string& i
                        std::string& path) {
   for (;;) {
     std::string entry;
-    if (EnterTextWithKeyBar(kFileListKeyBar, kListFilesName, kListFilesDescription, title, initial,
+    if (EnterTextWithKeyBar(TextFileListKeyBar, TextListFilesName, TextListFilesDescription, title, initial,
                             kEntryLength, "", entry, NoHelpTopic, list, "*.DPS") != 0) {
       return false;
     }
@@ -79,21 +71,21 @@ void UploadSoftwareCommand() {
   std::string initial = CurrentDirectoryEntry();
   std::string path;
   for (;;) {
-    if (!EnterSoftwareFile(kEnterDestination, nullptr, initial, path)) return;
+    if (!EnterSoftwareFile(TextEnterDestination, nullptr, initial, path)) return;
     Result state = QueryFileState(path);
     if (state == ErrFileAccessDenied) {
       ShowMessage(static_cast<MessageNumber>(state), path);
       continue;
     }
     if (state == ResultFileExists) {
-      if (AskYesNo(kOverwriteQuestion)) break;
+      if (AskYesNo(TextOverwriteQuestion)) break;
       initial.clear();
       continue;
     }
     std::string dir = DirectoryOfName(path);
     if (dir.empty() || DirectoryExists(dir)) break;
-    ShowMessage(kDirectoryMissing);
-    if (AskYesNo(kCreateDirectoryQuestion) && MakeDirectory(dir) == ResultOk) break;
+    ShowMessage(TextDirectoryMissing);
+    if (AskYesNo(TextCreateDirectoryQuestion) && MakeDirectory(dir) == ResultOk) break;
   }
   SetTransferKind(TransferKind::kSoftwareUpload);
   SetTransferFileName(path);
@@ -108,7 +100,7 @@ void DownloadSoftwareCommand() {
   std::string initial = CurrentDirectoryEntry();
   std::string path;
   for (;;) {
-    if (!EnterSoftwareFile(kEnterSource, SoftwareFileList(), initial, path)) return;
+    if (!EnterSoftwareFile(TextEnterSource, SoftwareFileList(), initial, path)) return;
     if (QueryFileState(path) != ErrFileNotFound) break;
     ShowMessage(static_cast<MessageNumber>(ErrFileNotFound), path);
   }
@@ -116,7 +108,7 @@ void DownloadSoftwareCommand() {
   SetTransferFileName(path);
   if (Result r = DownloadSoftwareFromFile(path)) {
     ShowMessage(static_cast<MessageNumber>(r));
-    ShowMessage(kDownloadAborted);
+    ShowMessage(TextDownloadAborted);
     return;
   }
   ReadPartNumberAfterTransfer();

@@ -15,6 +15,7 @@
 #include "link/radio_commands.h"
 #include "platform/system_info.h"
 #include "shell/operations.h"
+#include "text/text_table.h"
 #include "ui/help.h"
 #include "ui/input.h"
 #include "ui/interface.h"
@@ -26,8 +27,6 @@ namespace kvx {
 
 namespace {
 
-constexpr MessageNumber kMemoryStatusTitle = 16;  // "MEMORY STATUS"
-constexpr MessageNumber kPressEscText = 70;
 constexpr HelpTopic kEepromGaugeHelp = 334;
 
 struct StatusLine {
@@ -89,7 +88,7 @@ void MemoryStatusScreen() {
   const char* heap_status = figures.heap_arena_bytes == 0 ? "Heap status: OK - empty heap"
                                                           : "Heap status: OK - heap is fine";
   ShowStatusBox(15, 42,
-                {{0, -1, GetMessage(kMemoryStatusTitle)},
+                {{0, -1, GetMessage(TextMemoryStatusTitle)},
                  {2, 2, Printed("Conventional RAM size = %" PRIu64 " Bytes", figures.total_bytes)},
                  {4, 2, heap_status},
                  {5, 2, Printed("Start heap address    = %p", start)},
@@ -97,13 +96,13 @@ void MemoryStatusScreen() {
                  {7, 2, Printed("Total free heap       = %" PRIu64 " Bytes", total_free)},
                  {8, 2, Printed("Continuous free heap  = %" PRIu64 " Bytes", continuous_free)},
                  {10, 2, Printed("Current stack address = %p", static_cast<void*>(&stack_marker))},
-                 {12, -1, GetMessage(kPressEscText)}});
+                 {12, -1, GetMessage(TextPressEsc)}});
 }
 
 void EepromGauge() {
   ui::PushHelpTopic(kEepromGaugeHelp);
   const int percent = EepromUsagePercent();
-  ShowStatusBox(11, 42, {{0, -1, GetMessage(kMemoryStatusTitle)}, {8, -1, GetMessage(kPressEscText)}},
+  ShowStatusBox(11, 42, {{0, -1, GetMessage(TextMemoryStatusTitle)}, {8, -1, GetMessage(TextPressEsc)}},
                 [percent](ui::WindowHandle w) { DrawPercentGauge(w, 2, 1, 0, 120, percent, 38, 100); });
   ui::PopHelpTopic();
 }
@@ -131,7 +130,7 @@ void RadioStatusScreen() {
                  {4, 2, "Software build label = " + build_label},
                  {6, 2, "Hardware code        = " + hardware_code},
                  {8, 2, "Application package  = " + package},
-                 {11, -1, GetMessage(kPressEscText)}});
+                 {11, -1, GetMessage(TextPressEsc)}});
 }
 
 }  // namespace kvx

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <utility>
 
+#include "link/radio_command_codes.h"
+
 namespace kvx::sim {
 namespace {
 
-bool IsDownload(std::uint8_t code) { return code == 0x9A || code == 0x9C; }
+bool IsDownload(std::uint8_t code) { return code == kCmdDownloadCustomerData || code == kCmdDownloadSoftware; }
 
 std::vector<std::uint8_t> Bytes(const std::string& s, std::size_t size) {
   std::vector<std::uint8_t> out(s.begin(), s.end());
@@ -229,7 +231,7 @@ void RadioEngine::Advance(std::int64_t now) {
   }
   if (erase_due_ && now >= *erase_due_) {
     erase_due_.reset();
-    Reply(0xD4, 0, {});
+    Reply(kReplyErased, 0, {});
     SendNextPending(now, nullptr);
   }
   if (babble_due_ && now >= *babble_due_) {
@@ -263,29 +265,29 @@ void RadioEngine::AlignmentSet(const Payload& p) {
     if (index < limit) ri[at + index] = v;
   };
   switch (p.code) {
-    case 0x80: ri[0] = arg(0); break;                       // 23
-    case 0x81: set(20, arg(0), 3, arg(1)); break;           // 42
-    case 0x82: set(23, arg(0), 3, arg(1)); break;           // 43
-    case 0x83:                                              // 46 + level, element f
+    case kCmdSetTcxo: ri[0] = arg(0); break;                          // 23
+    case kCmdSetTcxoModulation: set(20, arg(0), 3, arg(1)); break;    // 42
+    case kCmdSetVcoModulation: set(23, arg(0), 3, arg(1)); break;     // 43
+    case kCmdSetTransmitPower:                                        // 46 + level, element f
       if (arg(1) < 4) set(32 + 6u * arg(1), arg(0), 3, arg(2));
       break;
-    case 0x84:                                              // 44 + filter
+    case kCmdSetFrontEndFilter:                                       // 44 + filter
       if (arg(1) < 2) set(26 + 3u * arg(1), arg(0), 3, arg(2));
       break;
-    case 0x85: ri[2] = arg(0); break;                       // 25
-    case 0x86: ri[1] = arg(0); break;                       // 24
-    case 0x87: set(3, arg(0), 4, arg(1)); break;            // 26..29
-    case 0x88: set(8, arg(0), 3, arg(1)); break;            // 31..33
-    case 0x89: ri[7] = arg(0); break;                       // 30
-    case 0x8A: PatchGeneralArea(kGeneralAreaBatteryThresholds, arg(0), 6, arg(1)); break;
-    case 0x8B: PatchGeneralArea(kGeneralAreaRotaryThresholds, arg(0), 11, arg(1)); break;
-    case 0x8C: PatchGeneralArea(kGeneralAreaMicKeyThresholds, arg(0), 8, arg(1)); break;
-    case 0x8D: PatchGeneralArea(kGeneralAreaAccessoryThresholds, arg(0), 10, arg(1)); break;
-    case 0x91: if (arg(0) < 4) ri[32 + 6u * arg(0) + 4] = arg(1); break;
-    case 0x92: if (arg(0) < 4) ri[32 + 6u * arg(0) + 5] = arg(1); break;
-    case 0xA8: ri[18] = arg(0); ri[19] = arg(1); break;     // 41
-    case 0xB4: if (arg(0) >= 2) set(72, arg(0), 18, arg(1)); break;  // 352
-    case 0xB5: set(90, arg(0), 11, arg(1)); break;          // 355
+    case kCmdSetAudioAttenuator: ri[2] = arg(0); break;               // 25
+    case kCmdSetDiscriminatorOffset: ri[1] = arg(0); break;           // 24
+    case kCmdSetSquelchThreshold: set(3, arg(0), 4, arg(1)); break;   // 26..29
+    case kCmdSetSearchThreshold: set(8, arg(0), 3, arg(1)); break;    // 31..33
+    case kCmdSetSquelchHysteresis: ri[7] = arg(0); break;             // 30
+    case kCmdSetBatteryThreshold: PatchGeneralArea(kGeneralAreaBatteryThresholds, arg(0), 6, arg(1)); break;
+    case kCmdSetRotarySwitchThreshold: PatchGeneralArea(kGeneralAreaRotaryThresholds, arg(0), 11, arg(1)); break;
+    case kCmdSetMicKeyThreshold: PatchGeneralArea(kGeneralAreaMicKeyThresholds, arg(0), 8, arg(1)); break;
+    case kCmdSetAccessoryThreshold: PatchGeneralArea(kGeneralAreaAccessoryThresholds, arg(0), 10, arg(1)); break;
+    case kCmdSetPowerTempCompensation: if (arg(0) < 4) ri[32 + 6u * arg(0) + 4] = arg(1); break;
+    case kCmdSetPowerVoltsCompensation: if (arg(0) < 4) ri[32 + 6u * arg(0) + 5] = arg(1); break;
+    case kCmdSetSynthesiserThreshold: ri[18] = arg(0); ri[19] = arg(1); break;  // 41
+    case kCmdSetPaTimer: if (arg(0) >= 2) set(72, arg(0), 18, arg(1)); break;  // 352
+    case kCmdSetNarrowbandValue: set(90, arg(0), 11, arg(1)); break;  // 355
     default: return;
   }
   state_changed_ = true;
@@ -294,7 +296,7 @@ void RadioEngine::AlignmentSet(const Payload& p) {
 void RadioEngine::Download(const Payload& p) {
   auto refuse_behind_ack = [&](std::uint16_t next_block) {
     if (faults_.refuse_block > 0 && next_block == faults_.refuse_block) {
-      Reply(0xD6, 0, {0x00, faults_.refuse_reason});
+      Reply(kReplyRefused, 0, {0x00, faults_.refuse_reason});
       download_refused_ = true;
     }
   };
@@ -312,7 +314,7 @@ void RadioEngine::Download(const Payload& p) {
     const bool complete = download_active_ && !download_refused_ && download_code_ == p.code &&
                           std::all_of(download_seen_.begin(), download_seen_.end(), [](bool b) { return b; });
     if (complete) {
-      (p.code == 0x9A ? state_.customer_data : state_.software) = download_data_;
+      (p.code == kCmdDownloadCustomerData ? state_.customer_data : state_.software) = download_data_;
       state_changed_ = true;
     }
     download_active_ = false;
@@ -348,78 +350,84 @@ void RadioEngine::Execute(const Payload& p, std::int64_t now) {
   };
   const std::int64_t t = now;
   switch (p.code) {
-    case 0x13:
-      if (faults_.refuse_upload) Reply(0xD6, 0, {0x00, 0x01});
-      else upload(state_.customer_data, 0x13);
+    case kCmdUploadCustomerData:
+      if (faults_.refuse_upload) Reply(kReplyRefused, 0, {0x00, 0x01});
+      else upload(state_.customer_data, kCmdUploadCustomerData);
       break;
-    case 0x16: upload(state_.software, 0x16); break;
-    case 0x14:
-      Reply(0x14, 0, {state_.radio_information.begin(), state_.radio_information.end()});
+    case kCmdUploadSoftware: upload(state_.software, kCmdUploadSoftware); break;
+    case kCmdReadRadioInformation:
+      Reply(p.code, 0, {state_.radio_information.begin(), state_.radio_information.end()});
       break;
-    case 0x15:
+    case kCmdEraseFlash:
       state_.software.clear();
       state_changed_ = true;
       if (!faults_.no_erase_confirm) erase_due_ = now + timing_.erase_ms;
       break;
-    case 0x17: Reply(0x17, 0, Bytes(state_.software_part_number, state_.software_part_number.size())); break;
-    case 0x18: Reply(0x18, 0, Bytes(state_.hardware_code, 17)); break;
-    case 0x1F: Reply(0x1F, 0, Bytes(state_.application_package, 8)); break;
-    case 0x20: Reply(0x20, 0, Bytes(state_.build_label, state_.build_label.size())); break;
-    case 0x21: Reply(0x21, 0, {state_.state_byte}); break;
-    case 0x01: {
+    case kCmdReadSoftwarePartNumber:
+      Reply(p.code, 0, Bytes(state_.software_part_number, state_.software_part_number.size()));
+      break;
+    case kCmdReadHardwareCode: Reply(p.code, 0, Bytes(state_.hardware_code, 17)); break;
+    case kCmdReadApplicationPackage: Reply(p.code, 0, Bytes(state_.application_package, 8)); break;
+    case kCmdReadBuildLabel: Reply(p.code, 0, Bytes(state_.build_label, state_.build_label.size())); break;
+    case kCmdReadStateByte: Reply(p.code, 0, {state_.state_byte}); break;
+    case kCmdReadSpeechDetector: {
       const std::uint8_t level = Sensor(state_.speech, t);
-      Reply(0x01, 0, {level, static_cast<std::uint8_t>(level > 50)});
+      Reply(p.code, 0, {level, static_cast<std::uint8_t>(level > 50)});
       break;
     }
-    case 0x04: {
+    case kCmdReadAfcVoltage: {
       // The discriminator offset moves the AFC voltage.
       const int v = Sensor(state_.afc, t) + (state_.radio_information[1] - 32) * 3;
-      Reply(0x04, 0, {static_cast<std::uint8_t>(std::clamp(v, 0, 255))});
+      Reply(p.code, 0, {static_cast<std::uint8_t>(std::clamp(v, 0, 255))});
       break;
     }
-    case 0x05: {
+    case kCmdReadReceiverStatus: {
       const std::uint8_t signal = Sensor(state_.signal, t);
-      Reply(0x05, 0, {signal, static_cast<std::uint8_t>(signal > state_.radio_information[3])});
+      Reply(p.code, 0, {signal, static_cast<std::uint8_t>(signal > state_.radio_information[3])});
       break;
     }
-    case 0x07: Reply(0x07, 0, {Sensor(state_.battery_temperature, t)}); break;
-    case 0x08: Reply(0x08, 0, {Sensor(state_.battery_type, t), state_.battery_type_value}); break;
-    case 0x09: {
+    case kCmdReadBatteryTemperature: Reply(p.code, 0, {Sensor(state_.battery_temperature, t)}); break;
+    case kCmdReadBatteryType: Reply(p.code, 0, {Sensor(state_.battery_type, t), state_.battery_type_value}); break;
+    case kCmdReadBatteryVoltage: {
       const std::uint8_t v = Sensor(state_.battery_voltage, t);
-      Reply(0x09, 0, {v, static_cast<std::uint8_t>(v >= 150)});
+      Reply(p.code, 0, {v, static_cast<std::uint8_t>(v >= 150)});
       break;
     }
-    case 0x0A: {
+    case kCmdReadVolumeControl: {
       const std::uint8_t v = Sensor(state_.volume, t);
-      Reply(0x0A, 0, {v, static_cast<std::uint8_t>(v / 26)});
+      Reply(p.code, 0, {v, static_cast<std::uint8_t>(v / 26)});
       break;
     }
-    case 0x0B: Reply(0x0B, 0, {Sensor(state_.rotary, t), state_.rotary_position}); break;
-    case 0x0C: Reply(0x0C, 0, {Sensor(state_.mic_keys, t), 0, 0}); break;
-    case 0x0D:
-      Reply(0x0D, 0, {Sensor(state_.accessory, t), state_.accessory_value,
-                      static_cast<std::uint8_t>(state_.accessory_value != 0)});
+    case kCmdReadRotarySwitch: Reply(p.code, 0, {Sensor(state_.rotary, t), state_.rotary_position}); break;
+    case kCmdReadMicKeys: Reply(p.code, 0, {Sensor(state_.mic_keys, t), 0, 0}); break;
+    case kCmdReadAccessory:
+      Reply(p.code, 0, {Sensor(state_.accessory, t), state_.accessory_value,
+                        static_cast<std::uint8_t>(state_.accessory_value != 0)});
       break;
-    case 0x0E: Reply(0x0E, 0, {Sensor(state_.remote_pin, t)}); break;
-    case 0x12:
+    case kCmdReadRemoteProcessorPin: Reply(p.code, 0, {Sensor(state_.remote_pin, t)}); break;
+    case kCmdReadSynthesiserStatus:
       // The VCO stays locked inside the band; far outside it unlocks.
-      Reply(0x12, 0, {0x00, static_cast<std::uint8_t>(tx_count_ >= 0xF000 ? 0x80 : 0x00)});
+      Reply(p.code, 0, {0x00, static_cast<std::uint8_t>(tx_count_ >= 0xF000 ? 0x80 : 0x00)});
       break;
-    case 0x22: Reply(0x22, 0, {state_.digital_offset}); break;
-    case 0x9A:
-    case 0x9C: Download(p); break;
-    case 0xAB: {
+    case kCmdReadDigitalOffset: Reply(p.code, 0, {state_.digital_offset}); break;
+    case kCmdDownloadCustomerData:
+    case kCmdDownloadSoftware: Download(p); break;
+    case kCmdWriteHardwareCode: {
       std::string code(p.data.begin(), p.data.end());
       code.resize(std::min<std::size_t>(strnlen(code.c_str(), code.size()), 16));
       state_.hardware_code = code;
       state_changed_ = true;
       break;
     }
-    case 0x95: rx_count_ = static_cast<std::uint16_t>(p.data.size() >= 3 ? p.data[1] | p.data[2] << 8 : 0); break;
-    case 0x96: tx_count_ = static_cast<std::uint16_t>(p.data.size() >= 3 ? p.data[1] | p.data[2] << 8 : 0); break;
-    case 0x97: modulation_test_ = false; break;
-    case 0x98: modulation_test_ = true; break;
-    case 0xAC:
+    case kCmdSetReceiveFrequency:
+      rx_count_ = static_cast<std::uint16_t>(p.data.size() >= 3 ? p.data[1] | p.data[2] << 8 : 0);
+      break;
+    case kCmdSetTransmitFrequency:
+      tx_count_ = static_cast<std::uint16_t>(p.data.size() >= 3 ? p.data[1] | p.data[2] << 8 : 0);
+      break;
+    case kCmdEndDigitalModulation: modulation_test_ = false; break;
+    case kCmdStartDigitalModulation: modulation_test_ = true; break;
+    case kCmdSetDigitalOffset:
       state_.digital_offset = p.data.empty() ? 0 : p.data[0];
       state_changed_ = true;
       break;

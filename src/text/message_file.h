@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/result.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
 
@@ -24,24 +24,9 @@ inline constexpr std::string_view HelpFileName = "pcwhelp.hlp";
 inline constexpr std::string_view MessageLibraryVersionLine = "KVX40DP-MSG 1";
 inline constexpr std::string_view HelpFileVersionLine = "KVX40DP-HELP 1";
 
-// The library's own codes (messages 1..31 of the message file).
-inline constexpr Result ErrMessageFileMissing = 0x8001;
-inline constexpr Result ErrMessageFileUnreadable = 0x8002;
-inline constexpr Result ErrMessageFileVersion = 0x8003;
-inline constexpr Result ErrHelpFileMissing = 0x8004;
-inline constexpr Result ErrHelpFileUnreadable = 0x8005;
-inline constexpr Result ErrHelpFileVersion = 0x8006;
-
-// Messages of the library's own dialogs (MessageOf(...) gives the number).
-inline constexpr Result MsgExitQuestion = 0x8010;      // exit confirmation question
-inline constexpr Result MsgNoHelpForTopic = 0x8011;    // %d = topic
-inline constexpr Result MsgNoHelpFile = 0x8012;        // help display without a help file
-inline constexpr Result MsgTerminalTooSmall = 0x8013;  // %d columns, %d rows needed
-inline constexpr Result MsgHelpTitle = 0x8014;         // title of the help box
-inline constexpr Result MsgYes = 0x8015;
-inline constexpr Result MsgNo = 0x8016;
-inline constexpr Result MsgFeatureNotAvailable = 0x8017;  // %s = what is not available
-inline constexpr Result MsgNoHelpForScreen = 0x8018;      // F1 where no topic is set
+// The library's own codes and dialog messages (messages 1..31 of the
+// message file, MessageOf(...) gives the number) are in the list of
+// platform/result_codes.h: ErrMessageFile..., ErrHelpFile..., Msg....
 
 // How opening a library file went: result ResultOk, or one of the codes above
 // with `reason` saying in words what is wrong (for the start-up failure print).

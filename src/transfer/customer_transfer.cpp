@@ -12,6 +12,7 @@
 #include "files/version_conversion.h"
 #include "link/block_transfer.h"
 #include "link/radio_commands.h"
+#include "text/text_table.h"
 #include "transfer/application_file.h"
 #include "transfer/block_plan.h"
 #include "transfer/progress.h"
@@ -22,22 +23,18 @@
 namespace kvx {
 namespace {
 
-constexpr ParameterNumber kDownloadPermission = 190;
-constexpr ParameterNumber kProgrammerIdentityParameter = 205;
-constexpr ParameterNumber kHardwareCodeParameter = 219;
 constexpr std::uint8_t kIdentitySize = 12;
-constexpr MessageNumber kDownloadAborted = 87;
 
 using HardwareCodeBytes = std::array<std::uint8_t, kHardwareCodeSize>;
 
 HardwareCodeBytes ImageHardwareCode() {
   HardwareCodeBytes code{};
-  ReadParameterRaw(kHardwareCodeParameter, 0, 0, 0, code.data(), kHardwareCodeSize);
+  ReadParameterRaw(kParamHardwareCode, 0, 0, 0, code.data(), kHardwareCodeSize);
   return code;
 }
 
 void WriteImageHardwareCode(const std::uint8_t* code) {
-  WriteParameterRaw(kHardwareCodeParameter, 0, 0, 0, code, kHardwareCodeSize);
+  WriteParameterRaw(kParamHardwareCode, 0, 0, 0, code, kHardwareCodeSize);
 }
 
 const std::uint8_t* CodeBytes(const HardwareCodeText& code) {
@@ -243,7 +240,7 @@ bool UploadCustomerData() {
 
 Result RunCustomerDataDownload() {
   std::uint8_t permission = 0;
-  ReadParameter(kDownloadPermission, 0, 0, 0, &permission, 1);
+  ReadParameter(kParamPackageNumber, 0, 0, 0, &permission, 1);
   if (permission == 0) return ShowAndReturn(ErrDownloadNotPermitted);
   if (!RunDownloadValidation()) return ResultStoppedByUser;
 
@@ -258,18 +255,18 @@ Result RunCustomerDataDownload() {
 
   SetTransferKind(TransferKind::kCustomerDataDownload);
   std::array<std::uint8_t, kIdentitySize> kept_identity{};
-  ReadParameterRaw(kProgrammerIdentityParameter, 0, 0, 0, kept_identity.data(), kIdentitySize);
+  ReadParameterRaw(kParamProgrammerSerial, 0, 0, 0, kept_identity.data(), kIdentitySize);
   std::string identity = ProgrammerIdentity();
-  WriteParameter(kProgrammerIdentityParameter, 0, 0, 0,
+  WriteParameter(kParamProgrammerSerial, 0, 0, 0,
                  reinterpret_cast<const std::uint8_t*>(identity.data()), kIdentitySize);
 
   Result r = TransferBlocksToRadio();
 
   WriteImageHardwareCode(kept_code.data());
   if (r != ResultOk) {
-    WriteParameterRaw(kProgrammerIdentityParameter, 0, 0, 0, kept_identity.data(), kIdentitySize);
+    WriteParameterRaw(kParamProgrammerSerial, 0, 0, 0, kept_identity.data(), kIdentitySize);
     TellUser(static_cast<MessageNumber>(r));
-    TellUser(kDownloadAborted);
+    TellUser(TextDownloadAborted);
     return r;
   }
   BeepUser();

@@ -3,16 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/result.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
 
-inline constexpr Result ErrNothingToTransfer = 0x80BE;
-inline constexpr Result ErrDownloadNotPermitted = 0x80E7;  // parameter 190
-inline constexpr Result ErrDownloadRefused = 0x80F6;       // 0xD6, reason 1
-inline constexpr Result ErrUploadRefused = 0x80F7;
-inline constexpr Result ErrDownloadRefusedOther = 0x80F8;  // 0xD6, other reason
-inline constexpr Result ErrTransferNoMemory = 0x80DA;
 // Not a message: the user chose not to go on (the question said why).
 inline constexpr Result ResultStoppedByUser = 1;
 

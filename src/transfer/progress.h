@@ -24,7 +24,6 @@ int ProgressGaugeRow(TransferKind kind);
 inline constexpr int kProgressWindowWidth = 50;
 inline constexpr int kProgressGaugeWidth = 42;
 inline constexpr int kProgressGaugeColumn = 4;
-inline constexpr MessageNumber kProgressKeyBar = 72;  // the empty key bar
 
 // Maps p through the current TransferKind and hands it to the current
 // TransferUser. Always false: a transfer cannot be interrupted.

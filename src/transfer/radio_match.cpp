@@ -11,7 +11,6 @@
 namespace kvx {
 namespace {
 
-constexpr ParameterNumber kHardwareCodeParameter = 219;
 
 bool Refuse(Result r) {
   TellUser(static_cast<MessageNumber>(r));
@@ -32,7 +31,7 @@ HardwareFields ImageHardwareFields() {
   HardwareFields fields;
   for (int f = 0; f < kHardwareFieldCount; ++f) {
     std::uint8_t value = kNoFieldValue;  // stays when the field matches no candidate
-    ReadParameter(kHardwareCodeParameter, static_cast<std::uint8_t>(f), 0, 0, &value, 1);
+    ReadParameter(kParamHardwareCode, static_cast<std::uint8_t>(f), 0, 0, &value, 1);
     fields[f] = value;
   }
   return fields;
@@ -48,8 +47,8 @@ bool CheckRadioMatchesData() {
   if (Result r = FirstHardMismatch(image, radio)) return Refuse(r);
 
   std::uint8_t p137 = 0, p139 = 0;
-  ReadParameter(137, 0, 0, 0, &p137, 1);
-  ReadParameter(139, 0, 0, 0, &p139, 1);
+  ReadParameter(kParamAnalogueEncryption, 0, 0, 0, &p137, 1);
+  ReadParameter(kParamAlarm, 0, 0, 0, &p139, 1);
   if (NeedsRadioStateCheck(image[4], p137, p139)) {
     int format = 0;
     if (Result r = RadioFormatNumber(format)) return Refuse(r);

@@ -5,19 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/result.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
-
-// Result codes of the hardware code comparison.
-inline constexpr Result ErrModelMismatch = 0x80EF;          // field 10
-inline constexpr Result ErrBandMismatch = 0x80E9;           // field 7
-inline constexpr Result ErrReferenceMismatch = 0x80ED;      // field 8
-inline constexpr Result ErrOptionMismatch = 0x80EB;         // field 4
-inline constexpr Result ErrRadioHasDisplayType = 0x8184;    // field 12, radio 6/7
-inline constexpr Result ErrDataHasDisplayType = 0x81A5;     // field 12, data 6/7
-inline constexpr Result ErrRadioFormatTooOld = 0x80EE;
-inline constexpr Result ErrRadioStateRefuses = 0x80F0;
 
 // Decoded hardware code fields 0..12; kNoFieldValue where the characters
 // match no candidate.

@@ -40,7 +40,7 @@ Result ReadImage(const std::string& path, std::size_t size, std::vector<std::uin
     image.assign(size, 0);
   } catch (const std::bad_alloc&) {
     ::close(fd);
-    return ErrTransferNoMemory;
+    return ErrNoMemory;
   }
   std::size_t done = 0;
   while (done < size) {
@@ -97,7 +97,7 @@ Result UploadSoftwareToFile(const std::string& path) {
       if (block.number != 0 && !UploadBlocksDone(block.number, start.block_count)) {
         FinishUpload(block.number);
       }
-      return FailSoftwareUpload(ErrTransferNoMemory);
+      return FailSoftwareUpload(ErrNoMemory);
     }
     if (block.number != 0) ShowTransferProgress(BlockProgress(block.number, start.block_count));
   } while (!UploadStopsAfter(frames, block.number, start.block_count));
@@ -117,7 +117,7 @@ Result DownloadSoftwareFromFile(const std::string& path) {
   if (size == 0) return ErrNothingToTransfer;
   BlockPlan plan = SoftwareBlockPlan(size);
   // The block count travels as one word: a larger image cannot be sent.
-  if (plan.count > kMaxBlockCount) return ErrTransferNoMemory;
+  if (plan.count > kMaxBlockCount) return ErrNoMemory;
 
   std::vector<std::uint8_t> image;
   if (Result r = ReadImage(path, static_cast<std::size_t>(size), image)) return r;

@@ -2,12 +2,9 @@
 #pragma once
 #include <string>
 
-#include "platform/result.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
-
-inline constexpr Result ErrErasureNotConfirmed = 0x80F9;  // also refusal reason 1
-inline constexpr Result ErrSoftwareRefused = 0x80FA;      // refusal, other reason
 
 // Menu entries of the Radio Software Programming Menu. The two file
 // transfers ask for a file name with the programmer's dialogs and live in

@@ -24,7 +24,7 @@ TEST(KeyBarStack, TwentiethPushAndPopAtZeroAreIgnored) {
   // The ignored push must not have replaced the top.
   EXPECT_EQ(stack.Pop(), 317);
   for (int i = 0; i < 17; ++i) stack.Pop();
-  EXPECT_EQ(stack.Pop(), KeyBarStack::kBlankBar);
+  EXPECT_EQ(stack.Pop(), TextBlankKeyBar);
   EXPECT_EQ(stack.depth(), 0);
   EXPECT_FALSE(stack.Pop().has_value());
 }

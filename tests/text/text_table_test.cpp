@@ -86,7 +86,7 @@ TEST(TextTableGenerator, RefusesDamagedDataFiles) {
     const char* content;
     bool accepted;
   } cases[] = {
-      {"# c\n0000 \"a\"\n0001 \"\"\n0002 \"x\\ny \\xE6\\\\ \\\"q\\\"\"\n", true},
+      {"# c\n0000 \"a\"\n0001 TextNamed \"\"\n0002 \"x\\ny \\xE6\\\\ \\\"q\\\"\"\n", true},
       {"0000 \"a\"\r\n0001 \"b\"\r\n", true},
       {"0000 \"a\"\n0002 \"b\"\n", false},      // gap in the numbers
       {"0001 \"a\"\n", false},                  // does not start at 0
@@ -97,6 +97,10 @@ TEST(TextTableGenerator, RefusesDamagedDataFiles) {
       {"0000 \"a\n", false},                    // no closing quote
       {"0000 \"\xE6\"\n", false},               // raw byte instead of an escape
       {"00x0 \"a\"\n", false},                  // bad number
+      {"0000 TextA \"a\"\n0001 TextA \"b\"\n", false},  // one name, two entries
+      {"0000 kA \"a\"\n", false},              // not a Text... name
+      {"0000 Text \"a\"\n", false},            // nothing after the prefix
+      {"0000 TextA B \"a\"\n", false},         // two words
   };
   const auto dir = std::filesystem::temp_directory_path() / ("kvx_textgen_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -110,6 +114,8 @@ TEST(TextTableGenerator, RefusesDamagedDataFiles) {
       header << std::ifstream(dir / "out.h").rdbuf();
       EXPECT_NE(header.str().find("std::string_view(\"x\\012y \\346\\134 \\042q\\042\", 10),  // 2"),
                 std::string::npos)
+          << header.str();
+      EXPECT_NE(header.str().find("inline constexpr MessageNumber TextNamed = 1;"), std::string::npos)
           << header.str();
     }
   }

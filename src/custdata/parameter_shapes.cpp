@@ -1,8 +1,8 @@
-#include "cli/parameter_shapes.h"
+#include "custdata/parameter_shapes.h"
 
 #include <array>
 
-namespace kvx::cli {
+namespace kvx {
 namespace {
 
 using V = ValueKind;
@@ -205,4 +205,4 @@ void ForEachElement(const CustomerDataImage& image, const std::function<void(con
   }
 }
 
-}  // namespace kvx::cli
+}  // namespace kvx

@@ -1,6 +1,6 @@
-// What kvx40-cli prints and accepts for each parameter: the shape of one
-// element (number, text or byte string, and its size) and which indices
-// exist in a given image.
+// The shape of each parameter's elements (number, text or byte string, and
+// its size) and which indices exist in a given image: what a printout, an
+// editor or kvx40-cli shows and accepts for a parameter.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -8,7 +8,7 @@
 
 #include "custdata/customer_data_image.h"
 
-namespace kvx::cli {
+namespace kvx {
 
 enum class ValueKind : std::uint8_t {
   kNumber,        // little-endian unsigned of `size` bytes
@@ -63,4 +63,4 @@ struct ElementName {
 };
 void ForEachElement(const CustomerDataImage& image, const std::function<void(const ElementName&)>& visit);
 
-}  // namespace kvx::cli
+}  // namespace kvx
