@@ -107,7 +107,6 @@ FieldEditEnd EditTextField(Form& form, int i) {
   const TextEditEnd end = EditText(form.window(), f.row, f.column, text, o);
   Field& g = form.field(i);  // hooks run inside the editor may have added fields
   g.text = text;
-  if (g.type == FieldType::Text && text.find_first_not_of(' ') == std::string::npos) g.text.clear();
   ParseNumber(g);
   return {end.event, end.changed};
 }
