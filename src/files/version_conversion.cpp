@@ -51,6 +51,7 @@ struct ConversionPass {
   void TextDefault(ConversionParameter p, std::uint8_t i1 = 0) const;
   void Descriptor(const ConversionDefault& d, ConversionParameter p, std::uint8_t i1,
                   bool text_rule) const;
+  const ConversionDefault* ValueDefault(ConversionParameter p, std::uint8_t i1, bool text_rule) const;
   void Resize(int section, std::uint32_t old_count, std::uint32_t new_count) const {
     if (pass == 0) (void)ResizeSection(section, old_count, new_count);
   }
@@ -67,14 +68,22 @@ void ConversionPass::Descriptor(const ConversionDefault& d, ConversionParameter 
   (void)UpdateDescriptor(p, i1, descriptor);
 }
 
-void ConversionPass::Generic(ConversionParameter p, std::uint8_t i1) const {
+// The applying record of (p, i1). Pass 1 updates the descriptor from it
+// and gives nothing back; pass 0 gets it when it has a value to write.
+const ConversionDefault* ConversionPass::ValueDefault(ConversionParameter p, std::uint8_t i1,
+                                                      bool text_rule) const {
   const ConversionDefault* d = FindConversionDefault(p, i1, radio_class);
-  if (d == nullptr) return;
+  if (d == nullptr) return nullptr;
   if (pass != 0) {
-    Descriptor(*d, p, i1, false);
-    return;
+    Descriptor(*d, p, i1, text_rule);
+    return nullptr;
   }
-  if (d->size == 0) return;
+  return d->size == 0 ? nullptr : d;
+}
+
+void ConversionPass::Generic(ConversionParameter p, std::uint8_t i1) const {
+  const ConversionDefault* d = ValueDefault(p, i1, false);
+  if (d == nullptr) return;
   const auto value = static_cast<std::uint32_t>(d->default_value ? std::atol(d->default_value) : 0);
   if (p == 299) {
     if (Value(133) == 1 && Value(299) < 5) Write(299, i1, 0, 5, d->size);
@@ -88,13 +97,8 @@ void ConversionPass::Generic(ConversionParameter p, std::uint8_t i1) const {
 }
 
 void ConversionPass::TextDefault(ConversionParameter p, std::uint8_t i1) const {
-  const ConversionDefault* d = FindConversionDefault(p, i1, radio_class);
+  const ConversionDefault* d = ValueDefault(p, i1, true);
   if (d == nullptr) return;
-  if (pass != 0) {
-    Descriptor(*d, p, i1, true);
-    return;
-  }
-  if (d->size == 0) return;
   std::vector<std::uint8_t> bytes(d->size, 0);
   if (d->default_value != nullptr) {
     std::memcpy(bytes.data(), d->default_value, std::min<std::size_t>(d->size, std::strlen(d->default_value)));
@@ -124,8 +128,8 @@ void PasswordTexts(const Pass& c, const Step&) {
   for (const ConversionParameter p : {310, 313, 311, 312, 322}) c.TextDefault(p);
 }
 
-// Pass 0 would recompute 236, 241 and 242 from the identities, which is the
-// editor's work; the programmer has no editor, so they stay as they are.
+// Pass 0 would recompute 236, 241 and 242 from the identities: the editor's
+// routine, which this layer cannot call, so they stay as they are.
 void SelcallDerived(const Pass& c, const Step&) {
   if (c.pass == 0 || Value(134) == 0) return;
   c.Generic(241);
@@ -178,7 +182,8 @@ void Step3_57(const Pass& c, const Step&) {
   for (const ConversionParameter p : {347, 348, 349}) c.Generic(p);
 }
 
-// Parameter 350 comes from the editor's test (1, 2); without an editor it is 0.
+// Parameter 350 comes from the editor's test (1, 2), which this layer cannot
+// run: it is set to 0.
 void Step3_63(const Pass& c, const Step&) {
   const std::uint32_t selcall = Value(134);
   if (c.pass == 0) {
