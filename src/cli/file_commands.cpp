@@ -16,7 +16,6 @@
 #include "files/file_names.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
-#include "files/version_conversion.h"
 #include "hwcode/hardware_code_layout.h"
 
 namespace kvx::cli {
@@ -47,8 +46,7 @@ Result LoadCustomerData(const std::string& path, std::string& description) {
   }
   FileHeaderFields header;
   if (ParseFileHeader(bytes, header) == ResultOk) description = header.description;
-  if (const Result r = ReadCustomerDataFile(path); r != ResultOk) return r;
-  return ConvertCustomerDataVersion(path);
+  return LoadCustomerDataFile(path);
 }
 
 std::vector<std::uint8_t> ReadElement(const ElementName& e) {

@@ -14,7 +14,6 @@
 #include "files/customer_data_file.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
-#include "files/version_conversion.h"
 #include "link/frame_trace.h"
 #include "link/radio_commands.h"
 #include "link/radio_protocol.h"
@@ -316,16 +315,9 @@ bool MayReplace(RadioSession& session, const std::string& path) {
 
 // Reads a customer data file as "Read file" does, conversion included.
 Result LoadDataFile(const std::string& path) {
-  Result r = ReadCustomerDataFile(path);
-  if (r == ResultOk) r = ConvertCustomerDataVersion(path);
-  if (r != ResultOk) {
-    SetDataLoadedFlag(false);
-    return r;
-  }
-  SetDataFromRadio(false);
-  ClearRadioSoftwarePartNumber();
-  SetFullEditAllowed(DescriptorTablePresent());
-  return ResultOk;
+  const Result r = LoadCustomerDataFile(path);
+  if (r == ResultOk) NoteCustomerDataFileLoaded();
+  return r;
 }
 
 std::string TimeStamp() {

@@ -41,9 +41,6 @@ constexpr BoxSize TextBoxSize(int width_in, int longest_line, int line_count, in
   return {width, width + 2, rows};
 }
 
-// Column at which a text of `length` starts when centred in `width`.
-constexpr int CentredColumn(int width, int length) { return std::max(0, (width - length) / 2); }
-
 // Text entry field: one line up to 78 characters, otherwise lines of 60.
 struct EntryFieldSize {
   int lines;

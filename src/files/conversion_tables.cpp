@@ -1,44 +1,9 @@
-// The two tables that drive the version conversion: the steps by version,
-// and the defaults, ranges and attributes by parameter and radio class.
+// The defaults, ranges and attributes of the version conversion by
+// parameter and radio class; the steps sit with their routines.
 #include "files/version_conversion.h"
 
 namespace kvx {
 namespace {
-
-using K = ConversionStepKind;
-
-constexpr ConversionStep kSteps[] = {
-    {3.0f, K::kPasswordTexts},
-    {3.0f, K::kGeneric, 152},
-    {3.15f, K::kSelcallDerived},
-    {3.15f, K::kGeneric, 145},
-    {3.15f, K::kTextDefault, 197},
-    {3.15f, K::kGeneric, 141},
-    {3.15f, K::kGeneric, 146},
-    {3.15f, K::kGeneric, 142},
-    {3.15f, K::kGeneric, 150},
-    {3.15f, K::kGeneric, 139},
-    {3.2f, K::kStep3_2},
-    {3.33f, K::kStep3_33},
-    {3.36f, K::kGeneric, 143, 0},
-    {3.37f, K::kGeneric, 143, 1},
-    {3.37f, K::kGeneric, 143, 2},
-    {3.43f, K::kStep3_43},
-    {3.54f, K::kStep3_54},
-    {3.57f, K::kStep3_57},
-    {3.63f, K::kStep3_63},
-    {3.77f, K::kStep3_77},
-    {3.8f, K::kGeneric, 125},
-    {3.8f, K::kGeneric, 126},
-    {3.8f, K::kGeneric, 127},
-    {3.8f, K::kGeneric, 128},
-    {3.8f, K::kGeneric, 129},
-    {3.81f, K::kStep3_81},
-    {3.89f, K::kStep3_89},
-    {4.02f, K::kStep4_02},
-    {4.04f, K::kStep4_04},
-};
-static_assert(std::size(kSteps) == 29);
 
 // parameter, index 1, radio class (0 = any), default, size, range, attribute
 constexpr ConversionDefault kDefaults[] = {
@@ -132,7 +97,6 @@ static_assert(std::size(kDefaults) == 85);
 
 }  // namespace
 
-std::span<const ConversionStep> ConversionSteps() { return kSteps; }
 std::span<const ConversionDefault> ConversionDefaults() { return kDefaults; }
 
 const ConversionDefault* FindConversionDefault(ConversionParameter p, std::uint8_t index1,

@@ -63,4 +63,8 @@ Result WriteCustomerDataFile(const std::string& path, std::string_view descripti
 // Nothing is installed unless the whole file parsed.
 Result ReadCustomerDataFile(const std::string& path);
 
+// Reads `path` as the menu's Read file does: the file, then the version
+// conversion. On failure the image is marked as not loaded.
+Result LoadCustomerDataFile(const std::string& path);
+
 }  // namespace kvx

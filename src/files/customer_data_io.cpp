@@ -8,6 +8,7 @@
 #include "files/file_names.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
+#include "files/version_conversion.h"
 
 namespace kvx {
 namespace {
@@ -71,6 +72,13 @@ Result ReadCustomerDataFile(const std::string& path) {
   }
   CustomerDataNotes() = std::move(contents.notes);
   return ResultOk;
+}
+
+Result LoadCustomerDataFile(const std::string& path) {
+  Result r = ReadCustomerDataFile(path);
+  if (r == ResultOk) r = ConvertCustomerDataVersion(path);
+  if (r != ResultOk) SetDataLoadedFlag(false);
+  return r;
 }
 
 }  // namespace kvx

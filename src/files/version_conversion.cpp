@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "custdata/customer_data_image.h"
@@ -14,8 +15,6 @@
 
 namespace kvx {
 namespace {
-
-ConversionHooks g_hooks;
 
 // The conversion's own view of the image of the run.
 std::uint32_t Value(ConversionParameter p, std::uint8_t i1 = 0, std::uint8_t size = 1) {
@@ -35,7 +34,16 @@ std::uint8_t HardwareField(int field) {
   return index;
 }
 
-struct Conversion {
+bool AnyMenuSlotIs(std::uint32_t value) {
+  for (ConversionParameter p = 111; p <= 123; ++p) {
+    if (Value(p) == value) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+struct ConversionPass {
   std::uint8_t radio_class;
   int pass;
 
@@ -43,14 +51,14 @@ struct Conversion {
   void TextDefault(ConversionParameter p, std::uint8_t i1 = 0) const;
   void Descriptor(const ConversionDefault& d, ConversionParameter p, std::uint8_t i1,
                   bool text_rule) const;
+  const ConversionDefault* ValueDefault(ConversionParameter p, std::uint8_t i1, bool text_rule) const;
   void Resize(int section, std::uint32_t old_count, std::uint32_t new_count) const {
     if (pass == 0) (void)ResizeSection(section, old_count, new_count);
   }
-  void Run(const ConversionStep& step) const;
 };
 
-void Conversion::Descriptor(const ConversionDefault& d, ConversionParameter p, std::uint8_t i1,
-                            bool text_rule) const {
+void ConversionPass::Descriptor(const ConversionDefault& d, ConversionParameter p, std::uint8_t i1,
+                                bool text_rule) const {
   ParameterDescriptor descriptor;
   if (!LookupDescriptor(p, i1, descriptor)) return;
   if (d.attribute != 0xFF) descriptor.attribute = static_cast<std::int16_t>(d.attribute);
@@ -60,14 +68,22 @@ void Conversion::Descriptor(const ConversionDefault& d, ConversionParameter p, s
   (void)UpdateDescriptor(p, i1, descriptor);
 }
 
-void Conversion::Generic(ConversionParameter p, std::uint8_t i1) const {
+// The applying record of (p, i1). Pass 1 updates the descriptor from it
+// and gives nothing back; pass 0 gets it when it has a value to write.
+const ConversionDefault* ConversionPass::ValueDefault(ConversionParameter p, std::uint8_t i1,
+                                                      bool text_rule) const {
   const ConversionDefault* d = FindConversionDefault(p, i1, radio_class);
-  if (d == nullptr) return;
+  if (d == nullptr) return nullptr;
   if (pass != 0) {
-    Descriptor(*d, p, i1, false);
-    return;
+    Descriptor(*d, p, i1, text_rule);
+    return nullptr;
   }
-  if (d->size == 0) return;
+  return d->size == 0 ? nullptr : d;
+}
+
+void ConversionPass::Generic(ConversionParameter p, std::uint8_t i1) const {
+  const ConversionDefault* d = ValueDefault(p, i1, false);
+  if (d == nullptr) return;
   const auto value = static_cast<std::uint32_t>(d->default_value ? std::atol(d->default_value) : 0);
   if (p == 299) {
     if (Value(133) == 1 && Value(299) < 5) Write(299, i1, 0, 5, d->size);
@@ -80,14 +96,9 @@ void Conversion::Generic(ConversionParameter p, std::uint8_t i1) const {
   Write(p, i1, 0, value, d->size);
 }
 
-void Conversion::TextDefault(ConversionParameter p, std::uint8_t i1) const {
-  const ConversionDefault* d = FindConversionDefault(p, i1, radio_class);
+void ConversionPass::TextDefault(ConversionParameter p, std::uint8_t i1) const {
+  const ConversionDefault* d = ValueDefault(p, i1, true);
   if (d == nullptr) return;
-  if (pass != 0) {
-    Descriptor(*d, p, i1, true);
-    return;
-  }
-  if (d->size == 0) return;
   std::vector<std::uint8_t> bytes(d->size, 0);
   if (d->default_value != nullptr) {
     std::memcpy(bytes.data(), d->default_value, std::min<std::size_t>(d->size, std::strlen(d->default_value)));
@@ -95,155 +106,188 @@ void Conversion::TextDefault(ConversionParameter p, std::uint8_t i1) const {
   (void)WriteParameter(p, i1, 0, 0, bytes.data(), d->size);
 }
 
-bool AnyMenuSlotIs(std::uint32_t value) {
-  for (ConversionParameter p = 111; p <= 123; ++p) {
-    if (Value(p) == value) return true;
+namespace {
+
+// The steps of the version table. Each does its value part in pass 0 only;
+// the table-driven parts run in both passes unless the step says otherwise.
+using Pass = ConversionPass;
+using Step = ConversionStep;
+
+void GenericStep(const Pass& c, const Step& s) { c.Generic(s.parameter, s.index1); }
+void TextDefaultStep(const Pass& c, const Step& s) { c.TextDefault(s.parameter, s.index1); }
+
+void PasswordTexts(const Pass& c, const Step&) {
+  const std::uint32_t function = Value(62);
+  if (function != 1 && function != 3) return;
+  if (c.pass == 0) {
+    // Rewriting 62 runs its consequential change (section 17) again.
+    Write(62, 0, 0, function == 1 ? 3 : 1, 1);
+    Write(62, 0, 0, function, 1);
   }
-  return false;
+  c.Generic(151);
+  for (const ConversionParameter p : {310, 313, 311, 312, 322}) c.TextDefault(p);
 }
 
-void Conversion::Run(const ConversionStep& step) const {
-  using K = ConversionStepKind;
-  const bool p0 = pass == 0;
-  switch (step.kind) {
-    case K::kGeneric:
-      Generic(step.parameter, step.index1);
-      break;
-    case K::kTextDefault:
-      TextDefault(step.parameter, step.index1);
-      break;
-    case K::kPasswordTexts: {
-      const std::uint32_t function = Value(62);
-      if (function != 1 && function != 3) break;
-      if (p0) {
-        // Rewriting 62 runs its consequential change (section 17) again.
-        Write(62, 0, 0, function == 1 ? 3 : 1, 1);
-        Write(62, 0, 0, function, 1);
-      }
-      Generic(151);
-      for (const ConversionParameter p : {310, 313, 311, 312, 322}) TextDefault(p);
-      break;
-    }
-    case K::kSelcallDerived:
-      if (Value(134) == 0) break;
-      if (p0) {
-        if (g_hooks.update_selcall_derived_values) g_hooks.update_selcall_derived_values();
-      } else {
-        Generic(241);
-        Generic(242);
-      }
-      break;
-    case K::kStep3_2:
-      if (Value(134) != 0) {
-        Generic(232);
-        Generic(233);
-        Generic(234);
-      }
-      Generic(55);
-      Generic(105);
-      Generic(219, 7);
-      break;
-    case K::kStep3_33:
-      if (p0 && Value(134) == 0) {
-        const std::uint8_t options = HardwareField(kFieldMajorOptions);
-        if (options < 4 || options > 7) Write(139, 0, 0, 0, 1);
-      }
-      break;
-    case K::kStep3_43:
-      if (p0) {
-        if (Value(133) != 0) Resize(14, 4, 8);
-        if (Value(132) != 0) Resize(11, 11, 18);
-        if (AnyMenuSlotIs(5)) Resize(16, 9, 253);
-        Resize(0, 592, 601);
-      }
-      TextDefault(338);
-      for (const ConversionParameter p : {337, 11, 302, 299}) Generic(p);
-      for (const ConversionParameter p : {339, 340, 341}) {
-        for (std::uint8_t i = 0; i < 3; ++i) Generic(p, i);
-      }
-      break;
-    case K::kStep3_54:
-      if (p0 && (Value(137) != 0 || Value(135) == 1)) Resize(19, 173, 182);
-      Generic(143, 3);
-      Generic(143, 4);
-      for (ConversionParameter p = 342; p <= 346; ++p) Generic(p);
-      break;
-    case K::kStep3_57:
-      if (p0) {
-        if (Value(134) == 0) break;
-        Resize(3, 177, 211);
-      }
-      for (const ConversionParameter p : {347, 348, 349}) Generic(p);
-      break;
-    case K::kStep3_63: {
-      const std::uint32_t selcall = Value(134);
-      if (p0) {
-        if (selcall == 1 || selcall == 3) {
-          Resize(4, 245, 253);
-          for (ConversionParameter p = 247; p <= 253; ++p) Generic(p, 10);
-          const bool test = g_hooks.editor_test != nullptr && g_hooks.editor_test(1, 2);
-          Write(350, 0, 0, g_hooks.editor_test != nullptr && !test ? 1 : 0, 1);
-        }
-        Resize(0, 601, 649);
-      } else {
-        for (ConversionParameter p = 247; p <= 253; ++p) Generic(p, 10);
-        Generic(350);
-        Generic(15);
-      }
-      if (selcall != 0) Generic(233);
-      break;
-    }
-    case K::kStep3_77:
-      Resize(0, 649, 650);
-      Generic(351);
-      Generic(288);
-      break;
-    case K::kStep3_81:
-      if ((Value(137) & 0x03) == 0) break;
-      Resize(19, 182, 183);
-      Generic(353);
-      break;
-    case K::kStep3_89:
-      Resize(0, 650, 651);
-      if (!p0) {
-        for (ConversionParameter p = 125; p <= 129; ++p) Generic(p);
-      }
-      Generic(354);
-      break;
-    case K::kStep4_02:
-      Resize(0, 651, 727);
-      if (!p0) {
-        // Every channel of the data (global index 0..303) gets the spacing 1.
-        const CustomerDataImage& image = TheCustomerData();
-        std::uint32_t global = 0;
-        for (std::uint8_t bank = 0; bank < image.BankCount() && global < 304; ++bank) {
-          for (std::uint16_t c = 0; c < image.ChannelCount(bank) && global < 304; ++c, ++global) {
-            Write(356, bank, c, 1, 1);
-          }
-        }
-      }
-      Generic(356);
-      break;
-    case K::kStep4_04:
-      Resize(0, 727, 740);
-      TextDefault(357);
-      Generic(358);
-      break;
+// Pass 0 would recompute 236, 241 and 242 from the identities: the editor's
+// routine, which this layer cannot call, so they stay as they are.
+void SelcallDerived(const Pass& c, const Step&) {
+  if (c.pass == 0 || Value(134) == 0) return;
+  c.Generic(241);
+  c.Generic(242);
+}
+
+void Step3_2(const Pass& c, const Step&) {
+  if (Value(134) != 0) {
+    c.Generic(232);
+    c.Generic(233);
+    c.Generic(234);
+  }
+  c.Generic(55);
+  c.Generic(105);
+  c.Generic(219, 7);
+}
+
+void Step3_33(const Pass& c, const Step&) {
+  if (c.pass != 0 || Value(134) != 0) return;
+  const std::uint8_t options = HardwareField(kFieldMajorOptions);
+  if (options < 4 || options > 7) Write(139, 0, 0, 0, 1);
+}
+
+void Step3_43(const Pass& c, const Step&) {
+  if (c.pass == 0) {
+    if (Value(133) != 0) c.Resize(14, 4, 8);
+    if (Value(132) != 0) c.Resize(11, 11, 18);
+    if (AnyMenuSlotIs(5)) c.Resize(16, 9, 253);
+    c.Resize(0, 592, 601);
+  }
+  c.TextDefault(338);
+  for (const ConversionParameter p : {337, 11, 302, 299}) c.Generic(p);
+  for (const ConversionParameter p : {339, 340, 341}) {
+    for (std::uint8_t i = 0; i < 3; ++i) c.Generic(p, i);
   }
 }
+
+void Step3_54(const Pass& c, const Step&) {
+  if (Value(137) != 0 || Value(135) == 1) c.Resize(19, 173, 182);
+  c.Generic(143, 3);
+  c.Generic(143, 4);
+  for (ConversionParameter p = 342; p <= 346; ++p) c.Generic(p);
+}
+
+void Step3_57(const Pass& c, const Step&) {
+  if (c.pass == 0) {
+    if (Value(134) == 0) return;
+    c.Resize(3, 177, 211);
+  }
+  for (const ConversionParameter p : {347, 348, 349}) c.Generic(p);
+}
+
+// Parameter 350 comes from the editor's test (1, 2), which this layer cannot
+// run: it is set to 0.
+void Step3_63(const Pass& c, const Step&) {
+  const std::uint32_t selcall = Value(134);
+  if (c.pass == 0) {
+    if (selcall == 1 || selcall == 3) {
+      c.Resize(4, 245, 253);
+      for (ConversionParameter p = 247; p <= 253; ++p) c.Generic(p, 10);
+      Write(350, 0, 0, 0, 1);
+    }
+    c.Resize(0, 601, 649);
+  } else {
+    for (ConversionParameter p = 247; p <= 253; ++p) c.Generic(p, 10);
+    c.Generic(350);
+    c.Generic(15);
+  }
+  if (selcall != 0) c.Generic(233);
+}
+
+void Step3_77(const Pass& c, const Step&) {
+  c.Resize(0, 649, 650);
+  c.Generic(351);
+  c.Generic(288);
+}
+
+void Step3_81(const Pass& c, const Step&) {
+  if ((Value(137) & 0x03) == 0) return;
+  c.Resize(19, 182, 183);
+  c.Generic(353);
+}
+
+void Step3_89(const Pass& c, const Step&) {
+  c.Resize(0, 650, 651);
+  if (c.pass != 0) {
+    for (ConversionParameter p = 125; p <= 129; ++p) c.Generic(p);
+  }
+  c.Generic(354);
+}
+
+void Step4_02(const Pass& c, const Step&) {
+  c.Resize(0, 651, 727);
+  if (c.pass != 0) {
+    // Every channel of the data (global index 0..303) gets the spacing 1.
+    const CustomerDataImage& image = TheCustomerData();
+    std::uint32_t global = 0;
+    for (std::uint8_t bank = 0; bank < image.BankCount() && global < 304; ++bank) {
+      for (std::uint16_t ch = 0; ch < image.ChannelCount(bank) && global < 304; ++ch, ++global) {
+        Write(356, bank, ch, 1, 1);
+      }
+    }
+  }
+  c.Generic(356);
+}
+
+void Step4_04(const Pass& c, const Step&) {
+  c.Resize(0, 727, 740);
+  c.TextDefault(357);
+  c.Generic(358);
+}
+
+constexpr ConversionStep kSteps[] = {
+    {3.0f, PasswordTexts},
+    {3.0f, GenericStep, 152},
+    {3.15f, SelcallDerived},
+    {3.15f, GenericStep, 145},
+    {3.15f, TextDefaultStep, 197},
+    {3.15f, GenericStep, 141},
+    {3.15f, GenericStep, 146},
+    {3.15f, GenericStep, 142},
+    {3.15f, GenericStep, 150},
+    {3.15f, GenericStep, 139},
+    {3.2f, Step3_2},
+    {3.33f, Step3_33},
+    {3.36f, GenericStep, 143, 0},
+    {3.37f, GenericStep, 143, 1},
+    {3.37f, GenericStep, 143, 2},
+    {3.43f, Step3_43},
+    {3.54f, Step3_54},
+    {3.57f, Step3_57},
+    {3.63f, Step3_63},
+    {3.77f, Step3_77},
+    {3.8f, GenericStep, 125},
+    {3.8f, GenericStep, 126},
+    {3.8f, GenericStep, 127},
+    {3.8f, GenericStep, 128},
+    {3.8f, GenericStep, 129},
+    {3.81f, Step3_81},
+    {3.89f, Step3_89},
+    {4.02f, Step4_02},
+    {4.04f, Step4_04},
+};
+static_assert(std::size(kSteps) == 29);
+static_assert(std::ranges::is_sorted(kSteps, {}, &ConversionStep::version));
 
 }  // namespace
 
-void SetConversionHooks(const ConversionHooks& hooks) { g_hooks = hooks; }
+std::span<const ConversionStep> ConversionSteps() { return kSteps; }
 
 std::uint8_t RadioClass() { return RadioClassFromModel(HardwareField(kFieldTransceiverModel)); }
 
 void GenericConversion(ConversionParameter p, std::uint8_t index1, int pass) {
-  Conversion{RadioClass(), pass}.Generic(p, index1);
+  ConversionPass{RadioClass(), pass}.Generic(p, index1);
 }
 
 void TextDefaultConversion(ConversionParameter p, std::uint8_t index1, int pass) {
-  Conversion{RadioClass(), pass}.TextDefault(p, index1);
+  ConversionPass{RadioClass(), pass}.TextDefault(p, index1);
 }
 
 Result ConvertCustomerDataVersionFrom(float file_version) {
@@ -258,11 +302,14 @@ Result ConvertCustomerDataVersionFrom(float file_version) {
   std::uint8_t package[8];
   image.ReadParameter(kParamPackageNumber, 0, 0, 0, package, sizeof package);
 
-  for (const ConversionStep& step : ConversionSteps()) {
-    if (step.version > data_version) Conversion{radio_class, 0}.Run(step);
-  }
-  for (const ConversionStep& step : ConversionSteps()) {
-    if (step.version > file_version) Conversion{radio_class, 1}.Run(step);
+  // Pass 0 brings the values up from the data's version, pass 1 the
+  // descriptors up from the file's.
+  const float older_than[] = {data_version, file_version};
+  for (int pass = 0; pass < 2; ++pass) {
+    const ConversionPass run{radio_class, pass};
+    for (const ConversionStep& step : kSteps) {
+      if (step.version > older_than[pass]) step.run(run, step);
+    }
   }
   if (programmer_version > data_version) {
     // "V4.04" -> " 4.04": from the second character, a space in front when

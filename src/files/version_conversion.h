@@ -17,27 +17,14 @@ using ConversionParameter = std::int16_t;
 std::uint8_t RadioClassFromModel(std::uint8_t transceiver_model);
 std::uint8_t RadioClass();
 
-enum class ConversionStepKind : std::uint8_t {
-  kGeneric,
-  kTextDefault,
-  kPasswordTexts,     // 3.0
-  kSelcallDerived,    // 3.15 (241, 242)
-  kStep3_2,
-  kStep3_33,
-  kStep3_43,
-  kStep3_54,
-  kStep3_57,
-  kStep3_63,
-  kStep3_77,
-  kStep3_81,
-  kStep3_89,
-  kStep4_02,
-  kStep4_04,
-};
+// The radio class and pass (0 = values, 1 = descriptors) of one run.
+struct ConversionPass;
+struct ConversionStep;
+using ConversionStepRoutine = void (*)(const ConversionPass& run, const ConversionStep& step);
 
 struct ConversionStep {
   float version;  // the step runs for data / files older than this
-  ConversionStepKind kind;
+  ConversionStepRoutine run;
   ConversionParameter parameter = 0;  // generic and text-default steps
   std::uint8_t index1 = 0;
 };
@@ -69,15 +56,6 @@ void TextDefaultConversion(ConversionParameter p, std::uint8_t index1, int pass)
 // it is newer. Parameter 190 and the modified flag come out as they went in.
 // Only the file version read fails: 0x80CA, 0x80CB.
 Result ConvertCustomerDataVersion(const std::string& path);
-
-// Routines of the editor layer that the conversion runs; set by the
-// programmer at start-up. Without them step 3.15 leaves 236, 241 and 242 as
-// they are and step 3.63 sets parameter 350 to 0.
-struct ConversionHooks {
-  void (*update_selcall_derived_values)() = nullptr;
-  bool (*editor_test)(int a, int b) = nullptr;  // the framework's test (1, 2)
-};
-void SetConversionHooks(const ConversionHooks& hooks);
 
 // The same with the file version given (used by tests and after uploads
 // whose application file was already read).

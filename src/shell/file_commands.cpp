@@ -7,7 +7,6 @@
 #include "files/customer_data_file.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
-#include "files/version_conversion.h"
 #include "setup/setup.h"
 #include "text/text_table.h"
 #include "transfer/transfer_state.h"
@@ -100,17 +99,12 @@ void ReadFileCommand() {
       ShowFileFailure(ErrFileNotFound, *path);
       continue;
     }
-    Result r = ReadCustomerDataFile(*path);
-    if (r == ResultOk) r = ConvertCustomerDataVersion(*path);
-    if (r != ResultOk) {
+    if (const Result r = LoadCustomerDataFile(*path); r != ResultOk) {
       ui::Beep();
       ShowFileFailure(r, *path);
-      SetDataLoadedFlag(false);
       continue;
     }
-    SetDataFromRadio(false);
-    ClearRadioSoftwarePartNumber();
-    SetFullEditAllowed(DescriptorTablePresent());
+    NoteCustomerDataFileLoaded();
     return;
   }
 }

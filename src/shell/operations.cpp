@@ -59,11 +59,6 @@ const OperationEntry* EntryOf(Operation op) {
 
 }  // namespace
 
-bool OperationAvailable(Operation op) {
-  const OperationEntry* entry = EntryOf(op);
-  return entry && entry->run;
-}
-
 void RunOperation(Operation op) {
   const OperationEntry* entry = EntryOf(op);
   if (entry && entry->run) {

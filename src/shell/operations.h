@@ -28,7 +28,6 @@ enum class Operation : std::uint8_t {
 // Runs the operation to its end; one that is not available yet says so in
 // a message box.
 void RunOperation(Operation op);
-bool OperationAvailable(Operation op);
 // The box that says `what` is not available yet.
 void ShowNotAvailable(const std::string& what);
 

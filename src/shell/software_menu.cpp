@@ -10,6 +10,7 @@
 #include "files/file_names.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
+#include "shell/file_commands.h"
 #include "text/text_table.h"
 #include "transfer/customer_transfer.h"
 #include "transfer/software_transfer.h"
@@ -30,9 +31,40 @@ std::string CurrentDirectoryEntry() {
   return dir == "/" ? dir : dir + "/";
 }
 
-// Asks for a software file name until one passes the name rules; false on Esc.
-bool EnterSoftwareFile(MessageNumber title, FileListHandler list, std::string& initial,
-                       std::string& path) {
+// Whether a name that passed the name rules is the one: false asks again,
+// showing `initial`.
+using FileAcceptance = bool (*)(const std::string& path, std::string& initial);
+
+// The destination of an upload: a file that may be replaced, in a directory
+// that exists or is made.
+bool AcceptDestination(const std::string& path, std::string& initial) {
+  const Result state = QueryFileState(path);
+  if (state == ErrFileAccessDenied) {
+    ShowMessage(static_cast<MessageNumber>(state), path);
+    return false;
+  }
+  if (state == ResultFileExists) {
+    if (AskYesNo(TextOverwriteQuestion)) return true;
+    initial.clear();
+    return false;
+  }
+  const std::string dir = DirectoryOfName(path);
+  if (dir.empty() || DirectoryExists(dir)) return true;
+  ShowMessage(TextDirectoryMissing);
+  return AskYesNo(TextCreateDirectoryQuestion) && MakeDirectory(dir) == ResultOk;
+}
+
+// The source of a download: any file that exists, read-only ones too.
+bool AcceptSource(const std::string& path, std::string&) {
+  if (QueryFileState(path) != ErrFileNotFound) return true;
+  ShowMessage(static_cast<MessageNumber>(ErrFileNotFound), path);
+  return false;
+}
+
+// Asks for a software file, starting in the current directory, until
+// `accept` takes one; false on Esc.
+bool EnterSoftwareFile(MessageNumber title, FileListHandler list, FileAcceptance accept, std::string& path) {
+  std::string initial = CurrentDirectoryEntry();
   for (;;) {
     std::string entry;
     if (EnterTextWithKeyBar(TextFileListKeyBar, TextListFilesName, TextListFilesDescription, title, initial,
@@ -41,21 +73,10 @@ bool EnterSoftwareFile(MessageNumber title, FileListHandler list, std::string& i
     }
     initial = entry;
     FileNameParts parts;
-    Result check = CheckFileName(entry, parts);
-    if (check != ResultOk && check != kFileNameEmpty) {
-      if (check == ErrInvalidCharacter) {
-        ShowMessage(static_cast<MessageNumber>(check), parts.bad_character);
-      } else {
-        ShowMessage(static_cast<MessageNumber>(check));
-      }
-      continue;
-    }
-    if (check == kFileNameEmpty || parts.name.empty()) {
-      ui::Beep();
-      continue;
-    }
-    path = FindExistingFileNoCase(PathFromParts(parts, kSoftwareExtension));
-    return true;
+    const auto checked = CheckFileNameShown(entry, kSoftwareExtension, parts);
+    if (!checked) continue;
+    path = FindExistingFileNoCase(*checked);
+    if (accept(path, initial)) return true;
   }
 }
 
@@ -68,25 +89,8 @@ void ReadPartNumberAfterTransfer() {
 }  // namespace
 
 void UploadSoftwareCommand() {
-  std::string initial = CurrentDirectoryEntry();
   std::string path;
-  for (;;) {
-    if (!EnterSoftwareFile(TextEnterDestination, nullptr, initial, path)) return;
-    Result state = QueryFileState(path);
-    if (state == ErrFileAccessDenied) {
-      ShowMessage(static_cast<MessageNumber>(state), path);
-      continue;
-    }
-    if (state == ResultFileExists) {
-      if (AskYesNo(TextOverwriteQuestion)) break;
-      initial.clear();
-      continue;
-    }
-    std::string dir = DirectoryOfName(path);
-    if (dir.empty() || DirectoryExists(dir)) break;
-    ShowMessage(TextDirectoryMissing);
-    if (AskYesNo(TextCreateDirectoryQuestion) && MakeDirectory(dir) == ResultOk) break;
-  }
+  if (!EnterSoftwareFile(TextEnterDestination, nullptr, &AcceptDestination, path)) return;
   SetTransferKind(TransferKind::kSoftwareUpload);
   SetTransferFileName(path);
   if (Result r = UploadSoftwareToFile(path)) {
@@ -97,13 +101,8 @@ void UploadSoftwareCommand() {
 }
 
 void DownloadSoftwareCommand() {
-  std::string initial = CurrentDirectoryEntry();
   std::string path;
-  for (;;) {
-    if (!EnterSoftwareFile(TextEnterSource, SoftwareFileList(), initial, path)) return;
-    if (QueryFileState(path) != ErrFileNotFound) break;
-    ShowMessage(static_cast<MessageNumber>(ErrFileNotFound), path);
-  }
+  if (!EnterSoftwareFile(TextEnterSource, SoftwareFileList(), &AcceptSource, path)) return;
   SetTransferKind(TransferKind::kSoftwareDownload);
   SetTransferFileName(path);
   if (Result r = DownloadSoftwareFromFile(path)) {

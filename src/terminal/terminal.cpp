@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/clock.h"
 #include "terminal/terminal_keys.h"
@@ -52,6 +53,43 @@ TerminalInput KeyInput(TerminalKey k) {
 }
 
 TerminalInput Named(NamedKey k) { return KeyInput(TerminalKey::Named(k)); }
+
+struct CursesKey {
+  int code;
+  NamedKey key;
+};
+// The keypad's corner keys (A1, C1, A3, C3) act as the block above the arrows.
+constexpr CursesKey kCursesKeys[] = {
+    {KEY_UP, NamedKey::Up},           {KEY_DOWN, NamedKey::Down},
+    {KEY_LEFT, NamedKey::Left},       {KEY_RIGHT, NamedKey::Right},
+    {KEY_HOME, NamedKey::Home},       {KEY_A1, NamedKey::Home},
+    {KEY_FIND, NamedKey::Home},       {KEY_END, NamedKey::End},
+    {KEY_C1, NamedKey::End},          {KEY_SELECT, NamedKey::End},
+    {KEY_PPAGE, NamedKey::PageUp},    {KEY_A3, NamedKey::PageUp},
+    {KEY_NPAGE, NamedKey::PageDown},  {KEY_C3, NamedKey::PageDown},
+    {KEY_IC, NamedKey::Insert},       {KEY_DC, NamedKey::Delete},
+    {KEY_BTAB, NamedKey::BackTab},    {KEY_BACKSPACE, NamedKey::Backspace},
+    {KEY_ENTER, NamedKey::Enter},
+};
+
+struct CursesKeyRun {
+  int first, last;
+  NamedKey key;  // that of `first`; the others follow it in order
+};
+// Curses numbers Shift-F1..F6 as F13..F18.
+constexpr CursesKeyRun kFunctionKeys[] = {
+    {KEY_F(1), KEY_F(12), NamedKey::F1},
+    {KEY_F(13), KEY_F(18), NamedKey::ShiftF1},
+};
+
+struct ControlKey {
+  wint_t character;
+  NamedKey key;
+};
+constexpr ControlKey kControlKeys[] = {
+    {'\r', NamedKey::Enter}, {'\n', NamedKey::Enter},      {'\t', NamedKey::Tab},
+    {8, NamedKey::Backspace}, {127, NamedKey::Backspace},
+};
 
 }  // namespace
 
@@ -96,6 +134,15 @@ struct Terminal::Impl {
     *pair = it->second;
     return attrs;
   }
+
+  // Blocks until input may be there or the deadline (-1 = none) passes;
+  // a result ends the read with it.
+  std::optional<TerminalInput> Wait(std::int64_t deadline, int& empty_reads);
+  // What one read from curses brings; nothing = read on.
+  std::optional<TerminalInput> KeyCode(int code);
+  std::optional<TerminalInput> Mouse();
+  std::optional<TerminalInput> Character(wint_t c);
+  std::optional<TerminalInput> AfterEscape();
 };
 
 std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
@@ -238,6 +285,107 @@ void Terminal::Present(const ui::CellGrid& grid, const ui::CursorState& cursor) 
   refresh();
 }
 
+std::optional<TerminalInput> Terminal::Impl::Wait(std::int64_t deadline, int& empty_reads) {
+  int wait = -1;
+  if (deadline >= 0) {
+    const std::int64_t left = deadline - MonotonicMilliseconds();
+    if (left <= 0) return TerminalInput{};
+    wait = static_cast<int>(left);
+  }
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+  const int n = ::poll(fds, g_signal_pipe[0] >= 0 ? 2 : 1, wait);
+  if (n < 0 && errno != EINTR) return TerminalInput{TerminalInput::Kind::Hangup};
+  if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) return TerminalInput{TerminalInput::Kind::Hangup};
+  // Readable again and again with nothing for curses to decode: the
+  // terminal is gone (a read at its end); never spin on it.
+  if (n > 0 && (fds[0].revents & POLLIN)) {
+    if (++empty_reads > 1000) return TerminalInput{TerminalInput::Kind::Hangup};
+  } else {
+    empty_reads = 0;
+  }
+  // EINTR is most often SIGWINCH: curses then has KEY_RESIZE queued.
+  return std::nullopt;
+}
+
+std::optional<TerminalInput> Terminal::Impl::KeyCode(int code) {
+  if (code == KEY_MOUSE) return Mouse();
+  for (const CursesKey& k : kCursesKeys) {
+    if (k.code == code) return Named(k.key);
+  }
+  for (const CursesKeyRun& r : kFunctionKeys) {
+    if (code >= r.first && code <= r.last)
+      return Named(static_cast<NamedKey>(static_cast<int>(r.key) + code - r.first));
+  }
+  if (auto it = extended.find(code); it != extended.end()) return Named(it->second);
+  return std::nullopt;  // a key this program has no use for
+}
+
+std::optional<TerminalInput> Terminal::Impl::Mouse() {
+  MEVENT ev;
+  if (getmouse(&ev) != OK || too_small) return std::nullopt;
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::Mouse;
+  in.row = ev.y;
+  in.column = ev.x;
+  if (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) in.button = ui::MouseButton::Left;
+  else if (ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) in.button = ui::MouseButton::Right;
+  else return std::nullopt;
+  if (!ui::CellGrid::Inside(in.row, in.column)) return std::nullopt;
+  return in;
+}
+
+std::optional<TerminalInput> Terminal::Impl::Character(wint_t c) {
+  if (c == 27) return AfterEscape();
+  for (const ControlKey& k : kControlKeys) {
+    if (k.character == c) return Named(k.key);
+  }
+  if (c == 12) {  // Ctrl-L: paint the whole screen again
+    clearok(curscr, TRUE);
+    repaint = true;
+    return TerminalInput{TerminalInput::Kind::Resize};
+  }
+  if (c >= 1 && c <= 26) return KeyInput(TerminalKey::Ctrl(static_cast<char>('a' + c - 1)));
+  if (c < 32) return std::nullopt;
+  const auto b = ui::UnicodeToCp437(static_cast<char32_t>(c));
+  if (!b || *b < 32) {
+    beep();  // a character that code page 437 cannot hold
+    return std::nullopt;
+  }
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::Character;
+  in.character = *b;
+  return in;
+}
+
+std::optional<TerminalInput> Terminal::Impl::AfterEscape() {
+  // Alt-x arrives as Esc and x; curses has already waited ESCDELAY.
+  wint_t next = 0;
+  const int more = wget_wch(stdscr, &next);
+  if (more == OK && (next == '[' || next == 'O')) {
+    // A sequence that terminfo does not name: decode it or drop it,
+    // so that its bytes never arrive as typed text.
+    std::string seq(1, static_cast<char>(next));
+    timeout(25);
+    while (!EscapeSequenceComplete(seq) && seq.size() < 16) {
+      wint_t b = 0;
+      if (wget_wch(stdscr, &b) != OK || b > 0x7E) break;
+      seq.push_back(static_cast<char>(b));
+    }
+    timeout(0);
+    const auto decoded = DecodeEscapeSequence(seq);
+    if (!decoded) return std::nullopt;
+    return KeyInput(*decoded);
+  }
+  if (more == OK && next > 32 && next < 127) {
+    return KeyInput(TerminalKey::Alt(static_cast<char>(next >= 'A' && next <= 'Z' ? next - 'A' + 'a' : next)));
+  }
+  // A key that came at once with the Esc goes back as what it was:
+  // a function key as a key code, never as a character.
+  if (more == KEY_CODE_YES) ungetch(static_cast<int>(next));
+  else if (more != ERR) unget_wch(static_cast<wchar_t>(next));
+  return Named(NamedKey::Escape);
+}
+
 TerminalInput Terminal::ReadInput(int timeout_ms) {
   if (!impl_ || !impl_->active) return {TerminalInput::Kind::Hangup};
   Impl& m = *impl_;
@@ -247,128 +395,22 @@ TerminalInput Terminal::ReadInput(int timeout_ms) {
     if (g_signalled) return {TerminalInput::Kind::Hangup};
     timeout(0);
     wint_t ch = 0;
-    int got = wget_wch(stdscr, &ch);
+    const int got = wget_wch(stdscr, &ch);
     if (got == ERR) {
-      int wait = -1;
-      if (deadline >= 0) {
-        const std::int64_t left = deadline - MonotonicMilliseconds();
-        if (left <= 0) return {};
-        wait = static_cast<int>(left);
-      }
-      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
-      const int n = ::poll(fds, g_signal_pipe[0] >= 0 ? 2 : 1, wait);
-      if (n < 0 && errno != EINTR) return {TerminalInput::Kind::Hangup};
-      if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) return {TerminalInput::Kind::Hangup};
-      // Readable again and again with nothing for curses to decode: the
-      // terminal is gone (a read at its end); never spin on it.
-      if (n > 0 && (fds[0].revents & POLLIN)) {
-        if (++empty_reads > 1000) return {TerminalInput::Kind::Hangup};
-      } else {
-        empty_reads = 0;
-      }
-      // EINTR is most often SIGWINCH: curses then has KEY_RESIZE queued.
+      if (const auto stop = m.Wait(deadline, empty_reads)) return *stop;
       continue;
     }
-    TerminalInput in;
-    if (got == KEY_CODE_YES) {
-      const int code = static_cast<int>(ch);
-      switch (code) {
-        case KEY_RESIZE:
-          m.repaint = true;
-          m.too_small = LINES < ui::kScreenRows || COLS < ui::kScreenColumns;
-          if (m.have_last) Present(m.last, m.last_cursor);
-          return {TerminalInput::Kind::Resize};
-        case KEY_MOUSE: {
-          MEVENT ev;
-          if (getmouse(&ev) != OK || m.too_small) continue;
-          in.kind = TerminalInput::Kind::Mouse;
-          in.row = ev.y;
-          in.column = ev.x;
-          if (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) in.button = ui::MouseButton::Left;
-          else if (ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) in.button = ui::MouseButton::Right;
-          else continue;
-          if (!ui::CellGrid::Inside(in.row, in.column)) continue;
-          return in;
-        }
-        case KEY_UP: in = Named(NamedKey::Up); break;
-        case KEY_DOWN: in = Named(NamedKey::Down); break;
-        case KEY_LEFT: in = Named(NamedKey::Left); break;
-        case KEY_RIGHT: in = Named(NamedKey::Right); break;
-        case KEY_HOME: case KEY_A1: case KEY_FIND: in = Named(NamedKey::Home); break;
-        case KEY_END: case KEY_C1: case KEY_SELECT: in = Named(NamedKey::End); break;
-        case KEY_PPAGE: case KEY_A3: in = Named(NamedKey::PageUp); break;
-        case KEY_NPAGE: case KEY_C3: in = Named(NamedKey::PageDown); break;
-        case KEY_IC: in = Named(NamedKey::Insert); break;
-        case KEY_DC: in = Named(NamedKey::Delete); break;
-        case KEY_BTAB: in = Named(NamedKey::BackTab); break;
-        case KEY_BACKSPACE: in = Named(NamedKey::Backspace); break;
-        case KEY_ENTER: in = Named(NamedKey::Enter); break;
-        default:
-          if (code >= KEY_F(1) && code <= KEY_F(12)) {
-            in = Named(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + code - KEY_F(1)));
-          } else if (code >= KEY_F(13) && code <= KEY_F(18)) {
-            in = Named(static_cast<NamedKey>(static_cast<int>(NamedKey::ShiftF1) + code - KEY_F(13)));
-          } else if (auto it = m.extended.find(code); it != m.extended.end()) {
-            in = Named(it->second);
-          } else {
-            continue;  // a key this program has no use for
-          }
-      }
-    } else {
-      const wint_t c = ch;
-      if (c == 27) {
-        // Alt-x arrives as Esc and x; curses has already waited ESCDELAY.
-        wint_t next = 0;
-        const int more = wget_wch(stdscr, &next);
-        if (more == OK && (next == '[' || next == 'O')) {
-          // A sequence that terminfo does not name: decode it or drop it,
-          // so that its bytes never arrive as typed text.
-          std::string seq(1, static_cast<char>(next));
-          timeout(25);
-          while (!EscapeSequenceComplete(seq) && seq.size() < 16) {
-            wint_t b = 0;
-            if (wget_wch(stdscr, &b) != OK || b > 0x7E) break;
-            seq.push_back(static_cast<char>(b));
-          }
-          timeout(0);
-          const auto decoded = DecodeEscapeSequence(seq);
-          if (!decoded) continue;
-          in = KeyInput(*decoded);
-        } else if (more == OK && next > 32 && next < 127) {
-          in = KeyInput(TerminalKey::Alt(static_cast<char>(next >= 'A' && next <= 'Z' ? next - 'A' + 'a' : next)));
-        } else {
-          // A key that came at once with the Esc goes back as what it was:
-          // a function key as a key code, never as a character.
-          if (more == KEY_CODE_YES) ungetch(static_cast<int>(next));
-          else if (more != ERR) unget_wch(static_cast<wchar_t>(next));
-          in = Named(NamedKey::Escape);
-        }
-      } else if (c == '\r' || c == '\n') {
-        in = Named(NamedKey::Enter);
-      } else if (c == '\t') {
-        in = Named(NamedKey::Tab);
-      } else if (c == 8 || c == 127) {
-        in = Named(NamedKey::Backspace);
-      } else if (c == 12) {  // Ctrl-L: paint the whole screen again
-        clearok(curscr, TRUE);
-        m.repaint = true;
-        return {TerminalInput::Kind::Resize};
-      } else if (c >= 1 && c <= 26) {
-        in = KeyInput(TerminalKey::Ctrl(static_cast<char>('a' + c - 1)));
-      } else if (c < 32) {
-        continue;
-      } else {
-        const auto b = ui::UnicodeToCp437(static_cast<char32_t>(c));
-        if (!b || *b < 32) {
-          beep();  // a character that code page 437 cannot hold
-          continue;
-        }
-        in.kind = TerminalInput::Kind::Character;
-        in.character = *b;
-      }
+    if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+      m.repaint = true;
+      m.too_small = LINES < ui::kScreenRows || COLS < ui::kScreenColumns;
+      if (m.have_last) Present(m.last, m.last_cursor);
+      return {TerminalInput::Kind::Resize};
     }
-    if (m.too_small) continue;  // nothing acts blind while the screen cannot be seen
-    return in;
+    const auto in = got == KEY_CODE_YES ? m.KeyCode(static_cast<int>(ch)) : m.Character(ch);
+    if (!in) continue;
+    // Nothing acts blind while the screen cannot be seen.
+    if (m.too_small && in->kind != TerminalInput::Kind::Resize) continue;
+    return *in;
   }
 }
 

@@ -27,57 +27,55 @@ void Params(std::string_view p, int& a, int& b) {
   }
 }
 
+struct FinalKey {
+  char final;
+  NamedKey key;
+};
+// CSI / SS3 sequences named by their final byte ("[A", "OP").
+constexpr FinalKey kFinalKeys[] = {
+    {'A', NamedKey::Up},   {'B', NamedKey::Down}, {'C', NamedKey::Right},   {'D', NamedKey::Left},
+    {'H', NamedKey::Home}, {'F', NamedKey::End},  {'Z', NamedKey::BackTab}, {'P', NamedKey::F1},
+    {'Q', NamedKey::F2},   {'R', NamedKey::F3},   {'S', NamedKey::F4},
+};
+
+struct NumberKey {
+  int number;
+  NamedKey key;
+};
+// "CSI n ~" sequences named by their number.
+constexpr NumberKey kTildeKeys[] = {
+    {1, NamedKey::Home},   {7, NamedKey::Home},   {4, NamedKey::End},    {8, NamedKey::End},
+    {2, NamedKey::Insert}, {3, NamedKey::Delete}, {5, NamedKey::PageUp}, {6, NamedKey::PageDown},
+    {11, NamedKey::F1},    {12, NamedKey::F2},    {13, NamedKey::F3},    {14, NamedKey::F4},
+    {15, NamedKey::F5},    {17, NamedKey::F6},    {18, NamedKey::F7},    {19, NamedKey::F8},
+    {20, NamedKey::F9},    {21, NamedKey::F10},   {23, NamedKey::F11},   {24, NamedKey::F12},
+};
+
+struct CtrlKey {
+  NamedKey plain, ctrl;
+};
+constexpr CtrlKey kCtrlKeys[] = {
+    {NamedKey::Up, NamedKey::CtrlUp},         {NamedKey::Down, NamedKey::CtrlDown},
+    {NamedKey::Left, NamedKey::CtrlLeft},     {NamedKey::Right, NamedKey::CtrlRight},
+    {NamedKey::Home, NamedKey::CtrlHome},     {NamedKey::End, NamedKey::CtrlEnd},
+    {NamedKey::PageUp, NamedKey::CtrlPageUp}, {NamedKey::PageDown, NamedKey::CtrlPageDown},
+};
+
 std::optional<NamedKey> Plain(char final, int number) {
-  switch (final) {
-    case 'A': return NamedKey::Up;
-    case 'B': return NamedKey::Down;
-    case 'C': return NamedKey::Right;
-    case 'D': return NamedKey::Left;
-    case 'H': return NamedKey::Home;
-    case 'F': return NamedKey::End;
-    case 'Z': return NamedKey::BackTab;
-    case 'P': return NamedKey::F1;
-    case 'Q': return NamedKey::F2;
-    case 'R': return NamedKey::F3;
-    case 'S': return NamedKey::F4;
-    case '~':
-      switch (number) {
-        case 1: case 7: return NamedKey::Home;
-        case 4: case 8: return NamedKey::End;
-        case 2: return NamedKey::Insert;
-        case 3: return NamedKey::Delete;
-        case 5: return NamedKey::PageUp;
-        case 6: return NamedKey::PageDown;
-        case 11: return NamedKey::F1;
-        case 12: return NamedKey::F2;
-        case 13: return NamedKey::F3;
-        case 14: return NamedKey::F4;
-        case 15: return NamedKey::F5;
-        case 17: return NamedKey::F6;
-        case 18: return NamedKey::F7;
-        case 19: return NamedKey::F8;
-        case 20: return NamedKey::F9;
-        case 21: return NamedKey::F10;
-        case 23: return NamedKey::F11;
-        case 24: return NamedKey::F12;
-        default: return std::nullopt;
-      }
-    default: return std::nullopt;
+  if (final == '~') {
+    for (const NumberKey& k : kTildeKeys)
+      if (k.number == number) return k.key;
+    return std::nullopt;
   }
+  for (const FinalKey& k : kFinalKeys)
+    if (k.final == final) return k.key;
+  return std::nullopt;
 }
 
-std::optional<NamedKey> WithCtrl(NamedKey k) {
-  switch (k) {
-    case NamedKey::Up: return NamedKey::CtrlUp;
-    case NamedKey::Down: return NamedKey::CtrlDown;
-    case NamedKey::Left: return NamedKey::CtrlLeft;
-    case NamedKey::Right: return NamedKey::CtrlRight;
-    case NamedKey::Home: return NamedKey::CtrlHome;
-    case NamedKey::End: return NamedKey::CtrlEnd;
-    case NamedKey::PageUp: return NamedKey::CtrlPageUp;
-    case NamedKey::PageDown: return NamedKey::CtrlPageDown;
-    default: return std::nullopt;
-  }
+std::optional<NamedKey> WithCtrl(NamedKey key) {
+  for (const CtrlKey& k : kCtrlKeys)
+    if (k.plain == key) return k.ctrl;
+  return std::nullopt;
 }
 
 std::optional<NamedKey> WithShift(NamedKey k) {

@@ -1,5 +1,7 @@
 #include "transfer/transfer_state.h"
 
+#include "custdata/parameter_catalogue.h"
+
 namespace kvx {
 namespace {
 
@@ -37,5 +39,11 @@ void SetRadioSoftwarePartNumber(std::string_view text) {
   TheState().part_number = {true, std::string(text.substr(0, kSoftwarePartNumberMax))};
 }
 void ClearRadioSoftwarePartNumber() { TheState().part_number = {}; }
+
+void NoteCustomerDataFileLoaded() {
+  SetDataFromRadio(false);
+  ClearRadioSoftwarePartNumber();
+  SetFullEditAllowed(DescriptorTablePresent());
+}
 
 }  // namespace kvx

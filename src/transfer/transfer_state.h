@@ -50,4 +50,8 @@ const SoftwarePartNumber& RadioSoftwarePartNumber();
 void SetRadioSoftwarePartNumber(std::string_view text);  // marks it read
 void ClearRadioSoftwarePartNumber();                     // a file read does this
 
+// After a customer data file was loaded: the data are not from a radio, the
+// part number is unknown, and full editing needs the file's descriptor table.
+void NoteCustomerDataFileLoaded();
+
 }  // namespace kvx

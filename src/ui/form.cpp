@@ -16,7 +16,6 @@ namespace {
 
 struct Tables {
   std::array<FieldTypeHandler, kFieldTypeCount> handlers;
-  std::array<FieldDrawer, kFieldTypeCount> drawers;
   FieldHandlerWrapper wrapper;
 };
 
@@ -108,7 +107,6 @@ FieldEditEnd EditTextField(Form& form, int i) {
   const TextEditEnd end = EditText(form.window(), f.row, f.column, text, o);
   Field& g = form.field(i);  // hooks run inside the editor may have added fields
   g.text = text;
-  if (g.type == FieldType::Text && text.find_first_not_of(' ') == std::string::npos) g.text.clear();
   ParseNumber(g);
   return {end.event, end.changed};
 }
@@ -236,10 +234,6 @@ FieldTypeHandler LibraryFieldTypeHandler(FieldType type) { return Library(type);
 
 void SetFieldHandlerWrapper(FieldHandlerWrapper wrapper) { T().wrapper = std::move(wrapper); }
 
-void SetFieldDrawer(FieldType type, FieldDrawer drawer) {
-  T().drawers[static_cast<size_t>(TypeIndex(type))] = std::move(drawer);
-}
-
 void DrawFieldValue(Form& form, int i, bool current) {
   const Field& f = form.field(i);
   const Attribute a = FieldIsLocked(f.flags) ? attr::kLockedField : current ? attr::kSelected : attr::kField;
@@ -296,11 +290,6 @@ void Form::SelectChoice(int i, std::int32_t value) {
     }
 }
 
-void Form::SetTitle(std::string_view cp437) {
-  spec_.title = std::string(cp437);
-  if (is_open()) SetWindowTitle(window_, cp437);
-}
-
 bool Form::CanEnter(int i) const {
   if (i < 0 || i >= field_count()) return false;
   const Field& f = fields_[static_cast<size_t>(i)];
@@ -350,8 +339,6 @@ void RedrawField(Form& form, int i) {
   if (f.draw) {
     auto draw = f.draw;
     draw(form, i, current);
-  } else if (const FieldDrawer& d = T().drawers[static_cast<size_t>(TypeIndex(f.type))]) {
-    d(form, i, current);
   } else if (f.type != FieldType::Label && f.type != FieldType::Action) {
     DrawFieldValue(form, i, current);
   }

@@ -132,7 +132,6 @@ using FieldTypeHandler = std::function<FieldEditEnd(Form&, int field)>;
 // Wraps every type's handler: gets the form, the field and the handler.
 using FieldHandlerWrapper =
     std::function<FieldEditEnd(Form&, int field, const FieldTypeHandler& handler)>;
-using FieldDrawer = std::function<void(Form&, int field, bool current)>;
 
 // The table. Set returns the handler it replaces; an empty handler puts the
 // library's own back.
@@ -140,7 +139,6 @@ FieldTypeHandler SetFieldTypeHandler(FieldType type, FieldTypeHandler handler);
 const FieldTypeHandler& FieldTypeHandlerOf(FieldType type);
 FieldTypeHandler LibraryFieldTypeHandler(FieldType type);
 void SetFieldHandlerWrapper(FieldHandlerWrapper wrapper);  // empty = none
-void SetFieldDrawer(FieldType type, FieldDrawer drawer);   // empty = the library's
 // The default drawing of a field's value (text padded to its width).
 void DrawFieldValue(Form& form, int field, bool current);
 
@@ -173,7 +171,6 @@ class Form {
   void SelectChoice(int i, std::int32_t value);
 
   const FormSpec& spec() const { return spec_; }
-  void SetTitle(std::string_view cp437);
   int help_topic() const { return spec_.help_topic; }
   void SetHelpTopic(int topic) { spec_.help_topic = topic; }
   int current_field() const { return current_; }

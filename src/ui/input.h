@@ -33,7 +33,6 @@ struct Event {
   }
   constexpr bool IsKey(LogicalKey k) const { return type == EventType::Key && value == k; }
   constexpr bool IsKey() const { return type == EventType::Key; }
-  constexpr bool IsCharacter() const { return type == EventType::Character; }
   // Esc, or a click of the right mouse button (which counts as Esc).
   constexpr bool IsEscape() const {
     return IsKey(key::kEscape) || (type == EventType::Mouse && button == MouseButton::Right);

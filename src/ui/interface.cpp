@@ -62,7 +62,6 @@ void StopInterface() {
   S() = detail::State{};
 }
 
-bool InterfaceStarted() { return S().backend != nullptr; }
 TerminalBackend* Backend() { return S().backend; }
 
 const CellGrid& Screen() {
@@ -71,11 +70,6 @@ const CellGrid& Screen() {
 }
 
 void RefreshScreen() { detail::Present(); }
-
-void ClearDesktop() {
-  S().desktop.Clear(attr::kDesktop);
-  S().dirty = true;
-}
 
 void WriteDesktop(int row, int column, std::string_view cp437, Attribute a) {
   S().desktop.PutText(row, column, cp437, a);
@@ -114,20 +108,17 @@ bool HideMouseCursor() {
   return was;
 }
 void ShowMouseCursor() { S().mouse_shown = true; }
-bool MouseCursorShown() { return S().mouse_shown; }
 
 void SetStandardBindings(KeyHandler help, KeyHandler exit) {
   S().standard_help = std::move(help);
   S().standard_exit = std::move(exit);
 }
 
-void SetStandardIdleHook(std::function<void()> idle) { S().standard_idle = std::move(idle); }
-
 void RestoreStandardBindings() {
   detail::State& s = S();
   BindKey(key::kHelp, s.standard_help);
   BindKey(key::kExit, s.standard_exit);
-  s.idle = s.standard_idle;
+  s.idle = nullptr;
 }
 
 void SetTerminalRestorer(TerminalRestorer restore) { Restorer() = std::move(restore); }

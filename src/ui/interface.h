@@ -21,7 +21,6 @@ namespace kvx::ui {
 void StartInterface(TerminalBackend& backend);
 // Detaches the backend; the layer can be started again.
 void StopInterface();
-bool InterfaceStarted();
 TerminalBackend* Backend();
 
 // The screen as composed from the desktop and the open windows. Drawing
@@ -29,8 +28,7 @@ TerminalBackend* Backend();
 // present the screen first, so a test or a user always sees the last state.
 const CellGrid& Screen();
 void RefreshScreen();
-// The desktop (what lies beneath every window): clear it, or write onto it.
-void ClearDesktop();
+// The desktop (what lies beneath every window): write onto it.
 void WriteDesktop(int row, int column, std::string_view cp437, Attribute a);
 
 // Program title on row 0 of the desktop, centred.
@@ -47,13 +45,10 @@ void RestoreCursor();
 // shown.
 bool HideMouseCursor();
 void ShowMouseCursor();
-bool MouseCursorShown();
 
-// Standard bindings of logical key 8 (help) and key 1 (exit) and the
-// standard idle hook (none unless given). RestoreStandardBindings binds them
-// again and replaces the current idle hook.
+// Standard bindings of logical key 8 (help) and key 1 (exit).
+// RestoreStandardBindings binds them again and removes the idle hook.
 void SetStandardBindings(KeyHandler help, KeyHandler exit);
-void SetStandardIdleHook(std::function<void()> idle);
 void RestoreStandardBindings();
 
 // The one exit path from inside the interface: runs the terminal restorer

@@ -7,6 +7,12 @@ namespace {
 
 using detail::S;
 
+struct LogicalKeyInfo {
+  LogicalKey number;
+  std::string_view short_name{};   // "F1", "ESC", "ALT-X" ...
+  std::string_view description{};
+};
+
 // Default names: the key bar's short names, and what the key is for.
 constexpr LogicalKeyInfo kKeyInfo[kLogicalKeyCount] = {
     {0, "ESC", "Leaves the menu or screen"},
@@ -80,8 +86,6 @@ static_assert(NumbersMatch(), "key info rows must be in key order");
 
 }  // namespace
 
-const LogicalKeyInfo& InfoOfKey(LogicalKey k) { return kKeyInfo[IsLogicalKey(k) ? k : 0]; }
-
 void BindKey(LogicalKey k, KeyHandler handler) {
   if (!IsLogicalKey(k)) return;
   if (!handler) return PassKey(k);
@@ -105,11 +109,6 @@ void RestoreKeys(const KeyBindings& saved) { S().keys = saved; }
 void RemoveAllKeyBindings() {
   for (KeyBinding& b : S().keys)
     if (b.state == KeyState::Bound) b = KeyBinding{KeyState::PassOn, {}};
-}
-
-void ResetAllKeys() {
-  S().keys = KeyBindings{};
-  S().key_names = {};
 }
 
 void SetKeyNames(LogicalKey k, std::string_view short_name, std::string_view description) {

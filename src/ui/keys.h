@@ -99,8 +99,6 @@ KeyBindings SaveAllKeys();
 void RestoreKeys(const KeyBindings& saved);
 // Every bound key is passed on again; disabled keys stay disabled.
 void RemoveAllKeyBindings();
-// Start state: every key passed on, no handler, default names.
-void ResetAllKeys();
 
 // Short name (key bar) and description (help on keys) of a key. Every key
 // starts with the names of the key table; SetKeyNames overrides them and
@@ -109,13 +107,5 @@ void SetKeyNames(LogicalKey k, std::string_view short_name, std::string_view des
 void ResetKeyNames(LogicalKey k);
 std::string KeyShortName(LogicalKey k);
 std::string KeyDescription(LogicalKey k);
-
-// Default names, and the physical keys as written in docs/keys.md.
-struct LogicalKeyInfo {
-  LogicalKey number;
-  std::string_view short_name{};   // "F1", "ESC", "ALT-X" ...
-  std::string_view description{};
-};
-const LogicalKeyInfo& InfoOfKey(LogicalKey k);
 
 }  // namespace kvx::ui

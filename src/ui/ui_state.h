@@ -58,7 +58,6 @@ struct State {
   std::vector<std::vector<MenuItem>> item_lists{1};
 
   KeyHandler standard_help, standard_exit;
-  IdleHook standard_idle;
   int exit_help_topic = -1;
 };
 

@@ -133,14 +133,6 @@ void WindowWriteCentred(WindowHandle w, int row, std::string_view cp437, Attribu
   WindowWrite(w, row, len >= width ? 0 : (width - len) / 2, cp437, a);
 }
 
-void SetWindowTitle(WindowHandle w, std::string_view cp437) {
-  WindowRecord* r = FindWindow(w);
-  if (!r) return;
-  r->spec.title = std::string(cp437);
-  DrawFrame(*r);
-  S().dirty = true;
-}
-
 Cell WindowCell(WindowHandle w, int row, int column) {
   WindowRecord* r = FindWindow(w);
   if (!r) return {};

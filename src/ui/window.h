@@ -52,8 +52,6 @@ void WindowFill(WindowHandle w, int row, int column, int rows, int columns, std:
 void WindowClear(WindowHandle w);
 // Centred on the row (at least column 0).
 void WindowWriteCentred(WindowHandle w, int row, std::string_view cp437, Attribute a = 0);
-// Title in the top frame; also redraws the frame.
-void SetWindowTitle(WindowHandle w, std::string_view cp437);
 // Reads back a cell inside the window (tests, gauges).
 Cell WindowCell(WindowHandle w, int row, int column);
 // Cursor at a cell inside the window.

@@ -22,6 +22,10 @@
 namespace kvx::testing {
 namespace {
 
+using test::LoggedCommand;
+using test::SimRadio;
+using test::TempDir;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kRadioCode = "01H1111SA91AZ001";
@@ -55,7 +59,7 @@ std::string WithField(std::string code, int field, std::uint8_t index) {
 class CliRadioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* d : {"work", "data", "home", "apps"}) fs::create_directories(dir_.File(d));
+    for (const char* d : {"work", "data", "home", "apps"}) fs::create_directories(dir_ / d);
   }
 
   void StartRadio(const sim::RadioState& state, const std::vector<std::string>& args = {}) {
@@ -79,10 +83,10 @@ class CliRadioTest : public ::testing::Test {
       for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
       int null = ::open("/dev/null", O_RDONLY);
       dup2(null, 0);
-      if (chdir(dir_.File("work").c_str()) != 0) _exit(126);
-      setenv("PATH", dir_.File("apps").c_str(), 1);
-      setenv("XDG_DATA_HOME", dir_.File("data").c_str(), 1);
-      setenv("HOME", dir_.File("home").c_str(), 1);
+      if (chdir((dir_ / "work").c_str()) != 0) _exit(126);
+      setenv("PATH", (dir_ / "apps").c_str(), 1);
+      setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+      setenv("HOME", (dir_ / "home").c_str(), 1);
       std::vector<char*> c;
       for (auto& a : argv) c.push_back(a.data());
       c.push_back(nullptr);
@@ -114,7 +118,7 @@ class CliRadioTest : public ::testing::Test {
     return run;
   }
 
-  std::string Work(const std::string& name) const { return dir_.File("work/" + name); }
+  std::string Work(const std::string& name) const { return dir_ / ("work/" + name); }
 
   // A customer data file for the default radio (one bank, `channels` channels).
   std::string DataFile(const std::string& name, const std::string& code, std::uint16_t channels = 4) {
@@ -136,7 +140,7 @@ class CliRadioTest : public ::testing::Test {
   std::vector<fs::path> Backups() const {
     std::vector<fs::path> found;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir_.File("data/kvx40dp/backups"), ec)) found.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(dir_ / "data/kvx40dp/backups", ec)) found.push_back(e.path());
     return found;
   }
 
@@ -158,7 +162,7 @@ TEST_F(CliRadioTest, InfoAndVersionPrintTheRadiosIdentity) {
 }
 
 TEST_F(CliRadioTest, PortThatCannotBeOpenedAndBadOptionsFail) {
-  EXPECT_EQ(Cli({"info", "--port", dir_.File("no-such-tty")}, false).status, 1);
+  EXPECT_EQ(Cli({"info", "--port", dir_ / "no-such-tty"}, false).status, 1);
   StartRadio(sim::DefaultRadioState());
   EXPECT_EQ(Cli({"info", "--baud", "fast"}).status, 2);
   EXPECT_EQ(Cli({"read"}).status, 2);
@@ -188,7 +192,7 @@ TEST_F(CliRadioTest, ReadWithTheApplicationFileAlongPathNeedsNoQuestion) {
   StartRadio(RadioHolding(kRadioCode));
   TheCustomerData() = MakeDefaultImage(kRadioCode);
   ASSERT_EQ(TheDescriptorTable().InstallDefault(), ResultOk);
-  ASSERT_EQ(WriteCustomerDataFile(dir_.File("apps/KVX40STD.DPC"), "application"), ResultOk);
+  ASSERT_EQ(WriteCustomerDataFile(dir_ / "apps/KVX40STD.DPC", "application"), ResultOk);
   CliRun read = Cli({"read", "out.dpc"});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_TRUE(fs::exists(Work("out.dpc")));
@@ -305,7 +309,7 @@ TEST_F(CliRadioTest, ProgressLineOnATerminal) {
   StartRadio(sim::DefaultRadioState());
   test::PtySession session({.program = std::string(KVX_BIN_DIR) + "/kvx40-cli",
                             .args = {"flash-read", Work("tty.dps"), "--port", radio_.Device()},
-                            .work_dir = dir_.File("work")});
+                            .work_dir = dir_ / "work"});
   ASSERT_TRUE(session.Started());
   EXPECT_TRUE(session.WaitForOutput("100%")) << session.Output();
   EXPECT_EQ(session.WaitForExit(), 0);
@@ -318,7 +322,7 @@ TEST_F(CliRadioTest, TransferThatNeverStartedShowsNoFinishedLine) {
   StartRadio(sim::DefaultRadioState(), {"--zero-blocks"});
   test::PtySession session({.program = std::string(KVX_BIN_DIR) + "/kvx40-cli",
                             .args = {"flash-read", Work("none.dps"), "--port", radio_.Device()},
-                            .work_dir = dir_.File("work")});
+                            .work_dir = dir_ / "work"});
   ASSERT_TRUE(session.Started());
   EXPECT_EQ(session.WaitForExit(), 1);
   EXPECT_EQ(session.Output().find('%'), std::string::npos) << "no block arrived:\n" << session.Output();
@@ -355,7 +359,7 @@ TEST_F(CliRadioTest, FlashReadBrokenAtBlockTenKeepsTheOlderFile) {
   EXPECT_TRUE(cable.Cut());
   EXPECT_EQ(ReadBytes(Work("old.dps")), old_bytes);
   std::size_t files = 0;
-  for (const auto& e : fs::directory_iterator(dir_.File("work"))) files += e.is_regular_file();
+  for (const auto& e : fs::directory_iterator(dir_ / "work")) files += e.is_regular_file();
   EXPECT_EQ(files, 1u) << "no temporary file is left";
 }
 

@@ -2,8 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@
 #include "link/serial_library.h"
 #include "link/serial_link.h"
 #include "platform/clock.h"
-#include "sim/radio_process.h"
+#include "sim_radio.h"
 
 namespace kvx::testing {
 
@@ -19,57 +18,8 @@ namespace kvx::testing {
 inline int g_fast_tick_ms = 10;
 inline std::uint32_t FastTicks() { return static_cast<std::uint32_t>(MonotonicMilliseconds() / g_fast_tick_ms); }
 
-// A directory removed with everything in it when the test ends.
-struct TempDir {
-  TempDir() {
-    char tmpl[] = "/tmp/kvx-link-dir-XXXXXX";
-    if (mkdtemp(tmpl)) path = tmpl;
-  }
-  ~TempDir() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
-  std::string path;
-};
-
-// The radio of one test, with its own directory for its frame log.
-class SimulatedRadio {
- public:
-  bool Start(const std::vector<std::string>& args, const std::string& state_file = {}) {
-    if (dir_.empty()) {  // a restarted radio keeps its directory and log
-      char tmpl[] = "/tmp/kvx-link-test-XXXXXX";
-      if (!mkdtemp(tmpl)) return false;
-      dir_ = tmpl;
-      log_ = dir_ + "/frames.log";
-    }
-    std::vector<std::string> argv = {"--log", log_};
-    if (!state_file.empty()) argv.insert(argv.end(), {"--state", state_file});
-    argv.insert(argv.end(), args.begin(), args.end());
-    return process_.Start(KVX_RADIO_BIN, argv);
-  }
-  void Stop() { process_.Stop(); }
-
-  std::string Log() const {
-    std::string text;
-    if (FILE* f = std::fopen(log_.c_str(), "r")) {
-      char buf[4096];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-      std::fclose(f);
-    }
-    return text;
-  }
-
-  ~SimulatedRadio() {
-    Stop();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  const std::string& Device() const { return process_.Device(); }
-
- private:
-  sim::RadioProcess process_;
-  std::string dir_, log_;
-};
+using test::SimRadio;
+using test::TempDir;
 
 // A programmer's link to a fresh radio: COM1 = the radio, protocol state as
 // at program start, optional fast ticks, the frame trace kept for failures.
@@ -119,7 +69,7 @@ class RadioLinkTest : public ::testing::Test {
     });
   }
 
-  SimulatedRadio radio_;
+  SimRadio radio_;
   std::string trace_;
   int port_resets_ = 0;
 };

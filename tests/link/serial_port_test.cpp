@@ -9,7 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <thread>
 #include <fstream>
 
@@ -21,6 +20,7 @@
 #include "platform/serial_port.h"
 #include "platform/serial_port_map.h"
 #include "platform/system_info.h"
+#include "temp_dir.h"
 
 namespace kvx {
 namespace {
@@ -417,10 +417,10 @@ TEST_F(SerialLineTest, ClosedPortCanBeOpenedAgainByAnOrdinaryUser) {
 }
 
 TEST(SerialDeviceOpen, PermissionDeniedNamesGroupModeAndHowToJoin) {
-  char tmpl[] = "/tmp/kvx-perm-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  chmod(tmpl, 0755);
-  const std::string path = std::string(tmpl) + "/ttyFAKE";
+  const test::TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  chmod(dir.path().c_str(), 0755);
+  const std::string path = dir / "ttyFAKE";
   std::ofstream(path).put('x');
   chmod(path.c_str(), 0600);
   if (geteuid() != 0) chmod(path.c_str(), 0);
@@ -431,7 +431,6 @@ TEST(SerialDeviceOpen, PermissionDeniedNamesGroupModeAndHowToJoin) {
   EXPECT_NE(text.find("(mode -"), std::string::npos) << text;
   EXPECT_NE(text.find("usermod -aG"), std::string::npos) << text;
   EXPECT_NE(text.find("log out and in again"), std::string::npos) << text;
-  std::filesystem::remove_all(tmpl);
 }
 
 TEST(SerialDeviceOpen, AFileThatIsNoTerminalIsRefused) {

@@ -44,7 +44,7 @@ class TransferTest : public RadioLinkTest {};
 
 TEST_F(TransferTest, CustomerDataGoesDownAndComesBackAndSurvivesARestart) {
   TempDir dir;
-  const std::string state = dir.path + "/radio.state";
+  const std::string state = dir / "radio.state";
   StartRadio({}, 0, state);
   Bytes original;
   UploadStart start;
@@ -226,7 +226,7 @@ TEST_F(TransferTest, GarbageBeforeEveryFrameIsSkipped) {
 TEST_F(TransferTest, PortMapTraceLineRecordsFrames) {
   StartRadio({});
   TempDir dir;
-  const std::string trace = dir.path + "/frames.txt";
+  const std::string trace = dir / "frames.txt";
   PortMap map = SerialPortMap();
   map.trace = trace;
   SetSerialPortMap(map);

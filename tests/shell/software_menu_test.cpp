@@ -25,7 +25,7 @@ class SoftwareMenuTest : public TransferRadioTest {
     ui::StartInterface(terminal_);
     InstallDialogTransferUser();
     getcwd(previous_dir_, sizeof previous_dir_);
-    ASSERT_EQ(chdir(work_.Path().c_str()), 0);
+    ASSERT_EQ(chdir(work_.path().c_str()), 0);
     // Whatever is asked once the script has run out: note the screen, then Esc.
     terminal_.OnEmpty([this](ui::ScriptedBackend& t) {
       screens_.push_back(ui::Screen().ToUtf8());
@@ -51,7 +51,7 @@ class SoftwareMenuTest : public TransferRadioTest {
 TEST_F(SoftwareMenuTest, DownloadAsksAgainForAMissingFileThenProgramsTheRadio) {
   StartRadio(sim::DefaultRadioState(), {"--erase-ms", "20"});
   std::vector<std::uint8_t> image(700, 0x5A);
-  std::ofstream(work_.File("SW.DPS"), std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 700);
+  std::ofstream(work_ / "SW.DPS", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 700);
   // The missing file's message is left with Esc, then the entry offered
   // again is left with Esc too.
   terminal_.Type("none.dps");
@@ -74,13 +74,13 @@ TEST_F(SoftwareMenuTest, DownloadAsksAgainForAMissingFileThenProgramsTheRadio) {
 
 TEST_F(SoftwareMenuTest, UploadOverAnExistingFileAsksFirst) {
   StartRadio(sim::DefaultRadioState());
-  std::ofstream(work_.File("OLD.DPS")) << "old";
+  std::ofstream(work_ / "OLD.DPS") << "old";
   terminal_.Type("old.dps");
   terminal_.Key(ui::key::kEnter);
   terminal_.Type("n");  // "File exists, overwrite ?" no: asked again, then Esc
   UploadSoftwareCommand();
   EXPECT_TRUE(SomeScreenHas("Enter destination file:"));
-  std::ifstream in(work_.File("OLD.DPS"));
+  std::ifstream in(work_ / "OLD.DPS");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
   EXPECT_TRUE(radio_.Commands().empty());
 
@@ -88,7 +88,7 @@ TEST_F(SoftwareMenuTest, UploadOverAnExistingFileAsksFirst) {
   terminal_.Key(ui::key::kEnter);
   terminal_.Type("y");
   UploadSoftwareCommand();
-  EXPECT_EQ(std::filesystem::file_size(work_.File("OLD.DPS")), sim::DefaultRadioState().software.size());
+  EXPECT_EQ(std::filesystem::file_size(work_ / "OLD.DPS"), sim::DefaultRadioState().software.size());
   EXPECT_EQ(terminal_.beeps(), 1);
 }
 

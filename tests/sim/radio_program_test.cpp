@@ -12,6 +12,7 @@
 
 #include "sim/radio_process.h"
 #include "sim/radio_state.h"
+#include "temp_dir.h"
 
 namespace kvx::sim {
 namespace {
@@ -49,13 +50,9 @@ Outcome RunToEnd(std::vector<std::string> args) {
 
 class RadioProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kvx-sim-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string dir_;
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+  const test::TempDir temp_;
+  const std::string dir_ = temp_.path();
 };
 
 TEST_F(RadioProgramTest, RefusedCommandLinesSayWhy) {

@@ -87,22 +87,6 @@ void WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- TempDir
-
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kvx-test-XXXXXX";
-  if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-}
-
-TempDir::~TempDir() {
-  if (path_.empty()) return;
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-std::string TempDir::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
-
 const std::vector<std::string>& ProgramDataFiles() {
   static const std::vector<std::string> files = {"SYS$MSG.DAT", "pcwhelp.hlp", "KVXSETUP.DAT",
                                                  "KVXPORTS.CFG"};

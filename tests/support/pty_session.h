@@ -17,22 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace kvx::test {
-
-// A directory under $TMPDIR (or /tmp) that is removed with all it holds.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  // path() + "/" + name
-  std::string operator/(std::string_view name) const;
-
- private:
-  std::string path_;
-};
 
 // Puts `program` from `from_dir` into `to_dir` (a hard link, else a copy)
 // together with the data files beside it, so that the program, which finds

@@ -1,5 +1,7 @@
-// A temporary directory removed with everything in it; and a way to run a
-// check as an unprivileged user, since root may write anything.
+// The one temporary directory of the tests: under $TMPDIR (or /tmp),
+// removed with everything in it, unreadable parts included. And ways to run
+// a check as an unprivileged user (root may write anything) or on a full
+// disk.
 #pragma once
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,12 +10,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace kvx::test {
@@ -21,10 +26,14 @@ namespace kvx::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvxfiles.XXXXXX").string();
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "kvx-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
   }
   ~TempDir() {
+    if (path_.empty()) return;
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
@@ -34,7 +43,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // path() + "/" + name
+  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
  private:
   std::string path_;

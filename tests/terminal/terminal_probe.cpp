@@ -4,7 +4,8 @@
 // With the argument "idle" it waits for a key with an idle hook instead and
 // ends after 10 idle calls, printing the CPU time it used. With "type" it
 // shows a text entry box and prints the bytes entered in hexadecimal. With
-// "events" it prints the next three events as they arrive.
+// "events" it prints the next three events as they arrive (or as many as
+// its next argument says).
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::strcmp(argv[1], "events") == 0) {
     std::string seen;
-    for (int i = 0; i < 3; ++i) {
+    const int count = argc > 2 ? std::atoi(argv[2]) : 3;
+    for (int i = 0; i < count; ++i) {
       const Event e = GetEvent();
       seen += (e.type == EventType::Key ? " key=" : e.type == EventType::Character ? " char=" : " other=") +
               std::to_string(e.value);

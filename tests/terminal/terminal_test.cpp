@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pty_session.h"
+#include "ui/key_table.h"
 
 namespace {
 
@@ -104,6 +105,46 @@ TEST(Terminal, EscapeFollowedAtOnceByAnotherKey) {
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_NE(s.Output().find(c.events), std::string::npos) << s.Output();
   }
+}
+
+// Keys as xterm sends them, each decoded through terminfo and the
+// backend's key tables, arrive as their logical keys.
+TEST(Terminal, KeysArriveAsTheirLogicalKeys) {
+  using kvx::ui::NamedKey;
+  using kvx::ui::TerminalKey;
+  struct Case {
+    const char* bytes;
+    TerminalKey key;
+  };
+  const Case cases[] = {
+      {"\x1bOA", TerminalKey::Named(NamedKey::Up)},        {"\x1bOH", TerminalKey::Named(NamedKey::Home)},
+      {"\x1bOw", TerminalKey::Named(NamedKey::Home)},      {"\x1bOF", TerminalKey::Named(NamedKey::End)},
+      {"\x1bOq", TerminalKey::Named(NamedKey::End)},       {"\x1b[5~", TerminalKey::Named(NamedKey::PageUp)},
+      {"\x1b[6~", TerminalKey::Named(NamedKey::PageDown)}, {"\x1b[2~", TerminalKey::Named(NamedKey::Insert)},
+      {"\x1b[3~", TerminalKey::Named(NamedKey::Delete)},   {"\x1b[Z", TerminalKey::Named(NamedKey::BackTab)},
+      {"\x7f", TerminalKey::Named(NamedKey::Backspace)},   {"\x08", TerminalKey::Named(NamedKey::Backspace)},
+      {"\t", TerminalKey::Named(NamedKey::Tab)},           {"\x1bOM", TerminalKey::Named(NamedKey::Enter)},
+      {"\x1bOP", TerminalKey::Named(NamedKey::F1)},        {"\x1b[15~", TerminalKey::Named(NamedKey::F5)},
+      {"\x1b[24~", TerminalKey::Named(NamedKey::F12)},     {"\x1b[1;2P", TerminalKey::Named(NamedKey::ShiftF1)},
+      {"\x1b[17;2~", TerminalKey::Named(NamedKey::ShiftF6)}, {"\x1b[1;5A", TerminalKey::Named(NamedKey::CtrlUp)},
+      {"\x1b[6;5~", TerminalKey::Named(NamedKey::CtrlPageDown)}, {"\x14", TerminalKey::Ctrl('t')},
+  };
+  std::string bytes, events = "events:";
+  for (const Case& c : cases) {
+    bytes += c.bytes;
+    const auto logical = kvx::ui::LogicalKeyFor(c.key);
+    ASSERT_TRUE(logical.has_value()) << c.bytes;
+    events += " key=" + std::to_string(*logical);
+  }
+  SessionOptions o = Probe();
+  o.args = {"events", std::to_string(std::size(cases))};
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForText("Probe")) << s.ScreenText();
+  s.SendRaw(bytes);
+  EXPECT_EQ(s.WaitForExit(), 0);
+  const size_t at = s.Output().find(events);
+  ASSERT_NE(at, std::string::npos) << s.Output() << "\nwanted " << events;
+  EXPECT_EQ(s.Output().find_first_of("\r\n", at), at + events.size()) << s.Output();
 }
 
 // The idle hook runs again and again while no key comes, and the waits in

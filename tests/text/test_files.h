@@ -1,24 +1,19 @@
 // Temporary directory for library files, removed with the fixture.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "temp_dir.h"
+
 namespace kvx {
 
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = "kvx_text_XXXXXX";
-    std::string path = (std::filesystem::temp_directory_path() / name).string();
-    ASSERT_NE(::mkdtemp(path.data()), nullptr);
-    dir_ = path;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(temp_.path().empty()); }
 
   std::filesystem::path Write(std::string_view name, std::string_view content) {
     const auto path = dir_ / std::string(name);
@@ -26,7 +21,8 @@ class TempDirTest : public ::testing::Test {
     return path;
   }
 
-  std::filesystem::path dir_;
+  test::TempDir temp_;
+  const std::filesystem::path dir_{temp_.path()};
 };
 
 // The data files as the build places them beside the programs.

@@ -1,7 +1,6 @@
 #include "text/text_table.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace kvx {
 namespace {
@@ -102,8 +103,8 @@ TEST(TextTableGenerator, RefusesDamagedDataFiles) {
       {"0000 Text \"a\"\n", false},            // nothing after the prefix
       {"0000 TextA B \"a\"\n", false},         // two words
   };
-  const auto dir = std::filesystem::temp_directory_path() / ("kvx_textgen_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test::TempDir temp;
+  const std::filesystem::path dir = temp.path();
   for (const Case& c : cases) {
     { std::ofstream(dir / "in.txt", std::ios::binary) << c.content; }
     const std::string command = std::string("'") + KVX_TEXT_TABLE_GEN + "' '" + (dir / "in.txt").string() +
@@ -119,7 +120,6 @@ TEST(TextTableGenerator, RefusesDamagedDataFiles) {
           << header.str();
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "temp_dir.h"
 #include "transfer/application_file.h"
 
 namespace kvx {
@@ -15,15 +16,14 @@ namespace fs = std::filesystem;
 class ApplicationFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kvx-appfile-XXXXXX";
-    root_ = mkdtemp(pattern);
+    ASSERT_FALSE(temp_.path().empty());
     for (const char* d : {"cwd", "bin1", "bin2"}) fs::create_directory(root_ / d);
   }
-  void TearDown() override { fs::remove_all(root_); }
   std::string Dir(const char* d) const { return (root_ / d).string(); }
   void Touch(const char* d, const char* name) const { std::ofstream(root_ / d / name) << "x"; }
 
-  fs::path root_;
+  test::TempDir temp_;
+  const fs::path root_{temp_.path()};
 };
 
 TEST(ApplicationFileName, PackageNamesBecomeDpcNamesAndUnsafeOnesNone) {

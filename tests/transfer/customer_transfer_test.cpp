@@ -60,7 +60,7 @@ class CustomerTransferTest : public TransferRadioTest {
  protected:
   // Puts the transceiver application file of the default radio along PATH.
   std::string PutApplicationFile(const std::string& directory_name) {
-    std::string dir = work_.File(directory_name);
+    std::string dir = work_ / directory_name;
     std::filesystem::create_directories(dir);
     TheCustomerData() = MakeDefaultImage(kRadioCode);
     EXPECT_EQ(TheDescriptorTable().InstallDefault(), ResultOk);
@@ -190,7 +190,7 @@ TEST_F(CustomerTransferTest, BrokenApplicationFileLeavesNeitherItsDataNorItsName
   }
   // The user's own data, read from their file.
   TheCustomerData() = ImageWithChannels(kRadioCode, 7);
-  SetCurrentFileName(work_.File("MINE.DPC"));
+  SetCurrentFileName(work_ / "MINE.DPC");
   user_.otherwise = true;  // their changes may go
 
   EXPECT_TRUE(UploadCustomerData());

@@ -52,7 +52,7 @@ TEST_F(SoftwareTransferTest, DownloadSendsWholeBlocksWithFillerAfterTheFile) {
     SimRadio radio;
     StartRadio(radio, sim::DefaultRadioState(), {"--erase-ms", "50"});
     std::vector<std::uint8_t> image = Pattern(c.size, 3);
-    std::string path = work_.File("image.dps");
+    std::string path = work_ / "image.dps";
     WriteBytes(path, image);
     user_.notices.clear();
 
@@ -91,16 +91,16 @@ TEST_F(SoftwareTransferTest, DownloadSendsWholeBlocksWithFillerAfterTheFile) {
 
 TEST_F(SoftwareTransferTest, EmptyFileIsNothingToTransferBeforeAnythingIsSent) {
   StartRadio(sim::DefaultRadioState());
-  std::string path = work_.File("empty.dps");
+  std::string path = work_ / "empty.dps";
   WriteBytes(path, {});
   EXPECT_EQ(DownloadSoftwareFromFile(path), ErrNothingToTransfer);
-  EXPECT_EQ(DownloadSoftwareFromFile(work_.File("missing.dps")), ErrFileNotFound);
+  EXPECT_EQ(DownloadSoftwareFromFile(work_ / "missing.dps"), ErrFileNotFound);
   EXPECT_TRUE(radio_.Commands().empty());
 }
 
 TEST_F(SoftwareTransferTest, ErasureNeverConfirmedSendsNoStartFrame) {
   StartRadio(sim::DefaultRadioState(), {"--no-erase-confirm"});
-  std::string path = work_.File("image.dps");
+  std::string path = work_ / "image.dps";
   WriteBytes(path, Pattern(700, 1));
   EXPECT_EQ(DownloadSoftwareFromFile(path), ErrErasureNotConfirmed);
   EXPECT_EQ(user_.notices, (std::vector<bool>{true, false}));
@@ -115,7 +115,7 @@ TEST_F(SoftwareTransferTest, RefusedBlockStillEndsTheDownload) {
     SimRadio radio;
     StartRadio(radio, sim::DefaultRadioState(),
                             {"--erase-ms", "20", "--refuse-block", "3", "--refuse-reason", c.reason});
-    std::string path = work_.File("image.dps");
+    std::string path = work_ / "image.dps";
     WriteBytes(path, Pattern(2000, 5));
     EXPECT_EQ(DownloadSoftwareFromFile(path), c.expected);
     std::vector<LoggedCommand> frames;
@@ -133,13 +133,13 @@ TEST_F(SoftwareTransferTest, UploadWritesTheRadiosImageOverAnOlderFile) {
   sim::RadioState state = sim::DefaultRadioState();
   state.software = Pattern(5000, 9);
   StartRadio(state);
-  std::string path = work_.File("radio.dps");
+  std::string path = work_ / "radio.dps";
   WriteBytes(path, Pattern(100000, 2));
   SetTransferKind(TransferKind::kSoftwareUpload);
   EXPECT_EQ(UploadSoftwareToFile(path), ResultOk);
   EXPECT_EQ(ReadBytes(path), state.software);
   EXPECT_EQ(user_.progress.back(), 100);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_.Path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_.path()),
                           std::filesystem::directory_iterator()),
             1)
       << "no temporary file is left";
@@ -153,17 +153,17 @@ TEST_F(SoftwareTransferTest, UploadFailingAtBlockTenLeavesNoFileAndTheOlderOneUn
   ASSERT_TRUE(cable.Start(radio_.Device(), 9));  // block 10 never arrives
   Connect(cable.Device());
 
-  std::string fresh = work_.File("new.dps");
+  std::string fresh = work_ / "new.dps";
   EXPECT_EQ(UploadSoftwareToFile(fresh), ErrNoResponse);
   EXPECT_TRUE(cable.Cut());
   EXPECT_FALSE(std::filesystem::exists(fresh));
 
-  std::string older = work_.File("old.dps");
+  std::string older = work_ / "old.dps";
   std::vector<std::uint8_t> old_bytes = Pattern(3000, 8);
   WriteBytes(older, old_bytes);
   EXPECT_NE(UploadSoftwareToFile(older), ResultOk);
   EXPECT_EQ(ReadBytes(older), old_bytes);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_.Path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_.path()),
                           std::filesystem::directory_iterator()),
             1)
       << "only the older file is there";
@@ -171,7 +171,7 @@ TEST_F(SoftwareTransferTest, UploadFailingAtBlockTenLeavesNoFileAndTheOlderOneUn
 
 TEST_F(SoftwareTransferTest, UploadOverAReadOnlyFileIsRefusedBeforeTheRadioIsAsked) {
   StartRadio(sim::DefaultRadioState());
-  std::string path = work_.File("locked.dps");
+  std::string path = work_ / "locked.dps";
   WriteBytes(path, Pattern(10, 1));
   chmod(path.c_str(), 0444);
   if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who may write anything";
@@ -181,14 +181,14 @@ TEST_F(SoftwareTransferTest, UploadOverAReadOnlyFileIsRefusedBeforeTheRadioIsAsk
 
 TEST_F(SoftwareTransferTest, ZeroBlocksUploadIsNothingToTransferAndLeavesNoFile) {
   StartRadio(sim::DefaultRadioState(), {"--zero-blocks"});
-  std::string path = work_.File("none.dps");
+  std::string path = work_ / "none.dps";
   EXPECT_EQ(UploadSoftwareToFile(path), ErrNothingToTransfer);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(SoftwareTransferTest, AnUploadThatNeverEndsLeavesNoFile) {
   StartRadio(sim::DefaultRadioState(), {"--endless-upload"});
-  std::string path = work_.File("endless.dps");
+  std::string path = work_ / "endless.dps";
   EXPECT_EQ(UploadSoftwareToFile(path), ErrBadResponse);
   EXPECT_FALSE(std::filesystem::exists(path));
 }

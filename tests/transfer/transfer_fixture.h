@@ -21,6 +21,10 @@
 
 namespace kvx::testing {
 
+using test::LoggedCommand;
+using test::SimRadio;
+using test::TempDir;
+
 inline std::uint32_t TenMillisecondTicks() {
   return static_cast<std::uint32_t>(MonotonicMilliseconds() / 10);
 }
@@ -80,7 +84,7 @@ class TransferRadioTest : public ::testing::Test {
     SetProgrammerIdentitySource([] { return std::string("PROGRAMMER01"); });
     const char* path = std::getenv("PATH");
     saved_path_ = path ? path : "";
-    setenv("PATH", work_.Path().c_str(), 1);  // no application file unless a test puts one
+    setenv("PATH", work_.path().c_str(), 1);  // no application file unless a test puts one
   }
 
   void TearDown() override {

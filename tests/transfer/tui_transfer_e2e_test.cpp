@@ -14,6 +14,9 @@
 namespace kvx::testing {
 namespace {
 
+using test::LoggedCommand;
+using test::SimRadio;
+
 // The programmer in `box` with COM1 on `device`, showing its Initial Menu.
 std::unique_ptr<test::PtySession> StartProgrammer(test::ProgramSandbox& box, const std::string& device) {
   EXPECT_FALSE(box.Install("kvx40dp").empty());

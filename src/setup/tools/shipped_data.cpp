@@ -22,6 +22,7 @@ constexpr std::array<std::uint16_t, 16> kZvei = {2400, 1060, 1160, 1270, 1400, 1
 constexpr std::array<std::uint16_t, 16> kDzvei = {2200, 970,  1060, 1160, 1270, 1400, 1530, 1670,
                                                   1830, 2000, 2400, 0,    0,    0,    810,  0};
 
+// Systems 0..8 in the order of the tone-system choice (CML CCIR .. SZVEI).
 const std::array<ToneSystem, 9> kSystems = {{
     {"CML CCIR", kCcir, 100},
     {"ST-500 CCIR", kCcir, 100},
@@ -90,8 +91,6 @@ void FinishImage() {
 }
 
 }  // namespace
-
-const std::array<ToneSystem, 9>& ToneSystems() { return kSystems; }
 
 SetupRecord ShippedSetupRecord() {
   SetupRecord r;

@@ -30,8 +30,6 @@ struct ToneSystem {
   std::array<std::uint16_t, 16> hertz;
   std::uint16_t tone_ms;
 };
-// Systems 0..8 in the order of the tone-system choice (CML CCIR .. SZVEI).
-const std::array<ToneSystem, 9>& ToneSystems();
 
 // Decode band: nominal frequency +/- this fraction.
 inline constexpr double kDecodeTolerance = 0.025;

@@ -1,11 +1,11 @@
-// kvx40-radio on a pseudo-terminal for the transfer tests: started from a
-// state written by the test, with its frame log parsed back into the
-// commands the programmer sent, and its state read back after it stops.
+// kvx40-radio on a pseudo-terminal, for the tests of every area: it runs in
+// a directory of its own that holds its state, its frame log and its link;
+// the log is parsed back into the commands the programmer sent, and the
+// state read back after it stops. The test target links kvx_sim and defines
+// KVX_RADIO_BIN.
 #pragma once
-#include <unistd.h>
-
+#include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,8 +13,9 @@
 #include "link/frame.h"
 #include "sim/radio_process.h"
 #include "sim/radio_state.h"
+#include "temp_dir.h"
 
-namespace kvx::testing {
+namespace kvx::test {
 
 // One data frame of the programmer as the radio logged it.
 struct LoggedCommand {
@@ -23,59 +24,46 @@ struct LoggedCommand {
   std::vector<std::uint8_t> data;
 };
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/kvx-transfer-test-XXXXXX";
-    path_ = mkdtemp(pattern) ? pattern : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 class SimRadio {
  public:
-  // Writes `state` and starts the radio with `args`; Error() says why not.
-  bool Start(const sim::RadioState& state, const std::vector<std::string>& args) {
-    state_file_ = dir_.File("radio.state");
-    log_file_ = dir_.File("frames.log");
-    std::string error;
-    if (!sim::SaveRadioState(state_file_, state, error)) return Fail(error);
-    std::vector<std::string> argv = {"--state", state_file_, "--log", log_file_, "--link", dir_.File("tty")};
+  // Starts the radio with `args` on its default state, or on `state_file`
+  // when one is given. A restarted radio keeps its directory and frame log.
+  bool Start(const std::vector<std::string>& args, const std::string& state_file = {}) {
+    state_file_ = state_file;
+    std::vector<std::string> argv = {"--log", LogFile()};
+    if (!state_file.empty()) argv.insert(argv.end(), {"--state", state_file});
     argv.insert(argv.end(), args.begin(), args.end());
-    if (!process_.Start(KVX_RADIO_BIN, argv)) return Fail("kvx40-radio did not report its device");
-    device_ = process_.Device();
-    return true;
+    return Run(argv);
   }
 
-  // Stops the radio, which saves its state, and reads that state back.
-  sim::RadioState Stop() {
-    sim::RadioState state;
-    process_.Stop();
+  // Writes `state` into the radio's directory and starts the radio on it,
+  // its link at Link(), with `args`; Error() says why not.
+  bool Start(const sim::RadioState& state, const std::vector<std::string>& args) {
+    state_file_ = dir_ / "radio.state";
     std::string error;
-    sim::LoadRadioState(state_file_, state, error);
+    if (!sim::SaveRadioState(state_file_, state, error)) return Fail(error);
+    std::vector<std::string> argv = {"--state", state_file_, "--log", LogFile(), "--link", Link()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Run(argv);
+  }
+
+  // Stops the radio, which saves its state, and reads that state back
+  // (a default one when it ran without a state file).
+  sim::RadioState Stop() {
+    process_.Stop();
+    sim::RadioState state;
+    std::string error;
+    if (!state_file_.empty()) sim::LoadRadioState(state_file_, state, error);
     return state;
   }
 
-  ~SimRadio() { Stop(); }
-
-  const std::string& Device() const { return device_; }
-  std::string Link() const { return dir_.File("tty"); }
+  const std::string& Device() const { return process_.Device(); }
+  std::string Link() const { return dir_ / "tty"; }
   const std::string& Error() const { return error_; }
 
   std::string Log() const {
     std::string text;
-    if (std::FILE* f = std::fopen(log_file_.c_str(), "r")) {
+    if (std::FILE* f = std::fopen(LogFile().c_str(), "r")) {
       char buf[4096];
       std::size_t n;
       while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
@@ -113,14 +101,19 @@ class SimRadio {
   }
 
  private:
+  std::string LogFile() const { return dir_ / "frames.log"; }
+  bool Run(const std::vector<std::string>& argv) {
+    if (!process_.Start(KVX_RADIO_BIN, argv)) return Fail("kvx40-radio did not report its device");
+    return true;
+  }
   bool Fail(const std::string& why) {
     error_ = why;
     return false;
   }
 
-  TempDir dir_;
+  TempDir dir_;  // outlives the process
   sim::RadioProcess process_;
-  std::string state_file_, log_file_, device_, error_;
+  std::string state_file_, error_;
 };
 
-}  // namespace kvx::testing
+}  // namespace kvx::test
