@@ -25,7 +25,8 @@ run_suite() {
 # Compiles everything, tests included, with warnings as errors.
 build_only() {
   local dir=$1; shift
-  bash "$top/scripts/build.sh" "$dir" -DKVX_TESTS=ON "$@" || { echo "build failed: $dir"; failed=$((failed + 1)); return 1; }
+  bash "$top/scripts/build.sh" "$dir" -DKVX_TESTS=ON "$@" ||
+    { echo "build failed: $dir"; failed=$((failed + 1)); return 1; }
 }
 status=0
 run_suite "$top/build/test" || status=1

@@ -335,7 +335,8 @@ ui::CellGrid WithoutAddresses(ui::CellGrid g) {
   for (int r = 0; r < ui::kScreenRows; ++r) {
     const std::string row = g.RowText(r);
     for (auto at = row.find("= 0x"); at != std::string::npos; at = row.find("= 0x", at + 1)) {
-      for (int c = static_cast<int>(at) + 2; c < static_cast<int>(at) + 16; ++c) g.Put(r, c, '#', g.at(r, c).attr);
+      const int from = static_cast<int>(at) + 2;
+      for (int c = from; c < from + 14; ++c) g.Put(r, c, '#', g.at(r, c).attr);
     }
   }
   return g;

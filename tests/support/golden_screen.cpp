@@ -48,7 +48,8 @@ constexpr bool RolesDistinct() {
   return true;
 }
 static_assert(RolesDistinct(), "a value or letter given to two roles");
-static_assert(ui::attr::kKeyBar == ui::attr::kTitleLine && ui::attr::kEditing == ui::attr::kSelectedHotLetter,
+static_assert(ui::attr::kKeyBar == ui::attr::kTitleLine &&
+                  ui::attr::kEditing == ui::attr::kSelectedHotLetter,
               "roles that now differ need letters of their own");
 
 // Letters for attributes outside the roles, in order of appearance.
@@ -187,7 +188,9 @@ std::string RenderScreen(const ScreenImage& image) {
   std::string out = "text\n";
   for (int r = 0; r < image.rows; ++r) {
     std::string row;
-    for (int c = 0; c < image.columns; ++c) ui::AppendUtf8(row, image.chars[static_cast<std::size_t>(r * image.columns + c)]);
+    for (int c = 0; c < image.columns; ++c) {
+      ui::AppendUtf8(row, image.chars[static_cast<std::size_t>(r * image.columns + c)]);
+    }
     row.erase(row.find_last_not_of(' ') + 1);
     out += row + "\n";
   }
