@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: plainly, then with AddressSanitizer and UBSan,
-# then the fuzz targets for a bounded time. --quick runs the plain suite only.
+# Builds and runs every test: plainly; then builds (without running) the
+# Release build and a clang build, whose warnings differ; then runs every
+# test with AddressSanitizer and UBSan, and the fuzz targets for a bounded
+# time. --quick runs the plain suite only.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/deps.sh"
@@ -20,9 +22,23 @@ run_suite() {
   failed=$((failed + ${bad:-0}))
   return $status
 }
+# Compiles everything, tests included, with warnings as errors.
+build_only() {
+  local dir=$1; shift
+  bash "$top/scripts/build.sh" "$dir" -DKVX_TESTS=ON "$@" ||
+    { echo "build failed: $dir"; failed=$((failed + 1)); return 1; }
+}
 status=0
 run_suite "$top/build/test" || status=1
 if [ "${1:-}" != "--quick" ]; then
+  build_only "$top/build/release" -DCMAKE_BUILD_TYPE=Release || status=1
+  if command -v clang++ >/dev/null; then
+    # clang warns the same at every optimisation level: Debug compiles fastest.
+    build_only "$top/build/clang" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ || status=1
+  else
+    echo "clang++ not found: clang build skipped"
+  fi
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite "$top/build/sanitize" -DKVX_SANITIZE=ON || status=1
   bash "$top/scripts/fuzz.sh" || status=1

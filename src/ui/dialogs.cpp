@@ -30,6 +30,14 @@ std::string MessageOr(Result code, std::string_view fallback) {
   return FindMessage(MessageOf(code)).value_or(std::string(fallback));
 }
 
+// A button's label between single spaces.
+std::string ButtonLabel(Result code, std::string_view fallback) {
+  std::string label(1, ' ');
+  label += MessageOr(code, fallback);
+  label += ' ';
+  return label;
+}
+
 char Initial(const std::string& s) {
   for (char c : s)
     if (c != ' ') return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -56,8 +64,8 @@ class TopicScope {
 
 int YesNoBox(std::string_view question, const YesNoOptions& options) {
   const std::vector<std::string> lines = Lines(question);
-  const std::string yes = " " + MessageOr(MsgYes, "Yes") + " ";
-  const std::string no = " " + MessageOr(MsgNo, "No") + " ";
+  const std::string yes = ButtonLabel(MsgYes, "Yes");
+  const std::string no = ButtonLabel(MsgNo, "No");
   const int buttons = static_cast<int>(yes.size() + no.size()) + 4;
   int widest = std::max<int>(buttons, static_cast<int>(options.title.size()) + 2);
   for (const std::string& l : lines) widest = std::max(widest, static_cast<int>(l.size()));

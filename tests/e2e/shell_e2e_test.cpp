@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_screen.h"
 #include "pty_session.h"
 
 namespace kvx::test {
@@ -48,22 +49,8 @@ class ProgrammerTest : public ::testing::Test {
 
 TEST_F(ProgrammerTest, InitialMenuWithTitleAndKeyBar) {
   auto s = StartAtInitialMenu();
-  EXPECT_NE(s->RowText(0).find("KVX40 Development Programmer"), std::string::npos);
-  for (const char* item : {"Customer Data Programming", "Radio software programming", "Setup",
-                           "Exit"}) {
-    EXPECT_TRUE(s->WaitForText(item)) << item << "\n" << s->ScreenText();
-  }
-  const std::string bar = s->RowText(24);
-  ASSERT_EQ(bar.size(), 79u) << bar;
-  EXPECT_EQ(bar.substr(0, 8), " F1-HELP");
-  EXPECT_EQ(bar.substr(70), " ESC-EXIT");
-  // The menu's middle row is screen row 13.
-  auto title = s->Find("Initial Menu");
-  ASSERT_TRUE(title);
-  EXPECT_LE(title->first, 13 - 2);
-  EXPECT_TRUE(s->RowText(13).find("Radio software") != std::string::npos ||
-              s->RowText(13).find("Setup") != std::string::npos)
-      << s->ScreenText();
+  // The title line, the menu centred on row 13 and the key bar, in colour.
+  ExpectScreen(*s, "e2e/initial_menu");
   ExitWithYes(*s);
 }
 
@@ -85,21 +72,14 @@ TEST_F(ProgrammerTest, EscAsksToExitAndYesEndsWithStatusZero) {
 TEST_F(ProgrammerTest, CustomerMenuWithoutDataAndBack) {
   auto s = StartAtInitialMenu();
   s->Press(Key::kEnter);
-  ASSERT_TRUE(s->WaitForText("Customer Data Programming Menu")) << s->ScreenText();
-  for (const char* item : {"Upload customer data from radio", "Read file", "Delete file",
-                           "Exit customer data programming"}) {
-    EXPECT_TRUE(s->WaitForText(item)) << item << "\n" << s->ScreenText();
-  }
-  s->Settle();
-  for (const char* item : {"Download customer data", "Write file", "Edit customer data"}) {
-    EXPECT_FALSE(s->ScreenContains(item)) << item;
-  }
+  // Without data only the items that need none are offered.
+  ExpectScreen(*s, "e2e/customer_menu_without_data");
   s->Press(Key::kEscape);
   ASSERT_TRUE(s->WaitForTextGone("Customer Data Programming Menu")) << s->ScreenText();
   // The radio software menu, left with its Exit item found by its letters.
   s->Type("r");
   s->Press(Key::kEnter);
-  ASSERT_TRUE(s->WaitForText("Radio Software Programming Menu")) << s->ScreenText();
+  ExpectScreen(*s, "e2e/software_menu");
   s->Type("e");
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextGone("Radio Software Programming Menu")) << s->ScreenText();

@@ -37,6 +37,11 @@ Bytes WithLen(std::uint8_t ctrl, std::uint16_t len) {
           static_cast<std::uint8_t>(len >> 8), 0x11, 0x22, 0x33};
 }
 
+Bytes Joined(Bytes front, const Bytes& back) {
+  front.insert(front.end(), back.begin(), back.end());
+  return front;
+}
+
 Bytes Patched(Bytes b, std::size_t at, std::uint8_t value) {
   b[at] = value;
   return b;
@@ -64,11 +69,8 @@ TEST(FrameReceiver, Table) {
       {"NAK, n = 0", nak, {{9, kNak, 0x80, kOk, false}}},
       {"data frame", data, {{data.size() - 1, kData, 9, kOk, false}}},
       {"LEN 269 is the largest frame", largest, {{largest.size() - 1, kData, 3, kOk, false}}},
-      {"garbage and a lone 0x03 before STX", [&] {
-         Bytes b = {0x03, 0xFF, 0x00, 0x41, 0xF0};
-         b.insert(b.end(), ack.begin(), ack.end());
-         return b;
-       }(), {{14, kAck, 5, kOk, false}}},
+      {"garbage and a lone 0x03 before STX", Joined({0x03, 0xFF, 0x00, 0x41, 0xF0}, ack),
+       {{14, kAck, 5, kOk, false}}},
       {"bad complement: error at SEQ's partner, no NAK", Patched(ack, 4, 0x00),
        {{4, kErr, 5, FrameFault::kComplement, false}}},
       {"bad complement of a data frame: no NAK either", Patched(data, 4, 0x00),

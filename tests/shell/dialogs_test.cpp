@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "golden_screen.h"
 #include "platform/system_info.h"
 #include "shell/shell.h"
 #include "shell/status_screens.h"
@@ -40,7 +41,7 @@ class DialogTest : public ::testing::Test {
   // on with `then`.
   void WhenWaiting(std::function<void(const ui::CellGrid&)> check,
                    std::function<void(ui::ScriptedBackend&)> then) {
-    term_.OnEmpty([this, check, then, done = false](ui::ScriptedBackend& t) mutable {
+    term_.OnEmpty([check, then, done = false](ui::ScriptedBackend& t) mutable {
       if (done) return;
       done = true;
       check(t.screen());
@@ -305,7 +306,7 @@ TEST_F(DialogTest, ValidationReportsSuccessOnlyWhenAsked) {
 }
 
 TEST_F(DialogTest, EepromGaugeShowsTheScale) {
-  bool scale = false, help = false;
+  bool help = false, gauge = false;
   term_.Key(key::kHelp);
   WhenWaiting(
       [&](const ui::CellGrid& g) {
@@ -314,9 +315,8 @@ TEST_F(DialogTest, EepromGaugeShowsTheScale) {
       [&](ui::ScriptedBackend& t) {
         t.Key(key::kEscape);
         t.OnEmpty([&](ui::ScriptedBackend& t2) {
-          const ui::CellGrid& g = t2.screen();
-          scale = g.Contains("MEMORY STATUS") && g.Contains("0%") && g.Contains("100%") &&
-                  g.Contains("120%") && g.Contains("Press Esc to continue");
+          test::ExpectScreen(t2.screen(), "shell/eeprom_gauge");
+          gauge = true;
           t2.OnEmpty({});
           t2.Key(key::kEscape);
         });
@@ -324,9 +324,22 @@ TEST_F(DialogTest, EepromGaugeShowsTheScale) {
   ui::SetHelpTopic(6);
   EepromGauge();
   EXPECT_TRUE(help);
-  EXPECT_TRUE(scale);
+  EXPECT_TRUE(gauge);
   EXPECT_EQ(ui::CurrentHelpTopic(), 6);
   EXPECT_FALSE(HotKeysSuspended());
+}
+
+// The heap and stack addresses are this process's own: the fixture shows
+// each as 14 '#' (0x and the 12 digits of a user-space address).
+ui::CellGrid WithoutAddresses(ui::CellGrid g) {
+  for (int r = 0; r < ui::kScreenRows; ++r) {
+    const std::string row = g.RowText(r);
+    for (auto at = row.find("= 0x"); at != std::string::npos; at = row.find("= 0x", at + 1)) {
+      const int from = static_cast<int>(at) + 2;
+      for (int c = from; c < from + 14; ++c) g.Put(r, c, '#', g.at(r, c).attr);
+    }
+  }
+  return g;
 }
 
 TEST_F(DialogTest, MemoryStatusShowsThePlatformFigures) {
@@ -336,24 +349,16 @@ TEST_F(DialogTest, MemoryStatusShowsThePlatformFigures) {
   figures.heap_arena_bytes = 4096;
   figures.heap_free_bytes = 1000;
   InjectMemoryFigures(&figures);
-  std::vector<std::string> expected = {
-      "MEMORY STATUS",
-      "  Conventional RAM size = 655360 Bytes",
-      "  Heap status: OK - heap is fine",
-      "  Total free heap       = 201000 Bytes",
-      "  Continuous free heap  = 200000 Bytes",
-      "Press Esc to continue"};
-  std::vector<std::string> missing;
+  bool shown = false;
   WhenWaiting(
       [&](const ui::CellGrid& g) {
-        for (const auto& text : expected) {
-          if (!g.Contains(text)) missing.push_back(text);
-        }
+        test::ExpectScreen(WithoutAddresses(g), "shell/memory_status");
+        shown = true;
       },
       [](ui::ScriptedBackend& t) { t.Key(key::kEscape); });
   MemoryStatusScreen();
   InjectMemoryFigures(nullptr);
-  EXPECT_TRUE(missing.empty()) << missing.front();
+  EXPECT_TRUE(shown);
   EXPECT_FALSE(ui::Screen().Contains("MEMORY STATUS"));
 }
 

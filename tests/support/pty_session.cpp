@@ -190,6 +190,11 @@ struct PtySession::Emulator {
   }
   ~Emulator() { vterm_free(vt); }
 
+  int Columns() const {
+    int rows = 0, columns = 0;
+    vterm_get_size(vt, &rows, &columns);
+    return columns;
+  }
   std::u32string Row(int row) const {
     int rows = 0, columns = 0;
     vterm_get_size(vt, &rows, &columns);
@@ -336,13 +341,17 @@ void PtySession::SendRaw(std::string_view bytes) {
   if (master_ >= 0) WriteAll(master_, bytes);
 }
 
-bool PtySession::WaitForText(std::string_view utf8, int timeout_ms) {
+bool PtySession::WaitFor(const std::function<bool()>& done, int timeout_ms) {
   const std::int64_t deadline = NowMs() + timeout_ms;
   for (;;) {
-    if (ScreenContains(utf8)) return true;
+    if (done()) return true;
     if (hung_up_ || Remaining(deadline) == 0) return false;
     Pump(Remaining(deadline));
   }
+}
+
+bool PtySession::WaitForText(std::string_view utf8, int timeout_ms) {
+  return WaitFor([&] { return ScreenContains(utf8); }, timeout_ms);
 }
 
 int PtySession::WaitForAnyText(const std::vector<std::string>& utf8, int timeout_ms) {
@@ -357,21 +366,11 @@ int PtySession::WaitForAnyText(const std::vector<std::string>& utf8, int timeout
 }
 
 bool PtySession::WaitForTextGone(std::string_view utf8, int timeout_ms) {
-  const std::int64_t deadline = NowMs() + timeout_ms;
-  for (;;) {
-    if (!ScreenContains(utf8)) return true;
-    if (hung_up_ || Remaining(deadline) == 0) return false;
-    Pump(Remaining(deadline));
-  }
+  return WaitFor([&] { return !ScreenContains(utf8); }, timeout_ms);
 }
 
 bool PtySession::WaitForOutput(std::string_view bytes, int timeout_ms) {
-  const std::int64_t deadline = NowMs() + timeout_ms;
-  for (;;) {
-    if (output_.find(bytes) != std::string::npos) return true;
-    if (hung_up_ || Remaining(deadline) == 0) return false;
-    Pump(Remaining(deadline));
-  }
+  return WaitFor([&] { return output_.find(bytes) != std::string::npos; }, timeout_ms);
 }
 
 void PtySession::Settle(int quiet_ms, int timeout_ms) {
@@ -441,6 +440,27 @@ std::pair<int, int> PtySession::CursorPosition() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_->vt), &pos);
   return {pos.row, pos.col};
+}
+
+int PtySession::Rows() const { return vt_->Rows(); }
+int PtySession::Columns() const { return vt_->Columns(); }
+
+ScreenCell PtySession::Cell(int row, int column) const {
+  ScreenCell out;
+  if (row < 0 || row >= Rows() || column < 0 || column >= Columns()) return out;
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(vt_->screen, VTermPos{row, column}, &cell);
+  auto colour = [](const VTermColor& c, bool is_default) {
+    if (is_default) return ScreenCell::kDefaultColour;
+    return VTERM_COLOR_IS_INDEXED(&c) ? static_cast<int>(c.indexed.idx) : ScreenCell::kRgbColour;
+  };
+  if (cell.chars[0]) out.ch = static_cast<char32_t>(cell.chars[0]);
+  out.foreground = colour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  out.background = colour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  out.bold = cell.attrs.bold;
+  out.blink = cell.attrs.blink;
+  out.reverse = cell.attrs.reverse;
+  return out;
 }
 
 }  // namespace kvx::test

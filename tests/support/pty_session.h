@@ -10,6 +10,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,19 @@ struct SessionOptions {
 
 inline constexpr int kDefaultWaitMs = 10000;
 
+// One cell of the emulated screen. Colours are palette indexes (the program
+// sets them from its colour pairs); kDefaultColour when it set none.
+struct ScreenCell {
+  static constexpr int kDefaultColour = -1;
+  static constexpr int kRgbColour = -2;
+  char32_t ch = U' ';
+  int foreground = kDefaultColour;
+  int background = kDefaultColour;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
 class PtySession {
  public:
   explicit PtySession(SessionOptions options);
@@ -111,6 +125,8 @@ class PtySession {
   // Until everything the program wrote so far contains `bytes` (texts that
   // the program prints before, or after, its full screen).
   bool WaitForOutput(std::string_view bytes, int timeout_ms = kDefaultWaitMs);
+  // Reads output until `done()` holds; false after `timeout_ms`.
+  bool WaitFor(const std::function<bool()>& done, int timeout_ms = kDefaultWaitMs);
   // Reads what arrives within `quiet_ms` of silence (at most `timeout_ms`):
   // the screen is then settled.
   void Settle(int quiet_ms = 100, int timeout_ms = kDefaultWaitMs);
@@ -127,6 +143,10 @@ class PtySession {
   // Row and column of the first occurrence, or nothing.
   std::optional<std::pair<int, int>> Find(std::string_view utf8) const;
   std::pair<int, int> CursorPosition() const;
+  int Rows() const;
+  int Columns() const;
+  // A blank cell outside the screen.
+  ScreenCell Cell(int row, int column) const;
   // Every byte the program wrote.
   const std::string& Output() const { return output_; }
 

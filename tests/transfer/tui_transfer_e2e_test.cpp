@@ -8,6 +8,7 @@
 #include <string>
 
 #include "custdata/customer_data_image.h"
+#include "golden_screen.h"
 #include "pty_session.h"
 #include "sim_radio.h"
 
@@ -37,8 +38,8 @@ TEST(ProgrammerTransfers, RadioStatusShowsTheConnectedRadio) {
   test::PtySession& s = *session;
   s.Alt('r');
   ASSERT_TRUE(s.WaitForText("RADIO STATUS")) << s.ScreenText();
-  EXPECT_TRUE(s.WaitForText(state.hardware_code)) << s.ScreenText();
-  EXPECT_TRUE(s.WaitForText("Application package  = KVX40STD")) << s.ScreenText();
+  // The identity of the factory radio (sim::DefaultRadioState).
+  test::ExpectScreen(s, "transfer/radio_status");
   s.Press(test::Key::kEscape);
   EXPECT_TRUE(s.WaitForTextGone("RADIO STATUS")) << s.ScreenText();
 }

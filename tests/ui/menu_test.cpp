@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden_screen.h"
 #include "ui_fixture.h"
 
 namespace kvx::ui {
@@ -89,9 +90,7 @@ TEST_F(Menus, MovementKeys) {
 TEST_F(Menus, DrawsHotLettersWithoutTildeAndClosesCleanly) {
   const CellGrid before = Screen();
   term.OnEmpty([&](ScriptedBackend& t) {
-    EXPECT_TRUE(t.screen().Contains("Rewrite file")) << Shown();
-    EXPECT_FALSE(t.screen().Contains("~"));
-    EXPECT_TRUE(t.screen().Contains(" Menu "));
+    test::ExpectScreen(t.screen(), "ui/menu_centred_on_row_13");
     t.Keys({key::kEscape});
   });
   ShowMenu({.title = "Menu", .centre_row = 13});
@@ -104,8 +103,7 @@ TEST_F(Menus, PreselectedValueAndScrollingList) {
   term.Keys({key::kDown, key::kEnter});
   EXPECT_EQ(ShowMenu({.title = "Goto", .selected_value = 30, .max_rows = 16}), 31);
   term.OnEmpty([](ScriptedBackend& t) {
-    EXPECT_TRUE(t.screen().Contains("Screen 39"));
-    EXPECT_FALSE(t.screen().Contains("Screen 0 "));
+    test::ExpectScreen(t.screen(), "ui/menu_scrolled_to_the_last_item");
     t.Keys({key::kEnter});
   });
   EXPECT_EQ(ShowMenu({.selected_value = 39, .max_rows = 16}), 39);
