@@ -24,6 +24,8 @@ inline constexpr Result ErrWrongFileType = 0x80E6;         // valid header, othe
 inline constexpr Result ErrSeekFailed = 0x817D;
 inline constexpr Result ErrSeekPosition = 0x817E;
 inline constexpr Result ErrReadBackFailed = 0x817F;        // shown with the path
+inline constexpr Result ErrNotARegularFile = 0x81B0;       // a device, FIFO or directory: left alone
+inline constexpr Result ErrFileInUse = 0x81B1;             // another program holds its lock
 
 // Messages that a file operation shows on its own (the read-back check).
 // The programmer routes them to ShowMessage, kvx40-cli to stderr; without a

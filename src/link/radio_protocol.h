@@ -66,5 +66,9 @@ void SetFrameTrace(TraceSink sink);
 void ResetFrameTraceChoice();
 // Why the port map's trace file could not be opened ("" = no problem).
 std::string FrameTraceError();
+// Opens the port map's trace now rather than at the first exchange, so that
+// a trace file that cannot be written is told when the port is opened.
+// Returns FrameTraceError().
+std::string StartPortMapTrace();
 
 }  // namespace kvx

@@ -7,6 +7,7 @@
 
 #include "custdata/customer_data_image.h"
 #include "files/file_commands.h"
+#include "link/radio_protocol.h"
 #include "link/serial_link.h"
 #include "shell/dialogs.h"
 #include "shell/setup.h"
@@ -111,8 +112,10 @@ void InstallOperationDialogs() {
 
 std::string OpenSetupSerialPort() {
   const SetupRecord& setup = TheSetupRecord();
-  if (OpenRadioPort(setup.SerialPortCode(), setup.BaudRate()) == 0) return {};
-  return RadioPortFailureText();
+  if (OpenRadioPort(setup.SerialPortCode(), setup.BaudRate()) != 0) return RadioPortFailureText();
+  // A trace the port map asks for but that cannot be written is told now,
+  // not lost at the first exchange.
+  return StartPortMapTrace();
 }
 
 void CloseSetupSerialPort() { CloseRadioPort(); }

@@ -81,7 +81,7 @@ void UploadSoftwareCommand() {
   for (;;) {
     if (!EnterSoftwareFile(kEnterDestination, nullptr, initial, path)) return;
     Result state = QueryFileState(path);
-    if (state == ErrFileAccessDenied) {
+    if (state == ErrFileAccessDenied || state == ErrNotARegularFile) {
       ShowMessage(static_cast<MessageNumber>(state), path);
       continue;
     }
@@ -109,8 +109,9 @@ void DownloadSoftwareCommand() {
   std::string path;
   for (;;) {
     if (!EnterSoftwareFile(kEnterSource, SoftwareFileList(), initial, path)) return;
-    if (QueryFileState(path) != ErrFileNotFound) break;
-    ShowMessage(static_cast<MessageNumber>(ErrFileNotFound), path);
+    const Result state = QueryFileState(path);
+    if (state != ErrFileNotFound && state != ErrNotARegularFile) break;
+    ShowMessage(static_cast<MessageNumber>(state), path);
   }
   SetTransferKind(TransferKind::kSoftwareDownload);
   SetTransferFileName(path);
