@@ -271,12 +271,12 @@ class RadioSession {
       TraceSink sink;
       std::string error;
       if (!OpenTraceFile(options_.trace, sink, error)) {
-        std::cerr << "kvx40-cli: cannot write the trace " << options_.trace << ": " << error << "\n";
+        std::cerr << "kvx40-cli: cannot write the trace " << error << "\n";
         return false;
       }
       SetFrameTrace(sink);
     } else if (const std::string error = StartPortMapTrace(); !error.empty()) {
-      std::cerr << "kvx40-cli: cannot write the trace named in " << DefaultPortMapPath() << ": "
+      std::cerr << "kvx40-cli: cannot write the trace named in " << DefaultPortMapPath() << ", "
                 << error << "\n";
       return false;
     }

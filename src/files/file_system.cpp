@@ -102,17 +102,22 @@ std::string CompanionName(const std::string& path, const char* suffix) {
 
 // The companions this program holds locked, by identity: a second lock of
 // the same file from here would wait for itself (flock locks belong to the
-// open file, not the process).
+// open file, not the process). A child process inherits the list but not
+// the locks' meaning, hence the process id.
 struct LockIdentity {
   dev_t device;
   ino_t inode;
+  pid_t process;
 };
 std::vector<LockIdentity> g_held_locks;
 
+bool SameLock(const LockIdentity& held, const struct stat& st) {
+  return held.device == st.st_dev && held.inode == st.st_ino && held.process == ::getpid();
+}
+
 bool HeldHere(const struct stat& st) {
-  return std::any_of(g_held_locks.begin(), g_held_locks.end(), [&](const LockIdentity& held) {
-    return held.device == st.st_dev && held.inode == st.st_ino;
-  });
+  return std::any_of(g_held_locks.begin(), g_held_locks.end(),
+                     [&](const LockIdentity& held) { return SameLock(held, st); });
 }
 
 enum class LockWait { kLocked, kTimedOut, kFailed };
@@ -164,17 +169,16 @@ LockWait AwaitLock(int fd, const std::string& lock_path,
 void FileLock::Release() {
   if (fd_ < 0) return;
   struct stat mine {};
-  if (::fstat(fd_, &mine) == 0) {
-    // Removed while still locked, and only when it is still ours: a waiter
-    // that gets the old companion sees it gone and takes a new one.
+  if (::fstat(fd_, &mine) == 0 && HeldHere(mine)) {
+    // Removed while still locked, and only when it is still ours (not in a
+    // child process): a waiter that gets the old companion sees it gone and
+    // takes a new one.
     struct stat named {};
     if (::stat(lock_path_.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
         named.st_ino == mine.st_ino) {
       ::unlink(lock_path_.c_str());
     }
-    std::erase_if(g_held_locks, [&](const LockIdentity& held) {
-      return held.device == mine.st_dev && held.inode == mine.st_ino;
-    });
+    std::erase_if(g_held_locks, [&](const LockIdentity& held) { return SameLock(held, mine); });
   }
   ::close(fd_);
   fd_ = -1;
@@ -211,7 +215,7 @@ Result LockFileForUpdate(const std::string& path, int wait_ms, FileLock& lock) {
         named.st_ino == locked.st_ino) {
       lock.fd_ = fd;
       lock.lock_path_ = lock_path;
-      g_held_locks.push_back({locked.st_dev, locked.st_ino});
+      g_held_locks.push_back({locked.st_dev, locked.st_ino, ::getpid()});
       return ResultOk;
     }
     ::close(fd);  // the holder before removed it: lock the one there now

@@ -46,8 +46,7 @@ bool OpenTraceFile(const std::string& path, TraceSink& sink, std::string& error)
   std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
   if (!f) {
     if (fd >= 0) ::close(fd);
-    error = "cannot open trace file " + path + ": " +
-            (problem ? FileProblemText(problem) : std::string(std::strerror(errno)));
+    error = path + ": " + (problem ? FileProblemText(problem) : std::string(std::strerror(errno)));
     return false;
   }
   g_write_failure.clear();

@@ -20,7 +20,7 @@ using TraceSink = std::function<void(const std::string& line)>;
 
 // Appends lines to a regular file (opened once, without blocking; flushed
 // per line). false when the file cannot be opened or is a FIFO, device or
-// directory; `error` then says why.
+// directory; `error` then says why ("PATH: a FIFO, not a regular file").
 bool OpenTraceFile(const std::string& path, TraceSink& sink, std::string& error);
 
 // Why the lines of the trace file opened last stopped going into it (a full

@@ -115,7 +115,8 @@ std::string OpenSetupSerialPort() {
   if (OpenRadioPort(setup.SerialPortCode(), setup.BaudRate()) != 0) return RadioPortFailureText();
   // A trace the port map asks for but that cannot be written is told now,
   // not lost at the first exchange.
-  return StartPortMapTrace();
+  const std::string trace = StartPortMapTrace();
+  return trace.empty() ? trace : "The frame trace named in KVXPORTS.CFG cannot be written:\n" + trace;
 }
 
 void CloseSetupSerialPort() { CloseRadioPort(); }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <set>
@@ -167,6 +168,9 @@ class MessageLibraryFile : public TempDirTest {
 
 TEST_F(MessageLibraryFile, EachFailureHasItsOwnCodeAndReason) {
   std::filesystem::create_directories(dir_ / "adir");
+  // A FIFO blocked the start-up for ever; a device was read without end.
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.dat").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "zero.dat");
   struct Case {
     std::filesystem::path path;
     Result code;
@@ -178,7 +182,9 @@ TEST_F(MessageLibraryFile, EachFailureHasItsOwnCodeAndReason) {
       {Write("other.dat", "KVX40DP-HELP 1\n@5 x\n"), ErrMessageFileVersion, "wrong version"},
       {Write("empty.dat", ""), ErrMessageFileVersion, "empty"},
       {Write("bad.dat", "KVX40DP-MSG 1\n0x80F3 x\nnonsense\n"), ErrMessageFileUnreadable, "line 3"},
-      {dir_ / "adir", ErrMessageFileUnreadable, "cannot be read"},
+      {dir_ / "adir", ErrMessageFileUnreadable, "(a directory, not a regular file)"},
+      {dir_ / "fifo.dat", ErrMessageFileUnreadable, "(a FIFO, not a regular file)"},
+      {dir_ / "zero.dat", ErrMessageFileUnreadable, "(a character device, not a regular file)"},
   };
   std::set<std::string> reasons;
   for (const Case& c : cases) {
