@@ -219,6 +219,9 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   ElementArgs e;
   if (args.size() != 6 || !ParseElementArgs(args.subspan(1, 4), e)) return Usage(context, Command("set"));
   const std::string path(args[0]);
+  // A file that is not there is told as the read tells it, not as a lock
+  // that cannot be made in a missing directory.
+  if (QueryFileState(path) == ErrFileNotFound) return Fail(context, ErrFileCannotBeOpened, path);
   // Held from the read to the rename, so that concurrent sets all count.
   FileLock lock;
   if (const Result r = LockForCommand(context.err, path, lock); r != ResultOk) return Fail(context, r, path);

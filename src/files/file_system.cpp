@@ -124,7 +124,8 @@ enum class LockWait { kLocked, kTimedOut, kFailed };
 
 // Waits for the flock on `fd` until `deadline`: woken by inotify when the
 // companion is closed or removed, at the latest once a second (a change may
-// come to a companion other than the one watched).
+// come to a companion other than the one watched); every 100 ms when no
+// inotify instance is to be had.
 LockWait AwaitLock(int fd, const std::string& lock_path,
                    std::chrono::steady_clock::time_point deadline) {
   int watch = -1;
@@ -155,7 +156,8 @@ LockWait AwaitLock(int fd, const std::string& lock_path,
       continue;
     }
     pollfd ready{watch, POLLIN, 0};
-    ::poll(&ready, watch >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left, 1000)));
+    const decltype(left) slice = watch >= 0 ? 1000 : 100;
+    ::poll(&ready, watch >= 0 ? 1 : 0, static_cast<int>(std::min(left, slice)));
     char events[4096];
     while (watch >= 0 && ::read(watch, events, sizeof events) > 0) {
     }
