@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_system.h"
 #include "platform/result.h"
 
 namespace kvx::cli {
@@ -37,6 +38,10 @@ struct CliCommand {
 int Fail(CliContext& context, Result code, std::string_view argument = {});
 // Prints "kvx40-cli: <text>" and returns kExitFailure.
 int FailText(CliContext& context, std::string_view text);
+// Takes the lock of `path` for a writing command's whole read-modify-write,
+// waiting up to kFileLockWaitMs for another program and saying so on `err`.
+// 0 or the lock's failure (0x81B1 still in use, 0x81B0, 0x80C1).
+Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock);
 // Prints "usage: kvx40-cli <synopsis>" and returns kExitUsage.
 int Usage(CliContext& context, const CliCommand& command);
 

@@ -79,6 +79,14 @@ int Fail(CliContext& context, Result code, std::string_view argument) {
   return kExitFailure;
 }
 
+Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock) {
+  const Result r = LockFileForUpdate(path, 0, lock);
+  if (r != ErrFileInUse) return r;
+  std::fprintf(err, "kvx40-cli: %s is in use by another program; waiting up to %d seconds\n",
+               path.c_str(), kFileLockWaitMs / 1000);
+  return LockFileForUpdate(path, kFileLockWaitMs, lock);
+}
+
 int FailText(CliContext& context, std::string_view text) {
   std::fprintf(context.err, "kvx40-cli: %.*s\n", static_cast<int>(text.size()), text.data());
   return kExitFailure;

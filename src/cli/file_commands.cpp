@@ -217,6 +217,12 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   ElementArgs e;
   if (args.size() != 6 || !ParseElementArgs(args.subspan(1, 4), e)) return Usage(context, Command("set"));
   const std::string path(args[0]);
+  // A file that is not there is told as the read tells it, not as a lock
+  // that cannot be made in a missing directory.
+  if (QueryFileState(path) == ErrFileNotFound) return Fail(context, ErrFileCannotBeOpened, path);
+  // Held from the read to the rename, so that concurrent sets all count.
+  FileLock lock;
+  if (const Result r = LockForCommand(context.err, path, lock); r != ResultOk) return Fail(context, r, path);
   std::string description;
   if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
   CustomerDataImage& image = TheCustomerData();
@@ -245,6 +251,9 @@ int RunConvert(std::span<const std::string_view> args, CliContext& context) {
   if (args.size() != 2) return Usage(context, Command("convert"));
   const std::string in(args[0]);
   const std::string out(args[1]);
+  // OUT may be IN, or the file of a concurrent set.
+  FileLock lock;
+  if (const Result r = LockForCommand(context.err, out, lock); r != ResultOk) return Fail(context, r, out);
   std::string description;
   if (const Result r = LoadCustomerData(in, description); r != ResultOk) return Fail(context, r, in);
   if (const Result r = WriteCustomerDataFile(out, description); r != ResultOk) {
@@ -259,8 +268,9 @@ int RunDescribe(std::span<const std::string_view> args, CliContext& context) {
   // Radio software files have no header and may be far larger than any
   // customer data file: only their size is told.
   if (path.size() >= 4 && ::strcasecmp(path.c_str() + path.size() - 4, ".DPS") == 0) {
-    const int fd = OpenRegularFileForReading(path);
-    if (fd < 0) return Fail(context, ErrFileCannotBeOpened, path);
+    Result failure = ResultOk;
+    const int fd = OpenRegularFileForReading(path, failure);
+    if (fd < 0) return Fail(context, failure, path);
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     ::close(fd);

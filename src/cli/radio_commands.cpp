@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/cli_command.h"
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
 #include "files/file_results.h"
@@ -240,6 +241,9 @@ class RadioSession {
     options_ = options;
   }
   ~RadioSession() {
+    if (const std::string failure = TraceWriteFailure(); !failure.empty()) {
+      std::cerr << "kvx40-cli: " << failure << "\n";
+    }
     CloseRadioPort();
     SetTransferUser(nullptr);
     SetFrameTrace({});
@@ -264,10 +268,14 @@ class RadioSession {
       TraceSink sink;
       std::string error;
       if (!OpenTraceFile(options_.trace, sink, error)) {
-        std::cerr << "kvx40-cli: cannot write the trace " << options_.trace << ": " << error << "\n";
+        std::cerr << "kvx40-cli: cannot write the trace " << error << "\n";
         return false;
       }
       SetFrameTrace(sink);
+    } else if (const std::string error = StartPortMapTrace(); !error.empty()) {
+      std::cerr << "kvx40-cli: cannot write the trace named in " << DefaultPortMapPath() << ", "
+                << error << "\n";
+      return false;
     }
     ResetProtocolState();
     if (OpenRadioPort(port, static_cast<std::uint16_t>(baud)) != 0) {
@@ -306,7 +314,7 @@ class RadioSession {
 bool MayReplace(RadioSession& session, const std::string& path) {
   Result state = QueryFileState(path);
   if (state == ErrFileNotFound) return true;
-  if (state == ErrFileAccessDenied) {
+  if (state == ErrFileAccessDenied || state == ErrNotARegularFile) {
     session.User().ShowMessage(static_cast<MessageNumber>(state), path);
     return false;
   }
@@ -416,6 +424,9 @@ int InfoBody(RadioSession& session) {
 
 int ReadBody(RadioSession& session) {
   const std::string& out = session.Opts().operands[0];
+  // Held from the question to the rename: no other command writes the file between.
+  FileLock lock;
+  if (Result r = cli::LockForCommand(stderr, out, lock)) return session.ShowAndExit(r, out);
   if (!MayReplace(session, out)) return session.Exit(ResultStoppedByUser);
   Result r = RunCustomerDataUpload();
   if (r != ResultOk) return session.Exit(r);  // already shown
@@ -471,6 +482,8 @@ int VerifyBody(RadioSession& session) {
 
 int FlashReadBody(RadioSession& session) {
   const std::string& out = session.Opts().operands[0];
+  FileLock lock;
+  if (Result r = cli::LockForCommand(stderr, out, lock)) return session.ShowAndExit(r, out);
   if (!MayReplace(session, out)) return session.Exit(ResultStoppedByUser);
   SetTransferKind(TransferKind::kSoftwareUpload);
   SetTransferFileName(out);

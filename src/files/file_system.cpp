@@ -3,11 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include "files/data_file_header.h"
 #include "files/file_names.h"
 #include "files/file_results.h"
+#include "platform/regular_file.h"
 
 namespace kvx {
 namespace {
@@ -52,17 +57,177 @@ bool IsTypableName(const std::string& name) {
   return CheckFileName(name, parts) == ResultOk && !parts.name.empty();
 }
 
+Result ResultOfReading(const FileProblem& problem) {
+  switch (problem.fault) {
+    case FileFault::kNone: return ResultOk;
+    case FileFault::kNotRegular: return ErrNotARegularFile;
+    case FileFault::kTooLarge:
+    case FileFault::kReadFailed: return ErrFileReadError;
+    case FileFault::kMissing:
+    case FileFault::kDenied:
+    case FileFault::kOpenFailed: break;
+  }
+  return ErrFileCannotBeOpened;
+}
+
+// The file a replacement or a lock is about: a symbolic link is followed, so
+// that the file it names is replaced beside itself and the link and
+// everything else that uses that file see the new contents. A link to
+// nothing stands for itself.
+std::string ReplacementTarget(const std::string& path) {
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      std::string resolved = real;
+      std::free(real);
+      return resolved;
+    }
+  }
+  return path;
+}
+
+// True when `path` names something that is not a regular file.
+bool IsSpecialFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// ".NAME<suffix>" beside `path`.
+std::string CompanionName(const std::string& path, const char* suffix) {
+  const std::size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." + base +
+         suffix;
+}
+
+// The companions this program holds locked, by identity: a second lock of
+// the same file from here would wait for itself (flock locks belong to the
+// open file, not the process). A child process inherits the list but not
+// the locks' meaning, hence the process id.
+struct LockIdentity {
+  dev_t device;
+  ino_t inode;
+  pid_t process;
+};
+std::vector<LockIdentity> g_held_locks;
+
+bool SameLock(const LockIdentity& held, const struct stat& st) {
+  return held.device == st.st_dev && held.inode == st.st_ino && held.process == ::getpid();
+}
+
+bool HeldHere(const struct stat& st) {
+  return std::any_of(g_held_locks.begin(), g_held_locks.end(),
+                     [&](const LockIdentity& held) { return SameLock(held, st); });
+}
+
+enum class LockWait { kLocked, kTimedOut, kFailed };
+
+// Waits for the flock on `fd` until `deadline`: woken by inotify when the
+// companion is closed or removed, at the latest once a second (a change may
+// come to a companion other than the one watched); every 100 ms when no
+// inotify instance is to be had.
+LockWait AwaitLock(int fd, const std::string& lock_path,
+                   std::chrono::steady_clock::time_point deadline) {
+  int watch = -1;
+  bool watch_tried = false;
+  LockWait result = LockWait::kFailed;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      result = LockWait::kLocked;
+      break;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      result = LockWait::kTimedOut;
+      break;
+    }
+    if (!watch_tried) {
+      // Tried again at once: the holder may have finished before the watch.
+      watch_tried = true;
+      watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+      if (watch >= 0 && ::inotify_add_watch(watch, lock_path.c_str(),
+                                            IN_CLOSE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+        ::close(watch);
+        watch = -1;
+      }
+      continue;
+    }
+    pollfd ready{watch, POLLIN, 0};
+    const decltype(left) slice = watch >= 0 ? 1000 : 100;
+    ::poll(&ready, watch >= 0 ? 1 : 0, static_cast<int>(std::min(left, slice)));
+    char events[4096];
+    while (watch >= 0 && ::read(watch, events, sizeof events) > 0) {
+    }
+  }
+  if (watch >= 0) ::close(watch);
+  return result;
+}
+
 }  // namespace
 
-int OpenRegularFileForReading(const std::string& path) {
-  // O_NONBLOCK so that a FIFO or device of that name cannot block the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
+void FileLock::Release() {
+  if (fd_ < 0) return;
+  struct stat mine {};
+  if (::fstat(fd_, &mine) == 0 && HeldHere(mine)) {
+    // Removed while still locked, and only when it is still ours (not in a
+    // child process): a waiter that gets the old companion sees it gone and
+    // takes a new one.
+    struct stat named {};
+    if (::stat(lock_path_.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
+        named.st_ino == mine.st_ino) {
+      ::unlink(lock_path_.c_str());
+    }
+    std::erase_if(g_held_locks, [&](const LockIdentity& held) { return SameLock(held, mine); });
   }
+  ::close(fd_);
+  fd_ = -1;
+  lock_path_.clear();
+}
+
+Result LockFileForUpdate(const std::string& path, int wait_ms, FileLock& lock) {
+  lock.Release();
+  const std::string target = ReplacementTarget(FindExistingFileNoCase(path));
+  // A device or FIFO gets no companion: as root that would be a new file in /dev.
+  if (IsSpecialFile(target)) return ErrNotARegularFile;
+  const std::string lock_path = CompanionName(target, ".lock");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    const int fd = ::open(lock_path.c_str(),
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return ErrFileCannotBeCreated;
+    struct stat locked {};
+    if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+      ::close(fd);
+      return ErrFileCannotBeCreated;
+    }
+    if (HeldHere(locked)) {
+      ::close(fd);  // closing another descriptor keeps a flock
+      return ResultOk;
+    }
+    const LockWait wait = AwaitLock(fd, lock_path, deadline);
+    if (wait != LockWait::kLocked) {
+      ::close(fd);
+      return wait == LockWait::kTimedOut ? ErrFileInUse : ErrFileCannotBeCreated;
+    }
+    struct stat named {};
+    if (::stat(lock_path.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+        named.st_ino == locked.st_ino) {
+      lock.fd_ = fd;
+      lock.lock_path_ = lock_path;
+      g_held_locks.push_back({locked.st_dev, locked.st_ino, ::getpid()});
+      return ResultOk;
+    }
+    ::close(fd);  // the holder before removed it: lock the one there now
+  }
+}
+
+int OpenRegularFileForReading(const std::string& path, Result& failure) {
+  FileProblem problem;
+  const int fd = OpenRegularFile(path, O_RDONLY, problem);
+  failure = ResultOfReading(problem);
   return fd;
 }
 
@@ -75,6 +240,7 @@ Result QueryFileState(const std::string& path) {
   const std::string real = FindExistingFileNoCase(path);
   struct stat st {};
   if (::stat(real.c_str(), &st) != 0) return ErrFileNotFound;
+  if (!S_ISREG(st.st_mode)) return ErrNotARegularFile;
   if (::access(real.c_str(), W_OK) != 0) return ErrFileAccessDenied;
   return ResultFileExists;
 }
@@ -113,26 +279,19 @@ Result DeleteFile(const std::string& path) {
 
 Result ReplaceFileContents(const std::string& link_or_path, std::span<const std::uint8_t> bytes,
                            ReplaceCheck verify, const void* context) {
-  // A symbolic link is followed: the file it names is replaced (beside
-  // itself), so the link and everything else that uses that file see the
-  // new contents. A link to nothing is replaced as it stands.
-  std::string path = link_or_path;
-  struct stat entry {};
-  if (::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
-  }
+  const std::string path = ReplacementTarget(link_or_path);
+  // The rename would put a plain file in the place of a device or FIFO (as
+  // root through a link into /dev, in the place of a system device).
+  if (IsSpecialFile(path)) return ErrNotARegularFile;
   // A file the user may not write stays as it is, as when it could not be
   // opened for writing: the rename would otherwise replace it anyway.
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
     return ErrFileCannotBeCreated;
   }
+  FileLock lock;
+  if (const Result r = LockFileForUpdate(path, kReplaceLockWaitMs, lock); r != ResultOk) return r;
   const std::string directory = DirectoryOf(path);
-  const std::size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = (directory == "." ? std::string() : directory) + "." + base + ".XXXXXX";
+  std::string temp = CompanionName(path, ".XXXXXX");
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
@@ -154,10 +313,12 @@ Result ReplaceFileContents(const std::string& link_or_path, std::span<const std:
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok && verify != nullptr) ok = verify(temp, context);
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
+  // Asked again at the last moment: the name may have changed meanwhile.
+  const bool special = ok && IsSpecialFile(path);
+  if (ok && !special) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok || special) {
     ::unlink(temp.c_str());
-    return ErrFileWriteError;
+    return special ? ErrNotARegularFile : ErrFileWriteError;
   }
   // Make the rename itself durable.
   const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -170,35 +331,14 @@ Result ReplaceFileContents(const std::string& link_or_path, std::span<const std:
 
 Result ReadWholeFile(const std::string& path, std::size_t max_bytes,
                      std::vector<std::uint8_t>& out) {
-  out.clear();
-  const int fd = OpenRegularFileForReading(path);
-  if (fd < 0) return ErrFileCannotBeOpened;
-  Result result = ResultOk;
-  std::uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result = ErrFileReadError;
-      break;
-    }
-    if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
-      result = ErrFileReadError;
-      break;
-    }
-    out.insert(out.end(), chunk, chunk + n);
-  }
-  ::close(fd);
-  if (result != ResultOk) out.clear();
-  return result;
+  return ResultOfReading(ReadRegularFile(path, max_bytes, out));
 }
 
 Result ReadFileStart(const std::string& path, std::span<std::uint8_t> out, std::size_t& got) {
   got = 0;
-  const int fd = OpenRegularFileForReading(path);
-  if (fd < 0) return ErrFileCannotBeOpened;
   Result result = ResultOk;
+  const int fd = OpenRegularFileForReading(path, result);
+  if (fd < 0) return result;
   while (got < out.size()) {
     const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0 && errno == EINTR) continue;

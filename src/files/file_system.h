@@ -12,7 +12,9 @@
 namespace kvx {
 
 // 0x80C9 does not exist; 0x80C5 exists and may be written; 0x80CC exists but
-// the user may not write it. Names are matched without regard to case.
+// the user may not write it; 0x81B0 exists but is no regular file (a device,
+// FIFO or directory, which is neither read nor replaced). Names are matched
+// without regard to case.
 Result QueryFileState(const std::string& path);
 
 // 0 or 0x80D1 (also creates missing parents).
@@ -23,27 +25,65 @@ Result DeleteFile(const std::string& path);
 
 bool DirectoryExists(const std::string& path);
 
+// How long a command that writes a file waits for another program's lock
+// on it (milliseconds), and how long ReplaceFileContents waits when its
+// caller holds none.
+inline constexpr int kFileLockWaitMs = 10000;
+inline constexpr int kReplaceLockWaitMs = 3000;
+
+// The lock a writer holds over its whole read-modify-write of a file:
+// flock(2) on the companion file ".NAME.lock" beside the file (beside the
+// file a symbolic link names), so that it outlives the rename of
+// ReplaceFileContents. Released (and the companion removed) by the
+// destructor; a waiter that then finds the companion gone takes a new one.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock() { Release(); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  void Release();
+
+ private:
+  friend Result LockFileForUpdate(const std::string& path, int wait_ms, FileLock& lock);
+  int fd_ = -1;            // the locked companion; -1 = nothing held here
+  std::string lock_path_;
+};
+
+// Takes the lock of `path` (found without regard to case), waiting up to
+// `wait_ms` milliseconds while another program holds it; a lock this
+// program already holds counts as taken. 0; 0x81B1 still held by another
+// program when the wait ended; 0x81B0 `path` is no regular file (nothing is
+// made beside it); 0x80C1 the companion cannot be made (the directory takes
+// no new files).
+Result LockFileForUpdate(const std::string& path, int wait_ms, FileLock& lock);
+
 // Replaces `path` by `bytes` without ever destroying the old file: a
 // temporary file in the same directory is written, fsync'ed and renamed over
-// `path` (over the file a symbolic link names, when `path` is one). `verify` (may be null) checks the temporary file's path before the
-// rename; a false result fails with 0x80CE. Failure removes only the
-// temporary file. 0x80C1 cannot create (also: `path` exists and the user may
-// not write it), 0x80CE write/sync/rename failure.
+// `path` (over the file a symbolic link names, when `path` is one). `verify`
+// (may be null) checks the temporary file's path before the rename; a false
+// result fails with 0x80CE. Failure removes only the temporary file. Only a
+// regular file (or none) is replaced: a device, FIFO or directory is left
+// alone with 0x81B0. Holds the file's lock while it works, unless the caller
+// does (0x81B1 when another program kept it). 0x80C1 cannot create (also:
+// `path` exists and the user may not write it), 0x80CE write/sync/rename
+// failure.
 using ReplaceCheck = bool (*)(const std::string& temp_path, const void* context);
 Result ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
                            ReplaceCheck verify = nullptr, const void* context = nullptr);
 
-// Reads a whole file (at most `max_bytes`; more is refused with 0x80CB).
-// 0x80CA cannot open, 0x80CB read error.
+// Reads a whole regular file (at most `max_bytes`; more is refused with
+// 0x80CB). 0x80CA cannot open, 0x81B0 not a regular file, 0x80CB read error.
 Result ReadWholeFile(const std::string& path, std::size_t max_bytes,
                      std::vector<std::uint8_t>& out);
 
 // Opens a regular file for reading (never blocks on a FIFO or device);
-// -1 when it cannot be opened or is not a regular file.
-int OpenRegularFileForReading(const std::string& path);
+// -1 with `failure` 0x80CA (cannot open) or 0x81B0 (not a regular file).
+int OpenRegularFileForReading(const std::string& path, Result& failure);
 
 // The first out.size() bytes of a file (fewer when it is shorter; `got`
-// says how many). 0x80CA cannot open, 0x80CB read error.
+// says how many). 0x80CA cannot open, 0x81B0 not a regular file, 0x80CB
+// read error.
 Result ReadFileStart(const std::string& path, std::span<std::uint8_t> out, std::size_t& got);
 
 // The description of a data file, trailing spaces removed; empty for

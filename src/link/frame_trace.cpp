@@ -1,12 +1,22 @@
 #include "link/frame_trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "platform/regular_file.h"
+
 namespace kvx {
+namespace {
+
+std::string g_write_failure;
+
+}  // namespace
 
 std::string FormatTraceLine(TraceDirection direction, std::span<const std::uint8_t> bytes,
                             const std::string& note) {
@@ -29,18 +39,29 @@ std::string FormatTraceLine(TraceDirection direction, std::span<const std::uint8
 }
 
 bool OpenTraceFile(const std::string& path, TraceSink& sink, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "a");
+  // A regular file only: a FIFO would block the open, a device (/dev/full)
+  // would take the lines and lose them.
+  FileProblem problem;
+  const int fd = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, problem);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
   if (!f) {
-    error = "cannot open trace file " + path + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    error = path + ": " + (problem ? FileProblemText(problem) : std::string(std::strerror(errno)));
     return false;
   }
+  g_write_failure.clear();
   std::shared_ptr<std::FILE> file(f, [](std::FILE* p) { std::fclose(p); });
-  sink = [file](const std::string& line) {
+  sink = [file, path](const std::string& line) {
+    if (!g_write_failure.empty()) return;  // told once; the rest would fail alike
     std::fputs(line.c_str(), file.get());
     std::fputc('\n', file.get());
-    std::fflush(file.get());
+    if (std::fflush(file.get()) != 0) {
+      g_write_failure = "the trace file " + path + " could not be written: " + std::strerror(errno);
+    }
   };
   return true;
 }
+
+std::string TraceWriteFailure() { return g_write_failure; }
 
 }  // namespace kvx

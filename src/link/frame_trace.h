@@ -18,8 +18,13 @@ std::string FormatTraceLine(TraceDirection direction, std::span<const std::uint8
 // Where trace lines go; empty = no trace.
 using TraceSink = std::function<void(const std::string& line)>;
 
-// Appends lines to a file (opened once, flushed per line). false when the
-// file cannot be opened; `error` then says why.
+// Appends lines to a regular file (opened once, without blocking; flushed
+// per line). false when the file cannot be opened or is a FIFO, device or
+// directory; `error` then says why ("PATH: a FIFO, not a regular file").
 bool OpenTraceFile(const std::string& path, TraceSink& sink, std::string& error);
+
+// Why the lines of the trace file opened last stopped going into it (a full
+// disk); "" while they all did. The sink writes nothing more after that.
+std::string TraceWriteFailure();
 
 }  // namespace kvx

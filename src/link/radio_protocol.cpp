@@ -109,6 +109,11 @@ void SetFrameTrace(TraceSink sink) {
 
 std::string FrameTraceError() { return g_trace_error; }
 
+std::string StartPortMapTrace() {
+  UsePortMapTrace();
+  return g_trace_error;
+}
+
 void ResetFrameTraceChoice() {
   g_trace = {};
   g_trace_chosen = false;

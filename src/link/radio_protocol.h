@@ -59,7 +59,12 @@ void SetFrameTrace(TraceSink sink);
 // Drops the trace and consults the port map's TRACE line again at the next
 // exchange (after the port map changed).
 void ResetFrameTraceChoice();
-// Why the port map's trace file could not be opened ("" = no problem).
+// Why the port map's trace file could not be opened ("" = no problem):
+// "PATH: a FIFO, not a regular file".
 std::string FrameTraceError();
+// Opens the port map's trace now rather than at the first exchange, so that
+// a trace file that cannot be written is told when the port is opened.
+// Returns FrameTraceError().
+std::string StartPortMapTrace();
 
 }  // namespace kvx

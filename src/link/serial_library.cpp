@@ -75,6 +75,10 @@ std::int16_t SerialOpen(std::uint8_t port, int mode, std::uint16_t receive_entri
   }
   if (mode != kSerialModeLineStatus || receive_entries == 0 || transmit_bytes == 0)
     return kSerialBadParameter;
+  if (!SerialPortMap().problem.empty()) {
+    p->failure = name + ": " + SerialPortMap().problem;
+    return kSerialOpenFailed;
+  }
   std::string origin;
   const std::string path = DeviceOf(port, origin);
   if (p->device.Open(path) != SerialOpenError::kNone) {

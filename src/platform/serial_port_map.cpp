@@ -2,9 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/regular_file.h"
 #include "platform/system_info.h"
 
 namespace kvx {
@@ -50,11 +49,16 @@ PortMap ParsePortMap(std::string_view text, const std::string& file_name) {
 }
 
 PortMap LoadPortMap(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return PortMap{};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParsePortMap(text.str(), path);
+  std::string text;
+  const FileProblem problem = ReadRegularFile(path, kMaxPortMapBytes, text);
+  if (problem.fault == FileFault::kMissing) return PortMap{};
+  if (problem) {
+    PortMap map;
+    map.problem = "the port map " + path + " cannot be read (" +
+                  FileProblemText(problem, kMaxPortMapBytes) + "); make it a plain text file or remove it";
+    return map;
+  }
+  return ParsePortMap(text, path);
 }
 
 std::string DefaultPortMapPath() {

@@ -2,6 +2,7 @@
 // code means, and where the frame trace goes.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,13 +18,20 @@ struct PortMap {
   std::array<std::string, kPortCount> origin{"default", "default"};
   std::string trace;  // TRACE=FILE: frame trace file, empty = none
   std::string file;   // the port map read, empty = none found
+  // Why the port map there could not be read ("" = read, or none there);
+  // then no port is opened, rather than guessing at the defaults.
+  std::string problem;
 };
+
+// Far beyond any real port map; a larger one is not one.
+inline constexpr std::size_t kMaxPortMapBytes = 65536;
 
 // Lines "COM1=/dev/ttyUSB0", "COM2=...", "TRACE=file"; '#' starts a comment;
 // blanks around names and values are ignored. Unknown lines are ignored.
 PortMap ParsePortMap(std::string_view text, const std::string& file_name);
 
-// Reads `path` (missing file = the defaults).
+// Reads `path` (missing file = the defaults). A FIFO, device or directory,
+// an unreadable or a too large file gives the defaults with `problem` set.
 PortMap LoadPortMap(const std::string& path);
 
 // The environment variable that names another port map for this run.

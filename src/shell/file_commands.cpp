@@ -122,8 +122,8 @@ void WriteFileCommand() {
 
     std::string description;
     const Result state = QueryFileState(path);
-    if (state == ErrFileAccessDenied) {
-      ShowFileFailure(ErrFileAccessDenied, path);
+    if (state == ErrFileAccessDenied || state == ErrNotARegularFile) {
+      ShowFileFailure(state, path);
       continue;
     }
     if (state == ResultFileExists) {

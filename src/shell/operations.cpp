@@ -8,6 +8,7 @@
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialog_transfer_user.h"
 #include "dialogs/dialogs.h"
+#include "link/radio_protocol.h"
 #include "link/serial_link.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
@@ -106,8 +107,11 @@ void InstallOperationDialogs() {
 
 std::string OpenSetupSerialPort() {
   const SetupRecord& setup = TheSetupRecord();
-  if (OpenRadioPort(setup.SerialPortCode(), setup.BaudRate()) == 0) return {};
-  return RadioPortFailureText();
+  if (OpenRadioPort(setup.SerialPortCode(), setup.BaudRate()) != 0) return RadioPortFailureText();
+  // A trace the port map asks for but that cannot be written is told now,
+  // not lost at the first exchange.
+  const std::string trace = StartPortMapTrace();
+  return trace.empty() ? trace : "The frame trace named in KVXPORTS.CFG cannot be written:\n" + trace;
 }
 
 void CloseSetupSerialPort() { CloseRadioPort(); }

@@ -39,7 +39,7 @@ using FileAcceptance = bool (*)(const std::string& path, std::string& initial);
 // that exists or is made.
 bool AcceptDestination(const std::string& path, std::string& initial) {
   const Result state = QueryFileState(path);
-  if (state == ErrFileAccessDenied) {
+  if (state == ErrFileAccessDenied || state == ErrNotARegularFile) {
     ShowMessage(static_cast<MessageNumber>(state), path);
     return false;
   }
@@ -56,8 +56,9 @@ bool AcceptDestination(const std::string& path, std::string& initial) {
 
 // The source of a download: any file that exists, read-only ones too.
 bool AcceptSource(const std::string& path, std::string&) {
-  if (QueryFileState(path) != ErrFileNotFound) return true;
-  ShowMessage(static_cast<MessageNumber>(ErrFileNotFound), path);
+  const Result state = QueryFileState(path);
+  if (state != ErrFileNotFound && state != ErrNotARegularFile) return true;
+  ShowMessage(static_cast<MessageNumber>(state), path);
   return false;
 }
 

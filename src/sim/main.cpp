@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   RadioEngine engine(state, faults, timing);
   kvx::TraceSink log;
   if (!log_path.empty()) {
-    if (!kvx::OpenTraceFile(log_path, log, error)) return Fail(error);
+    if (!kvx::OpenTraceFile(log_path, log, error)) return Fail("cannot write the log " + error);
     engine.SetFrameLog([&log](bool sent, const std::vector<std::uint8_t>& bytes, const std::string& note) {
       log(kvx::FormatTraceLine(sent ? kvx::TraceDirection::kSent : kvx::TraceDirection::kReceived, bytes, note));
     });

@@ -1,5 +1,6 @@
 #include "sim/radio_state.h"
 
+#include "platform/regular_file.h"
 #include "platform/system_info.h"
 
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 
@@ -171,14 +171,14 @@ bool ParseRadioState(const std::string& text, RadioState& s, std::string& error)
 }
 
 bool LoadRadioState(const std::string& path, RadioState& state, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
+  // Both images at their largest, as hex, and room for the rest.
+  constexpr std::size_t kMaxStateBytes = 4 * 0xFFFF * 256u + 65536;
+  std::string text;
+  if (const FileProblem problem = ReadRegularFile(path, kMaxStateBytes, text)) {
+    error = path + ": " + FileProblemText(problem, kMaxStateBytes);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!ParseRadioState(text.str(), state, error)) {
+  if (!ParseRadioState(text, state, error)) {
     error = path + " " + error;
     return false;
   }

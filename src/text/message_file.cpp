@@ -1,15 +1,10 @@
 #include "text/message_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
+#include "platform/regular_file.h"
 #include "text/library_file.h"
 #include "text/text_table.h"
 
@@ -17,7 +12,7 @@ namespace kvx {
 namespace {
 
 // Far larger than any real library file; a bigger file is not one of ours.
-constexpr off_t MaxLibraryFileBytes = 4 * 1024 * 1024;
+constexpr std::size_t MaxLibraryFileBytes = 4 * 1024 * 1024;
 
 struct Library {
   bool messages_open = false;
@@ -42,37 +37,12 @@ struct FileBytes {
 
 FileBytes ReadWholeFile(const std::filesystem::path& path) {
   FileBytes file;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    file.fault = errno == ENOENT || errno == ENOTDIR ? ReadFault::Missing : ReadFault::Unreadable;
-    file.why = std::strerror(errno);
-    return file;
+  // Never blocks on a FIFO and never reads a device without end.
+  const FileProblem problem = ReadRegularFile(path.string(), MaxLibraryFileBytes, file.bytes);
+  if (problem) {
+    file.fault = problem.fault == FileFault::kMissing ? ReadFault::Missing : ReadFault::Unreadable;
+    file.why = FileProblemText(problem, MaxLibraryFileBytes);
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxLibraryFileBytes) {
-    file.fault = ReadFault::Unreadable;
-    file.why = !S_ISREG(st.st_mode) ? "not a regular file" : "file too large";
-    ::close(fd);
-    return file;
-  }
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      file.fault = ReadFault::Unreadable;
-      file.why = std::strerror(errno);
-      break;
-    }
-    if (got == 0) break;
-    file.bytes.append(buffer, static_cast<std::size_t>(got));
-    if (file.bytes.size() > static_cast<std::size_t>(MaxLibraryFileBytes)) {
-      file.fault = ReadFault::Unreadable;
-      file.why = "file too large";
-      break;
-    }
-  }
-  ::close(fd);
   return file;
 }
 

@@ -15,6 +15,7 @@
 #include "link/block_transfer.h"
 #include "link/radio_commands.h"
 #include "link/radio_protocol.h"
+#include "platform/regular_file.h"
 #include "transfer/block_plan.h"
 #include "transfer/customer_transfer.h"
 #include "transfer/progress.h"
@@ -23,40 +24,58 @@
 namespace kvx {
 namespace {
 
-Result OpenFailure(int error) {
-  switch (error) {
+Result OpenFailure(const FileProblem& problem) {
+  if (problem.fault == FileFault::kNotRegular) return ErrNotARegularFile;
+  switch (problem.error) {
     case EMFILE: case ENFILE: return ErrFileCannotBeCreated;  // no file handle left
     case EACCES: case EPERM: return ErrFileAccessDenied;
     default: return ErrFileNotFound;
   }
 }
 
-// The whole file, read before the radio is touched, so that FLASH is never
-// erased for an image that cannot be read. `size` from the earlier stat.
-Result ReadImage(const std::string& path, std::size_t size, std::vector<std::uint8_t>& image) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return OpenFailure(errno);
+// What a software file of `size` bytes can be: nothing to send, or too
+// many blocks (the block count travels as one word).
+Result CheckImageSize(std::uint64_t size) {
+  if (size == 0) return ErrNothingToTransfer;
+  return SoftwareBlockPlan(size).count > kMaxBlockCount ? ErrNoMemory : ResultOk;
+}
+
+Result ReadOpenImage(int fd, std::vector<std::uint8_t>& image) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return ErrFileReadError;
+  if (Result r = CheckImageSize(static_cast<std::uint64_t>(info.st_size))) return r;
   try {
-    image.assign(size, 0);
+    image.assign(static_cast<std::size_t>(info.st_size), 0);
   } catch (const std::bad_alloc&) {
-    ::close(fd);
     return ErrNoMemory;
   }
   std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::read(fd, image.data() + done, size - done);
+  while (done < image.size()) {
+    ssize_t n = ::read(fd, image.data() + done, image.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
+  return done == image.size() ? ResultOk : ErrFileReadError;
+}
+
+// The whole file, read before the radio is touched, so that FLASH is never
+// erased for an image that cannot be read. Only a regular file: a FIFO
+// would block, a device would never end.
+Result ReadImage(const std::string& path, std::vector<std::uint8_t>& image) {
+  FileProblem problem;
+  const int fd = OpenRegularFile(path, O_RDONLY, problem);
+  if (fd < 0) return OpenFailure(problem);
+  const Result r = ReadOpenImage(fd, image);
   ::close(fd);
-  return done == size ? ResultOk : ErrFileReadError;
+  return r;
 }
 
 // Where an upload may write: not over a file the user may not write, and
 // only into a directory that exists and takes new files.
 Result CheckUploadTarget(const std::string& path) {
-  if (QueryFileState(path) == ErrFileAccessDenied) return ErrFileAccessDenied;
+  const Result state = QueryFileState(path);
+  if (state == ErrFileAccessDenied || state == ErrNotARegularFile) return state;
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
   if (dir.empty()) dir = ".";
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
@@ -111,16 +130,9 @@ Result UploadSoftwareToFile(const std::string& path) {
 }
 
 Result DownloadSoftwareFromFile(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return ErrFileNotFound;
-  auto size = static_cast<std::uint64_t>(info.st_size);
-  if (size == 0) return ErrNothingToTransfer;
-  BlockPlan plan = SoftwareBlockPlan(size);
-  // The block count travels as one word: a larger image cannot be sent.
-  if (plan.count > kMaxBlockCount) return ErrNoMemory;
-
   std::vector<std::uint8_t> image;
-  if (Result r = ReadImage(path, static_cast<std::size_t>(size), image)) return r;
+  if (Result r = ReadImage(path, image)) return r;
+  const BlockPlan plan = SoftwareBlockPlan(image.size());
 
   if (Result r = CmdEraseFlash()) return r;
   TransferUser* user = CurrentTransferUser();

@@ -1,9 +1,13 @@
 // kvx40-cli as a user runs it: real files in a temporary directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "../files/lock_holder.h"
 #include "temp_dir.h"
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
@@ -207,6 +211,180 @@ TEST_F(Cli, ConvertBringsAnOldFileUpToDateAndLeavesItAlone) {
   const auto described = Run({"describe", "NEW.DPC"}).out;
   EXPECT_NE(described.find("description: old fleet\nversion: V4.04\n"), std::string::npos) << described;
   EXPECT_NE(described.find(current_main), std::string::npos) << described;
+}
+
+mode_t TypeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+TEST_F(Cli, WritingCommandsLeaveDevicesAndFifosAlone) {
+  // convert turned a device node into a regular file (as root through a
+  // link into /dev: a system device). Nodes are made here, never used from /dev.
+  std::filesystem::create_directory(dir_ / "dev");
+  ASSERT_EQ(::mkfifo((dir_ / "dev/fifo").c_str(), 0644), 0);
+  const bool node = ::mknod((dir_ / "dev/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  std::filesystem::create_symlink(dir_ / "dev/fifo", dir_ / "FIFO.DPC");
+  if (node) std::filesystem::create_symlink(dir_ / "dev/null", dir_ / "NODE.DPC");
+  std::vector<std::string> targets = {dir_ / "dev/fifo", "FIFO.DPC"};
+  if (node) targets.insert(targets.end(), {dir_ / "dev/null", "NODE.DPC"});
+  const auto names_before = test::DirectoryNames(dir_.path());
+  for (const std::string& target : targets) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"convert", "SAMPLE.DPC", target},
+                                                 std::vector<std::string>{"set", target, "52", "0", "0", "0", "1"}}) {
+      const auto run = Run(args);
+      EXPECT_EQ(run.status, 1) << args[0] << " " << target << ": " << run.err;
+      EXPECT_NE(run.err.find("This is not a regular file: " + target), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_EQ(TypeOf(dir_ / "dev/fifo"), static_cast<mode_t>(S_IFIFO));
+  if (node) {
+    EXPECT_EQ(TypeOf(dir_ / "dev/null"), static_cast<mode_t>(S_IFCHR));
+  }
+  EXPECT_EQ(test::DirectoryNames(dir_.path()), names_before);
+  EXPECT_EQ(test::DirectoryNames(dir_ / "dev").size(), node ? 2u : 1u);
+}
+
+TEST_F(Cli, ConcurrentSetsOnOneFileAllCount) {
+  // Four scripts setting 60 channels each on one file: every set was read,
+  // changed and written back while the others did the same, and lost.
+  constexpr int kWriters = 4, kSets = 60;
+  TheCustomerData() = MakeDefaultImage("01H1111SU01AZ000");
+  TheCustomerData().WriteParameterValue(279, 0, 0, 0, kWriters * kSets, 2);
+  // Parameter 0 holds one byte per channel.
+  auto value_of = [](int channel) { return static_cast<std::uint32_t>(channel % 250 + 2); };
+  for (int channel = 0; channel < kWriters * kSets; ++channel) {
+    ASSERT_NE(TheCustomerData().ReadParameterValue(0, 0, static_cast<std::uint16_t>(channel), 0, 1),
+              value_of(channel));
+  }
+  ASSERT_EQ(WriteCustomerDataFile(dir_ / "FLEET.DPC", "fleet"), ResultOk);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int failed = 0;
+      for (int k = 0; k < kSets; ++k) {
+        const int channel = w * kSets + k;
+        const auto run = Run({"set", "FLEET.DPC", "0", "0", std::to_string(channel), "0",
+                              std::to_string(value_of(channel))});
+        if (run.status != 0) ++failed;
+      }
+      ::_exit(failed == 0 ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a set failed";
+  }
+  ASSERT_EQ(ReadCustomerDataFile(dir_ / "FLEET.DPC"), ResultOk);
+  int lost = 0;
+  for (int channel = 0; channel < kWriters * kSets; ++channel) {
+    if (TheCustomerData().ReadParameterValue(0, 0, static_cast<std::uint16_t>(channel), 0, 1) !=
+        value_of(channel)) {
+      ++lost;
+    }
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(test::DirectoryNames(dir_.path()),
+            (std::vector<std::string>{"FLEET.DPC", "KVXSETUP.DAT", "SAMPLE.DPC"}));
+}
+
+TEST_F(Cli, ASetWaitsForAnotherProgramsLockAndSaysSo) {
+  test::LockHolder holder(dir_ / "SAMPLE.DPC", 400);
+  ASSERT_TRUE(holder.locked());
+  const auto run = Run({"set", "SAMPLE.DPC", "52", "0", "0", "0", "7"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("SAMPLE.DPC is in use by another program; waiting up to 10 seconds"),
+            std::string::npos)
+      << run.err;
+  holder.Release();
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "52"}).out, "7\n");
+}
+
+// kvx40-cli installed with its files beside it, as the port map is looked
+// for beside the program.
+class CliBesideItsFiles : public Cli {
+ protected:
+  void SetUp() override {
+    Cli::SetUp();
+    std::filesystem::create_directory(dir_ / "bin");
+    std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/kvx40-cli", dir_ / "bin/kvx40-cli");
+    std::filesystem::permissions(dir_ / "bin/kvx40-cli", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    for (const char* name : {"SYS$MSG.DAT", "KVXSETUP.DAT"}) {
+      std::filesystem::copy_file(std::string(KVX_DATA_DIR) + "/" + name, dir_ / (std::string("bin/") + name));
+    }
+  }
+  test::ProgramRun RunInstalled(const std::vector<std::string>& args) {
+    return test::RunProgram(dir_ / "bin/kvx40-cli", args, dir_.path());
+  }
+  void WritePortMap(const std::string& text) { std::ofstream(dir_ / "bin/KVXPORTS.CFG") << text; }
+};
+
+TEST_F(CliBesideItsFiles, APortMapThatIsNoPlainFileIsToldNotReadForEver) {
+  // A link to /dev/zero ended in std::bad_alloc, a FIFO blocked for ever.
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  struct Case {
+    std::string link_to;
+    const char* reason;
+  };
+  const Case cases[] = {{"/dev/zero", "a character device, not a regular file"},
+                        {dir_ / "fifo", "a FIFO, not a regular file"},
+                        {dir_ / "dev", "a directory, not a regular file"}};
+  std::filesystem::create_directory(dir_ / "dev");
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ / "bin/KVXPORTS.CFG");
+    std::filesystem::create_symlink(c.link_to, dir_ / "bin/KVXPORTS.CFG");
+    const auto run = RunInstalled({"info"});
+    EXPECT_EQ(run.status, 1) << c.link_to << ": " << run.err;
+    EXPECT_NE(run.err.find("the port map " + (dir_ / "bin/KVXPORTS.CFG") + " cannot be read (" + c.reason + ")"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+TEST_F(CliBesideItsFiles, ATraceFileThatCannotBeWrittenIsToldLikeTraceIs) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir_ / "dir");
+  struct Case {
+    std::string trace;
+    const char* reason;
+  };
+  const Case cases[] = {{dir_ / "fifo", "a FIFO, not a regular file"},
+                        {dir_ / "dir", "a directory, not a regular file"},
+                        {dir_ / "none/trace.txt", "No such file or directory"},
+                        {"/dev/full", "a character device, not a regular file"}};
+  for (const Case& c : cases) {
+    WritePortMap("COM1=/dev/null\nTRACE=" + c.trace + "\n");
+    auto run = RunInstalled({"info"});
+    EXPECT_EQ(run.status, 1) << c.trace;
+    EXPECT_NE(run.err.find("kvx40-cli: cannot write the trace named in " + (dir_ / "bin/KVXPORTS.CFG") +
+                           ", " + c.trace + ": " + c.reason),
+              std::string::npos)
+        << run.err;
+    run = RunInstalled({"info", "--trace", c.trace});
+    EXPECT_EQ(run.status, 1) << c.trace;
+    EXPECT_NE(run.err.find("kvx40-cli: cannot write the trace " + c.trace + ": " + c.reason),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+TEST_F(CliBesideItsFiles, MessageAndSetupFilesThatAreFifosDoNotHang) {
+  WritePortMap("COM1=/dev/null\n");
+  for (const char* name : {"SYS$MSG.DAT", "KVXSETUP.DAT"}) {
+    const std::string path = dir_ / (std::string("bin/") + name);
+    const std::string kept = path + ".kept";
+    std::filesystem::rename(path, kept);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    const auto run = RunInstalled({"info"});
+    EXPECT_EQ(run.status, 1) << name << ": " << run.err;  // the port, /dev/null, is no serial line
+    EXPECT_NE(run.err.find("/dev/null"), std::string::npos) << name << ": " << run.err;
+    std::filesystem::remove(path);
+    std::filesystem::rename(kept, path);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../files/lock_holder.h"
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
 #include "hwcode/hardware_code_layout.h"
@@ -207,6 +210,48 @@ TEST_F(CliRadioTest, UploadFailuresGiveStatusOneAndNoFile) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_FALSE(fs::exists(Work("out.dpc")));
   }
+}
+
+TEST_F(CliRadioTest, UploadsLeaveDevicesAndFifosAlone) {
+  // The upload's file replaced a device node by a regular file (as root
+  // through a link into /dev: a system device). Nodes are made here, never
+  // used from /dev.
+  StartRadio(RadioHolding(kRadioCode));
+  ASSERT_EQ(mkfifo(Work("fifo").c_str(), 0644), 0);
+  const bool node = mknod(Work("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  fs::create_symlink(Work("fifo"), Work("fifo.dpc"));
+  std::vector<std::string> targets = {Work("fifo"), "fifo.dpc"};
+  if (node) {
+    fs::create_symlink(Work("null"), Work("null.dpc"));
+    targets.insert(targets.end(), {Work("null"), "null.dpc"});
+  }
+  for (const std::string& target : targets) {
+    for (const char* command : {"read", "flash-read"}) {
+      CliRun run = Cli({command, target, "--yes"});
+      EXPECT_EQ(run.status, 1) << command << " " << target << ": " << run.err;
+      EXPECT_NE(run.err.find("This is not a regular file:"), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(Work("fifo")));
+  if (node) {
+    EXPECT_TRUE(fs::is_character_file(Work("null")));
+  }
+  // Nor is anything read from one.
+  CliRun run = Cli({"flash-write", "fifo.dpc"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("This is not a regular file:"), std::string::npos) << run.err;
+}
+
+TEST_F(CliRadioTest, ReadWaitsForAnotherProgramsLockOnItsFile) {
+  StartRadio(RadioHolding(kRadioCode));
+  WriteBytes(Work("out.dpc"), {1, 2, 3});
+  test::LockHolder holder(Work("out.dpc"), 300);
+  ASSERT_TRUE(holder.locked());
+  CliRun run = Cli({"read", "out.dpc", "--yes"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("is in use by another program; waiting"), std::string::npos) << run.err;
+  holder.Release();
+  EXPECT_EQ(ReadCustomerDataFile(Work("out.dpc")), ResultOk);
 }
 
 TEST_F(CliRadioTest, WriteBacksUpDownloadsAndReadsBack) {

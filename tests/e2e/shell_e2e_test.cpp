@@ -2,6 +2,7 @@
 // global keys, the command line and the start-up failures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -150,6 +151,44 @@ TEST_F(ProgrammerTest, MissingRadioDeviceIsToldOnceAtStartUp) {
   ExitWithYes(*s);
 }
 
+TEST_F(ProgrammerTest, APortMapThatIsNoPlainFileIsToldAtStartUp) {
+  // A link to /dev/zero left a blank screen, a FIFO blocked the start-up.
+  const std::string map = box_.bin_dir() + "/KVXPORTS.CFG";
+  const std::string fifo = box_.root() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& target : {std::string("/dev/zero"), fifo}) {
+    std::filesystem::remove(map);
+    std::filesystem::create_symlink(target, map);
+    auto s = Start();
+    ASSERT_TRUE(s->WaitForText("not a regular file")) << target << "\n" << s->ScreenText();
+    EXPECT_TRUE(s->ScreenContains("KVXPORTS.CFG")) << s->ScreenText();
+    s->Press(Key::kEscape);
+    EXPECT_TRUE(s->WaitForText("Initial Menu")) << s->ScreenText();
+    ExitWithYes(*s);
+  }
+}
+
+TEST_F(ProgrammerTest, APortMapTraceThatCannotBeWrittenIsToldAtStartUp) {
+  std::FILE* f = std::fopen((box_.bin_dir() + "/KVXPORTS.CFG").c_str(), "a");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f, "TRACE=%s\n", box_.work_dir().c_str());  // a directory
+  std::fclose(f);
+  auto s = Start();
+  EXPECT_TRUE(s->WaitForText("The frame trace named in KVXPORTS.CFG cannot be written:")) << s->ScreenText();
+  EXPECT_TRUE(s->ScreenContains(box_.work_dir() + ": a directory, not a regular file")) << s->ScreenText();
+  s->Press(Key::kEscape);
+  EXPECT_TRUE(s->WaitForText("Initial Menu")) << s->ScreenText();
+  ExitWithYes(*s);
+}
+
+TEST_F(ProgrammerTest, AHelpFileThatIsAFifoDoesNotBlockTheStartUp) {
+  const std::string help = box_.bin_dir() + "/pcwhelp.hlp";
+  std::filesystem::remove(help);
+  ASSERT_EQ(::mkfifo(help.c_str(), 0644), 0);
+  auto s = StartAtInitialMenu();
+  ExitWithYes(*s);
+}
+
 TEST_F(ProgrammerTest, StartUpNoticeShowsTheDeviceAsWritten) {
   // A device name from the port map is text, never box directives.
   box_.WritePortMap("/dev/kvx40-%s-50%d\\x");
@@ -223,6 +262,15 @@ TEST(ProgrammerStartup, MissingMessageFileEndsWithStatusOne) {
   EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 1);
   ASSERT_GE(out.size(), std::strlen(kFailure));
   EXPECT_EQ(out.substr(out.size() - std::strlen(kFailure)), kFailure);
+}
+
+TEST(ProgrammerStartup, AMessageFileThatIsAFifoEndsWithStatusOne) {
+  ProgramSandbox box(KVX_BIN_DIR, {"SYS$MSG.DAT"});
+  ASSERT_FALSE(box.Install(kProgram).empty());
+  ASSERT_EQ(::mkfifo((box.bin_dir() + "/SYS$MSG.DAT").c_str(), 0644), 0);
+  PtySession s(SessionOptions::In(box, kProgram));
+  EXPECT_EQ(s.WaitForExit(), 1);
+  EXPECT_NE(s.Output().find("(a FIFO, not a regular file)"), std::string::npos) << s.Output();
 }
 
 TEST(ProgrammerStartup, HelpAndVersion) {

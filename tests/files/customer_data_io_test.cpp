@@ -119,13 +119,17 @@ TEST_F(CustomerDataIo, BadFilesAreRefusedWithTheirCodeAndTheImageKept) {
     EXPECT_EQ(ReadCustomerDataFile(dir_ / c.name), c.result) << c.name;
   }
   EXPECT_EQ(ReadCustomerDataFile(dir_ / "MISSING.DPC"), ErrFileCannotBeOpened);
+  // Anything but a regular file is refused at once and by name, instead of
+  // blocking the open (a FIFO) or reading for ever (/dev/zero).
   std::filesystem::create_directory(dir_ / "ADIR.DPC");
-  EXPECT_EQ(ReadCustomerDataFile(dir_ / "ADIR.DPC"), ErrFileCannotBeOpened);
-  // A FIFO of that name is refused at once instead of blocking the open.
   ASSERT_EQ(::mkfifo((dir_ / "PIPE.DPC").c_str(), 0644), 0);
-  EXPECT_EQ(ReadCustomerDataFile(dir_ / "PIPE.DPC"), ErrFileCannotBeOpened);
-  std::string description;
-  EXPECT_EQ(ReadFileDescription(dir_ / "PIPE.DPC", description), ErrFileCannotBeOpened);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "ZERO.DPC");
+  for (const char* name : {"ADIR.DPC", "PIPE.DPC", "ZERO.DPC"}) {
+    EXPECT_EQ(ReadCustomerDataFile(dir_ / name), ErrNotARegularFile) << name;
+    std::string description;
+    EXPECT_EQ(ReadFileDescription(dir_ / name, description), ErrNotARegularFile) << name;
+  }
+  EXPECT_EQ(QueryFileState(dir_ / "PIPE.DPC"), ErrNotARegularFile);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Typed file names, file states, the file list and safe replacement.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <utime.h>
 
+#include <chrono>
 #include <ctime>
 
 #include "files/file_names.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
+#include "lock_holder.h"
 #include "temp_dir.h"
 
 namespace kvx {
@@ -245,6 +249,116 @@ TEST_F(Replace, KeepsThePermissionsOfTheOldFile) {
   struct stat st {};
   ::stat((dir_ / "OLD.DPC").c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Things that are not regular files, made where a test can afford to lose
+// them. A character device node like /dev/null needs root (and a file
+// system that allows nodes); false when it cannot be made.
+struct SpecialKind {
+  const char* what;
+  bool (*make)(const std::string& path);
+  mode_t type;
+};
+constexpr SpecialKind kSpecialKinds[] = {
+    {"FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, S_IFIFO},
+    {"device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; },
+     S_IFCHR},
+    {"directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }, S_IFDIR},
+};
+
+mode_t TypeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+TEST_F(Replace, DevicesFifosAndDirectoriesAreLeftAlone) {
+  // Named directly and through a link: the rename would put a plain file in
+  // their place. Nothing is made beside them either (as root, in /dev).
+  std::filesystem::create_directory(dir_ / "real");
+  const std::vector<std::uint8_t> fresh(10, 0x55);
+  for (const SpecialKind& kind : kSpecialKinds) {
+    const std::string special = dir_ / (std::string("real/") + kind.what);
+    if (!kind.make(special)) {
+      std::printf("(no %s can be made here: not tried)\n", kind.what);
+      continue;
+    }
+    const std::string link = dir_ / (std::string(kind.what) + ".DPC");
+    std::filesystem::create_symlink(special, link);
+    for (const std::string& target : {special, link}) {
+      EXPECT_EQ(ReplaceFileContents(target, fresh), ErrNotARegularFile) << target;
+      EXPECT_EQ(QueryFileState(target), ErrNotARegularFile) << target;
+      FileLock lock;
+      EXPECT_EQ(LockFileForUpdate(target, 0, lock), ErrNotARegularFile) << target;
+    }
+    EXPECT_EQ(TypeOf(special), kind.type) << kind.what;
+    EXPECT_EQ(TypeOf(link), static_cast<mode_t>(S_IFLNK)) << kind.what;
+  }
+  EXPECT_EQ(test::ReadBytes(dir_ / "OLD.DPC"), old_);
+  std::vector<std::string> real = test::DirectoryNames(dir_ / "real");
+  for (const std::string& name : real) EXPECT_EQ(name.find(".lock"), std::string::npos) << name;
+  EXPECT_LE(real.size(), std::size(kSpecialKinds));
+}
+
+// The lock: held by another program, by this one, and over the rename.
+using Clock = std::chrono::steady_clock;
+
+long long MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+TEST_F(Replace, AWriterWaitsForAnotherProgramsLockThenReplaces) {
+  test::LockHolder holder(dir_ / "OLD.DPC", 300);
+  ASSERT_TRUE(holder.locked());
+  const auto start = Clock::now();
+  const std::vector<std::uint8_t> fresh(10, 0x55);
+  ASSERT_EQ(ReplaceFileContents(dir_ / "OLD.DPC", fresh), ResultOk);
+  EXPECT_GE(MillisecondsSince(start), 250);
+  EXPECT_LT(MillisecondsSince(start), 2000);  // woken by the release, not by a slow poll
+  holder.Release();
+  EXPECT_EQ(test::ReadBytes(dir_ / "OLD.DPC"), fresh);
+  EXPECT_EQ(test::DirectoryNames(dir_.path()), std::vector<std::string>{"OLD.DPC"});
+}
+
+TEST_F(Replace, ALockKeptBeyondTheWaitIsInUse) {
+  test::LockHolder holder(dir_ / "old.dpc");  // the same file, named in another case
+  ASSERT_TRUE(holder.locked());
+  FileLock lock;
+  auto start = Clock::now();
+  EXPECT_EQ(LockFileForUpdate(dir_ / "OLD.DPC", 0, lock), ErrFileInUse);
+  EXPECT_LT(MillisecondsSince(start), 100);
+  start = Clock::now();
+  EXPECT_EQ(LockFileForUpdate(dir_ / "OLD.DPC", 400, lock), ErrFileInUse);
+  EXPECT_GE(MillisecondsSince(start), 350);
+  EXPECT_LT(MillisecondsSince(start), 1500);
+  holder.Release();
+  EXPECT_EQ(LockFileForUpdate(dir_ / "OLD.DPC", 0, lock), ResultOk);
+}
+
+TEST_F(Replace, TheLockOutlivesTheRenameAndIsRemovedAfterwards) {
+  FileLock lock;
+  ASSERT_EQ(LockFileForUpdate(dir_ / "OLD.DPC", 0, lock), ResultOk);
+  // The replacement under this program's own lock does not wait for itself,
+  // however the name is spelt.
+  const std::vector<std::uint8_t> fresh(10, 0x55);
+  ASSERT_EQ(ReplaceFileContents(dir_ / "OLD.DPC", fresh), ResultOk);
+  ASSERT_EQ(ReplaceFileContents(dir_.path() + "/./OLD.DPC", fresh), ResultOk);
+  // Any other open of the companion still finds it locked.
+  const int other = ::open((dir_ / ".OLD.DPC.lock").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+  lock.Release();
+  EXPECT_EQ(test::DirectoryNames(dir_.path()), std::vector<std::string>{"OLD.DPC"});
+}
+
+TEST_F(Replace, ALinkedFileIsLockedBesideTheFileItNames) {
+  std::filesystem::create_directory(dir_ / "real");
+  std::filesystem::rename(dir_ / "OLD.DPC", dir_ / "real/OLD.DPC");
+  std::filesystem::create_symlink("real/OLD.DPC", dir_ / "LINK.DPC");
+  test::LockHolder holder(dir_ / "real/OLD.DPC");
+  ASSERT_TRUE(holder.locked());
+  FileLock lock;
+  EXPECT_EQ(LockFileForUpdate(dir_ / "LINK.DPC", 0, lock), ErrFileInUse);
 }
 
 }  // namespace

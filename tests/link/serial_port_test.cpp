@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <thread>
 #include <fstream>
 
 #include "link/frame.h"
+#include "link/frame_trace.h"
 #include "link/radio_protocol.h"
 #include "link/serial_library.h"
 #include "link/serial_link.h"
@@ -91,6 +95,106 @@ TEST(PortMap, LinesCommentsAndDefaults) {
   const PortMap commented = ParsePortMap("#COM1=/dev/ttyUSB9\nCOM2=\n", "x");
   EXPECT_EQ(commented.device[0], "/dev/ttyS0");
   EXPECT_EQ(commented.device[1], "/dev/ttyS1") << "an empty value keeps the default";
+}
+
+// A scratch directory for files beside the program.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/kvx-portmap-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+TEST(PortMap, OneThatIsNoPlainTextFileIsToldAndOpensNoPort) {
+  // A link to /dev/zero was read until memory ran out; a FIFO blocked.
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  std::filesystem::create_directory(dir / "dir");
+  std::ofstream(dir / "huge") << std::string(kMaxPortMapBytes + 1, '#');
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {{"fifo", "a FIFO, not a regular file"},
+                        {"zero", "a character device, not a regular file"},
+                        {"dir", "a directory, not a regular file"},
+                        {"huge", "larger than 65536 bytes"}};
+  for (const Case& c : cases) {
+    const PortMap map = LoadPortMap(dir / c.name);
+    EXPECT_NE(map.problem.find(dir / c.name), std::string::npos) << map.problem;
+    EXPECT_NE(map.problem.find(c.reason), std::string::npos) << map.problem;
+    SetSerialPortMap(map);
+    EXPECT_NE(OpenRadioPort(0, 9600), 0) << c.name;
+    EXPECT_NE(RadioPortFailureText().find(c.reason), std::string::npos) << RadioPortFailureText();
+  }
+  std::ofstream(dir / "good") << "COM1=/dev/ttyUSB3\n";
+  EXPECT_EQ(LoadPortMap(dir / "good").device[0], "/dev/ttyUSB3");
+  EXPECT_EQ(LoadPortMap(dir / "good").problem, "");
+  EXPECT_EQ(LoadPortMap(dir / "missing").problem, "") << "no port map: the defaults";
+  SetSerialPortMap(PortMap{});
+}
+
+TEST(FrameTrace, OnlyARegularFileTakesTheTrace) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "dir");
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {{dir / "fifo", "a FIFO, not a regular file"},
+                        {dir / "dir", "a directory, not a regular file"},
+                        {dir / "none/trace.txt", "No such file or directory"},
+                        {"/dev/full", "a character device, not a regular file"}};
+  for (const Case& c : cases) {
+    TraceSink sink;
+    std::string error;
+    EXPECT_FALSE(OpenTraceFile(c.path, sink, error)) << c.path;
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  // The port map's TRACE line is told when the port is opened.
+  PortMap map;
+  map.trace = dir / "fifo";
+  SetSerialPortMap(map);
+  ResetFrameTraceChoice();
+  EXPECT_NE(StartPortMapTrace().find("a FIFO, not a regular file"), std::string::npos);
+  ResetFrameTraceChoice();
+  SetSerialPortMap(PortMap{});
+}
+
+TEST(FrameTrace, AFullDiskStopsTheTraceWithItsReason) {
+  ScratchDir dir;
+  const std::string path = dir / "trace.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TraceSink sink;
+    std::string error;
+    if (!OpenTraceFile(path, sink, error)) _exit(2);
+    for (int k = 0; k < 10; ++k) sink(std::string(20, 'x'));
+    const std::string failure = TraceWriteFailure();
+    _exit(failure.find(path) != std::string::npos &&
+                  failure.find("could not be written") != std::string::npos
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A pseudo-terminal standing in for the radio's line: COM1 is its slave.

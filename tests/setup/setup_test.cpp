@@ -1,6 +1,8 @@
 // The setup file, the printer destination and the tone defaults.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <numeric>
 
 #include "custdata/customer_data_image.h"
@@ -83,6 +85,19 @@ TEST_F(Setup, BadFilesAreRefusedWithTheirCodeAndTheText) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadSetupFile(), ErrFileCannotBeOpened);
   (void)testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Setup, ASetupFileThatIsAFifoIsNeitherReadNorReplaced) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir_ / "fifo", dir_ / "KVXSETUP.DAT");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ReadSetupFile(), ErrNotARegularFile);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("This is not a regular file:"), std::string::npos) << printed;
+  TheSetupRecord() = record_;
+  EXPECT_EQ(WriteSetupFile(), ErrNotARegularFile);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo"));
+  EXPECT_EQ(test::DirectoryNames(dir_.path()), (std::vector<std::string>{"KVXSETUP.DAT", "fifo"}));
 }
 
 TEST_F(Setup, PrinterDestinationFromTheCode) {

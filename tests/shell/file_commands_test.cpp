@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "files/file_system.h"
 #include "link/serial_library.h"
 #include "link/serial_link.h"
+#include "lock_holder.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
 #include "temp_dir.h"
@@ -89,13 +91,15 @@ TEST_F(FileCommands, WriteANewFileStampsTheIdentityAndClearsTheModifiedFlag) {
 }
 
 TEST_F(FileCommands, AFailedWritePutsTheIdentityAndPackageNumberBack) {
-  // The target is a directory named like the file: the write fails at the
-  // very end, after 205 and 190 were stamped.
+  // Another program keeps the file locked: the write fails at the very end,
+  // after 205 and 190 were stamped.
   CustomerDataImage& image = TheCustomerData();
   (void)image.WriteParameterText(190, 0, 0, 0, "", 8);
   (void)image.WriteParameterText(205, 0, 0, 0, "OLD IDENTITY", 12);
   image.SetDataModifiedFlag(true);
-  std::filesystem::create_directory(dir_ / "FLEET.DPC");
+  test::WriteBytes(dir_ / "FLEET.DPC", {1, 2, 3});
+  test::LockHolder holder(dir_ / "FLEET.DPC");
+  ASSERT_TRUE(holder.locked());
   const std::string path = dir_ / "FLEET";
   Then([&](auto& t) { t.Type(path); t.Key(key::kEnter); });
   Then([](auto& t) { t.Type("Y"); });                           // overwrite
@@ -103,13 +107,37 @@ TEST_F(FileCommands, AFailedWritePutsTheIdentityAndPackageNumberBack) {
   Then([](auto& t) { t.Key(key::kEscape); });                   // the failure
   Then([](auto& t) { t.Key(key::kEscape); });                   // asked again: stop
   Run(&WriteFileCommand);
+  holder.Release();
   ASSERT_GE(seen_.size(), 4u);
+  EXPECT_TRUE(ScreenHas(seen_[3], "The file is in use by another program:"));
   EXPECT_TRUE(ScreenHas(seen_[3], "FLEET.DPC"));
   EXPECT_EQ(image.ReadParameterText(205, 0, 0, 0, 12), "OLD IDENTITY");
   EXPECT_EQ(image.ReadParameterText(190, 0, 0, 0, 8), std::string(8, '\0'));
   EXPECT_TRUE(DataModifiedFlag());
-  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "FLEET.DPC"));
+  EXPECT_EQ(test::ReadBytes(dir_ / "FLEET.DPC"), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(test::DirectoryNames(dir_.path()), std::vector<std::string>{"FLEET.DPC"});
+}
+
+TEST_F(FileCommands, WriteFileLeavesFifosAndDirectoriesAlone) {
+  // Refused at once by name: the replacement would put a plain file there.
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir_ / "fifo", dir_ / "PIPE.DPC");
+  std::filesystem::create_directory(dir_ / "FLEET.DPC");
+  for (const char* name : {"PIPE", "FLEET"}) {
+    seen_.clear();
+    steps_.clear();
+    const std::string path = dir_ / name;
+    Then([&](auto& t) { t.Type(path); t.Key(key::kEnter); });
+    Then([](auto& t) { t.Key(key::kEscape); });  // the refusal
+    Then([](auto& t) { t.Key(key::kEscape); });  // asked again: stop
+    Run(&WriteFileCommand);
+    ASSERT_GE(seen_.size(), 2u) << name;
+    EXPECT_TRUE(ScreenHas(seen_[1], "This is not a regular file:")) << name;
+    EXPECT_TRUE(ScreenHas(seen_[2], "Enter destination file:")) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "fifo"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "FLEET.DPC"));
+  EXPECT_TRUE(DataModifiedFlag());
 }
 
 TEST_F(FileCommands, OverwriteAsksAndOffersTheOldDescription) {

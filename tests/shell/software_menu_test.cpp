@@ -1,8 +1,10 @@
 // The Radio Software Programming Menu's file transfers driven through the
 // programmer's dialogs on the in-memory terminal, against kvx40-radio.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -90,6 +92,27 @@ TEST_F(SoftwareMenuTest, UploadOverAnExistingFileAsksFirst) {
   UploadSoftwareCommand();
   EXPECT_EQ(std::filesystem::file_size(work_ / "OLD.DPS"), sim::DefaultRadioState().software.size());
   EXPECT_EQ(terminal_.beeps(), 1);
+}
+
+TEST_F(SoftwareMenuTest, UploadAndDownloadLeaveFifosAlone) {
+  // The upload replaced what it was pointed at; a FIFO is refused by name
+  // before the radio is asked, and asked again.
+  StartRadio(sim::DefaultRadioState());
+  ASSERT_EQ(::mkfifo(work_.File("pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink(work_.File("pipe"), work_.File("PIPE.DPS"));
+  terminal_.Type("pipe.dps");
+  terminal_.Key(ui::key::kEnter);
+  UploadSoftwareCommand();
+  EXPECT_TRUE(SomeScreenHas("This is not a regular file:"));
+  EXPECT_GE(screens_.size(), 2u) << "the entry is offered again";
+  screens_.clear();
+  terminal_.Type("pipe.dps");
+  terminal_.Key(ui::key::kEnter);
+  DownloadSoftwareCommand();
+  EXPECT_TRUE(SomeScreenHas("This is not a regular file:"));
+  EXPECT_GE(screens_.size(), 2u) << "the entry is offered again";
+  EXPECT_TRUE(radio_.Commands().empty());
+  EXPECT_TRUE(std::filesystem::is_fifo(work_.File("pipe")));
 }
 
 }  // namespace

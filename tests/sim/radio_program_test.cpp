@@ -58,9 +58,10 @@ class RadioProgramTest : public ::testing::Test {
 TEST_F(RadioProgramTest, RefusedCommandLinesSayWhy) {
   std::ofstream(dir_ + "/bad.state") << "hardware_code = 01H1111SA91AZ001\nstate_byte = 999\n";
   std::ofstream(dir_ + "/file") << "not a link";
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0644), 0);
   const struct {
     std::vector<std::string> args;
-    const char* says;
+    std::string says;
   } cases[] = {
       {{"--baud", "0"}, "--baud needs a rate of 1..115200"},
       {{"--baud"}, "--baud needs a rate"},
@@ -69,6 +70,8 @@ TEST_F(RadioProgramTest, RefusedCommandLinesSayWhy) {
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--state", dir_ + "/bad.state"}, "bad.state line 2: state_byte must be 0..255"},
       {{"--link", dir_ + "/file"}, "exists and is not a link; not replacing it"},
+      {{"--state", dir_ + "/fifo"}, "fifo: a FIFO, not a regular file"},
+      {{"--log", dir_ + "/fifo"}, "cannot write the log " + dir_ + "/fifo: a FIFO, not a regular file"},
   };
   for (const auto& c : cases) {
     const Outcome o = RunToEnd(c.args);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <set>
@@ -26,7 +27,7 @@ constexpr Result UsedCodes[] = {
     0x812F, 0x8130, 0x8131, 0x8132, 0x8133, 0x8134, 0x8135, 0x8136, 0x8137, 0x8138, 0x813D, 0x813E,
     0x813F, 0x8140, 0x8163, 0x8164, 0x8165, 0x8166, 0x8167, 0x8168, 0x8169, 0x816A, 0x816B, 0x816C,
     0x816D, 0x816E, 0x816F, 0x8170, 0x8172, 0x8173, 0x8174, 0x8175, 0x8176, 0x8177, 0x8178, 0x8179,
-    0x817A, 0x817B, 0x817C, 0x817D, 0x817E, 0x817F, 0x8180, 0x8181, 0x8184, 0x81A5,
+    0x817A, 0x817B, 0x817C, 0x817D, 0x817E, 0x817F, 0x8180, 0x8181, 0x8184, 0x81A5, 0x81B0, 0x81B1,
     // The interface library's own.
     ErrMessageFileMissing, ErrMessageFileUnreadable, ErrMessageFileVersion, ErrHelpFileMissing,
     ErrHelpFileUnreadable, ErrHelpFileVersion, MsgExitQuestion, MsgNoHelpForTopic, MsgNoHelpFile,
@@ -49,7 +50,7 @@ struct Arguments {
 constexpr Arguments PassedArguments[] = {
     {0x80C1, "s"}, {0x80C5, "s"}, {0x80C9, "s"}, {0x80CA, "s"}, {0x80CB, "s"}, {0x80CC, "s"},
     {0x80CE, "s"}, {0x80D1, "s"}, {0x80D2, "s"}, {0x80D9, "s"}, {0x80E6, "s"}, {0x817D, "s"}, {0x817E, "s"},
-    {0x817F, "s"}, {0x80DD, "s"}, {0x80DF, "s"}, {0x80CF, "c"}, {0x80DB, "dddd"},
+    {0x817F, "s"}, {0x81B0, "s"}, {0x81B1, "s"}, {0x80DD, "s"}, {0x80DF, "s"}, {0x80CF, "c"}, {0x80DB, "dddd"},
     {MsgNoHelpForTopic, "d"}, {MsgTerminalTooSmall, "dd"}, {MsgFeatureNotAvailable, "s"}};
 
 std::string DirectivesOf(std::string_view text) {
@@ -167,6 +168,9 @@ class MessageLibraryFile : public TempDirTest {
 
 TEST_F(MessageLibraryFile, EachFailureHasItsOwnCodeAndReason) {
   std::filesystem::create_directories(dir_ / "adir");
+  // A FIFO blocked the start-up for ever; a device was read without end.
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.dat").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "zero.dat");
   struct Case {
     std::filesystem::path path;
     Result code;
@@ -178,7 +182,9 @@ TEST_F(MessageLibraryFile, EachFailureHasItsOwnCodeAndReason) {
       {Write("other.dat", "KVX40DP-HELP 1\n@5 x\n"), ErrMessageFileVersion, "wrong version"},
       {Write("empty.dat", ""), ErrMessageFileVersion, "empty"},
       {Write("bad.dat", "KVX40DP-MSG 1\n0x80F3 x\nnonsense\n"), ErrMessageFileUnreadable, "line 3"},
-      {dir_ / "adir", ErrMessageFileUnreadable, "cannot be read"},
+      {dir_ / "adir", ErrMessageFileUnreadable, "(a directory, not a regular file)"},
+      {dir_ / "fifo.dat", ErrMessageFileUnreadable, "(a FIFO, not a regular file)"},
+      {dir_ / "zero.dat", ErrMessageFileUnreadable, "(a character device, not a regular file)"},
   };
   std::set<std::string> reasons;
   for (const Case& c : cases) {
