@@ -98,8 +98,8 @@ TEST_F(SoftwareMenuTest, UploadAndDownloadLeaveFifosAlone) {
   // The upload replaced what it was pointed at; a FIFO is refused by name
   // before the radio is asked, and asked again.
   StartRadio(sim::DefaultRadioState());
-  ASSERT_EQ(::mkfifo(work_.File("pipe").c_str(), 0644), 0);
-  std::filesystem::create_symlink(work_.File("pipe"), work_.File("PIPE.DPS"));
+  ASSERT_EQ(::mkfifo((work_ / "pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink((work_ / "pipe"), (work_ / "PIPE.DPS"));
   terminal_.Type("pipe.dps");
   terminal_.Key(ui::key::kEnter);
   UploadSoftwareCommand();
@@ -112,7 +112,7 @@ TEST_F(SoftwareMenuTest, UploadAndDownloadLeaveFifosAlone) {
   EXPECT_TRUE(SomeScreenHas("This is not a regular file:"));
   EXPECT_GE(screens_.size(), 2u) << "the entry is offered again";
   EXPECT_TRUE(radio_.Commands().empty());
-  EXPECT_TRUE(std::filesystem::is_fifo(work_.File("pipe")));
+  EXPECT_TRUE(std::filesystem::is_fifo((work_ / "pipe")));
 }
 
 }  // namespace
