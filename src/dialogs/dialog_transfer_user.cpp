@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "files/file_names.h"
 #include "setup/setup.h"
 #include "transfer/progress.h"
 #include "ui/backend.h"
@@ -50,10 +51,11 @@ class DialogTransferUser final : public TransferUser {
       case TransferQuestion::kDownloadDespiteMismatch:
         ShowMessageText(detail, {});
         return !AskYesNo(kAbortDownload);
+      // The question names the file or directory it acts on, in full.
       case TransferQuestion::kOverwriteFile:
-        return AskYesNo(kOverwrite);
+        return AskYesNoPlain(ShownFullPath(std::string(detail)) + "\n" + GetMessage(kOverwrite));
       case TransferQuestion::kCreateDirectory:
-        return AskYesNo(kCreateDirectory);
+        return AskYesNoPlain(ShownFullPath(std::string(detail)) + "\n" + GetMessage(kCreateDirectory));
     }
     return false;
   }
@@ -79,7 +81,7 @@ class DialogTransferUser final : public TransferUser {
     if (box_ == NoBox) {
       int width = kProgressWindowWidth;
       box_ = ShowTextBox(ProgressWindowText(kind), NoText, NoText, false, 0, 0, 0, width,
-                         TransferFileName());
+                         ShownName(TransferFileName()));
       if (box_ == NoBox) return;
       PushKeyBar(kProgressKeyBar);
     }

@@ -23,6 +23,9 @@ inline constexpr MessageNumber NoText = -1;
 
 // Shows `question` as a yes/no question; true = yes.
 bool AskYesNo(MessageNumber question);
+// The same for a text from outside (one naming a path), shown as it stands;
+// long lines are wrapped as in message boxes.
+bool AskYesNoPlain(std::string_view text);
 
 // Message box ending in "Press Esc to continue"; returns when the user
 // presses Esc. A result code is shown by passing it as the number
@@ -63,23 +66,29 @@ BoxHandle ShowFlashErasureNotice();
 // Single- or multi-line text entry titled `title`, starting from `initial`,
 // at most `length` characters (above 253 is refused). `mask` restricts the
 // characters typed (empty: any). Returns 1 when left with Esc, 0 when
-// accepted; the accepted text is then in `destination`.
+// accepted; the accepted text is then in `destination`. The first typed
+// character replaces the initial text, unless that is a directory (ends
+// with '/' or '\\'): then typing goes on after it.
 int EnterText(MessageNumber title, std::string_view initial, int length, std::string_view mask,
               std::string& destination, HelpTopic help = NoHelpTopic);
 
 // Offers the files matching `pattern` in the directory of `entry` (the text
-// typed so far) and returns the name chosen, or nothing.
+// typed so far) and returns the path on disk (UTF-8) of the file chosen, or
+// nothing.
 using FileListHandler = std::optional<std::string> (*)(std::string_view entry,
                                                        std::string_view pattern);
 
 // EnterText with its own key bar and F2 (short name and description given)
-// calling `list` (nullptr: F2 offers nothing); the chosen name replaces the
-// entry.
+// calling `list` (nullptr: F2 offers nothing); the chosen file's name as the
+// screen shows it replaces the entry. `chosen_path` (may be null) receives
+// the chosen file's path on disk when the accepted entry is still that
+// name, and is emptied otherwise: a name with characters the screen cannot
+// show is still read under its real name.
 int EnterTextWithKeyBar(MessageNumber key_bar, MessageNumber f2_name,
                         MessageNumber f2_description, MessageNumber title,
                         std::string_view initial, int length, std::string_view mask,
                         std::string& destination, HelpTopic help, FileListHandler list,
-                        std::string_view pattern);
+                        std::string_view pattern, std::string* chosen_path = nullptr);
 
 // Gauge of four rows drawn at (row, column) of an open box: "low%" .. "high%"
 // with "mark%" above a tick, and a bar filled in proportion to value.

@@ -30,24 +30,30 @@ constexpr MessageNumber kDownloadAborted = 87;
 constexpr int kEntryLength = 64;
 constexpr const char* kSoftwareExtension = ".DPS";
 
+// The current directory as the entry shows it (code page 437).
 std::string CurrentDirectoryEntry() {
   std::vector<char> buffer(4096);
   if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
-  std::string dir = buffer.data();
+  std::string dir = ShownName(buffer.data());
   if (dir.size() + 1 > kEntryLength) return {};
   return dir == "/" ? dir : dir + "/";
 }
 
-// Asks for a software file name until one passes the name rules; false on Esc.
+// Asks for a software file name until one passes the name rules; false on
+// Esc. `path` is the file on disk: one chosen from the list keeps its name.
 bool EnterSoftwareFile(MessageNumber title, FileListHandler list, std::string& initial,
                        std::string& path) {
   for (;;) {
-    std::string entry;
+    std::string entry, chosen;
     if (EnterTextWithKeyBar(kFileListKeyBar, kListFilesName, kListFilesDescription, title, initial,
-                            kEntryLength, "", entry, NoHelpTopic, list, "*.DPS") != 0) {
+                            kEntryLength, "", entry, NoHelpTopic, list, "*.DPS", &chosen) != 0) {
       return false;
     }
     initial = entry;
+    if (!chosen.empty()) {
+      path = chosen;
+      return true;
+    }
     FileNameParts parts;
     Result check = CheckFileName(entry, parts);
     if (check != ResultOk && check != kFileNameEmpty) {
@@ -62,7 +68,7 @@ bool EnterSoftwareFile(MessageNumber title, FileListHandler list, std::string& i
       ui::Beep();
       continue;
     }
-    path = FindExistingFileNoCase(PathFromParts(parts, kSoftwareExtension));
+    path = FindExistingFileNoCase(DiskName(PathFromParts(parts, kSoftwareExtension)));
     return true;
   }
 }
@@ -82,23 +88,26 @@ void UploadSoftwareCommand() {
     if (!EnterSoftwareFile(kEnterDestination, nullptr, initial, path)) return;
     Result state = QueryFileState(path);
     if (state == ErrFileAccessDenied) {
-      ShowMessage(static_cast<MessageNumber>(state), path);
+      ShowMessage(static_cast<MessageNumber>(state), ShownName(path));
       continue;
     }
     if (state == ResultFileExists) {
-      if (AskYesNo(kOverwriteQuestion)) break;
+      if (AskYesNoPlain(ShownFullPath(path) + "\n" + GetMessage(kOverwriteQuestion))) break;
       initial.clear();
       continue;
     }
     std::string dir = DirectoryOfName(path);
     if (dir.empty() || DirectoryExists(dir)) break;
     ShowMessage(kDirectoryMissing);
-    if (AskYesNo(kCreateDirectoryQuestion) && MakeDirectory(dir) == ResultOk) break;
+    if (AskYesNoPlain(ShownFullPath(dir) + "\n" + GetMessage(kCreateDirectoryQuestion)) &&
+        MakeDirectory(dir) == ResultOk) {
+      break;
+    }
   }
   SetTransferKind(TransferKind::kSoftwareUpload);
   SetTransferFileName(path);
   if (Result r = UploadSoftwareToFile(path)) {
-    ShowMessage(static_cast<MessageNumber>(r), path);
+    ShowMessage(static_cast<MessageNumber>(r), ShownName(path));
     return;
   }
   ReadPartNumberAfterTransfer();
@@ -110,7 +119,7 @@ void DownloadSoftwareCommand() {
   for (;;) {
     if (!EnterSoftwareFile(kEnterSource, SoftwareFileList(), initial, path)) return;
     if (QueryFileState(path) != ErrFileNotFound) break;
-    ShowMessage(static_cast<MessageNumber>(ErrFileNotFound), path);
+    ShowMessage(static_cast<MessageNumber>(ErrFileNotFound), ShownName(path));
   }
   SetTransferKind(TransferKind::kSoftwareDownload);
   SetTransferFileName(path);

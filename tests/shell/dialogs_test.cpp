@@ -192,6 +192,37 @@ TEST_F(DialogTest, EnterTextAcceptsOrLeaves) {
   EXPECT_EQ(term_.reads(), reads);
 }
 
+TEST_F(DialogTest, TypingAfterAPrefilledDirectoryAddsToIt) {
+  struct Case {
+    const char* initial;
+    const char* expected;
+  };
+  for (const Case c : {Case{"sub/", "sub/B"}, Case{"C:\\data\\", "C:\\data\\B"},
+                       Case{"sub/A.DPC", "B"}, Case{"", "B"}}) {
+    std::string name;
+    term_.Type("B");
+    term_.Key(key::kEnter);
+    EXPECT_EQ(EnterText(38, c.initial, 64, "", name), 0);
+    EXPECT_EQ(name, c.expected) << c.initial;
+  }
+}
+
+TEST_F(DialogTest, AQuestionShowsALongPathWhole) {
+  const std::string path = "/home/technician/radio-fleets/fire-brigade-north/2024/spring/"
+                           "handhelds/FLEET01.DPC";
+  bool first = false, second = false;
+  WhenWaiting(
+      [&](const ui::CellGrid& g) {
+        // Too long for one line: broken after a separator, never cut off.
+        first = g.Contains(" /home/technician/radio-fleets/fire-brigade-north/2024/spring/handhelds/ ");
+        second = g.Contains(" FLEET01.DPC ? ");
+      },
+      [](ui::ScriptedBackend& t) { t.Type("n"); });
+  EXPECT_FALSE(AskYesNoPlain("Delete file  " + path + " ?"));
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+}
+
 TEST_F(DialogTest, EnterTextFieldSize) {
   struct Case {
     int length;
