@@ -245,6 +245,19 @@ TEST(ProgrammerStartup, MissingMessageFileEndsWithStatusOne) {
   EXPECT_EQ(out.substr(out.size() - std::strlen(kFailure)), kFailure);
 }
 
+TEST(ProgrammerStartup, ATerminalThatCannotShowTheScreenSaysSo) {
+  ProgramSandbox box(KVX_BIN_DIR);
+  ASSERT_FALSE(box.Install(kProgram).empty());
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    SessionOptions options = SessionOptions::In(box, kProgram);
+    options.env = {{"TERM", term}};
+    PtySession s(options);
+    EXPECT_EQ(s.WaitForExit(), 1) << term;
+    EXPECT_NE(s.Output().find(std::string("TERM=") + term), std::string::npos) << s.Output();
+    EXPECT_NE(s.Output().find("run it with TERM=xterm-256color"), std::string::npos) << s.Output();
+  }
+}
+
 TEST(ProgrammerStartup, HelpAndVersion) {
   ProgramSandbox box(KVX_BIN_DIR);
   ASSERT_FALSE(box.Install(kProgram).empty());
