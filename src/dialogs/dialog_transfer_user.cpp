@@ -108,7 +108,11 @@ class DialogTransferUser final : public TransferUser {
     ShowTextBox(kVersionText, kPressEsc, kVersionTitle, true, 0, 0, 0, width, text);
   }
 
-  void Beep() override { ui::Beep(); }
+  // The bell is often off: the key bar row says it as well.
+  void Beep() override {
+    ui::Beep();
+    ShowKeyBarNote(MessageOf(MsgTransferComplete));
+  }
 
  private:
   BoxHandle box_ = NoBox;

@@ -5,6 +5,7 @@
 #include "dialogs/box_layout.h"
 #include "dialogs/error_help.h"
 #include "dialogs/percent_gauge_layout.h"
+#include "dialogs/radio_wait.h"
 #include "files/file_names.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -42,6 +43,7 @@ bool AskYesNo(MessageNumber question) {
       FormatMessageLines(GetMessage(question), {}, kMessageBoxLimits);
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  RadioWaitHold hold;
   return ui::YesNoBox(text) > 0;
 }
 
@@ -50,6 +52,7 @@ bool AskYesNoPlain(std::string_view text) {
   const std::vector<std::string> lines = FormatMessageLines("%s", as_is, kMessageBoxLimits);
   std::string joined;
   for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
+  RadioWaitHold hold;
   return ui::YesNoBox(joined) > 0;
 }
 
@@ -71,6 +74,7 @@ void ShowMessageText(std::string_view text, std::span<const MessageArg> args, He
   const BoxSize size =
       MessageBoxSize(LongestLine(lines), line_count, static_cast<int>(press_esc.size()));
 
+  RadioWaitHold hold;
   ui::SaveCursor();
   ui::HideCursor();
   ui::WindowSpec spec;
@@ -113,6 +117,7 @@ BoxHandle ShowTextBoxArgs(MessageNumber text_number, MessageNumber bottom, Messa
   spec.columns = size.columns;
   spec.title = title_text.value_or("");
   spec.display_mode = display_mode;
+  HoldRadioWait();
   ui::WindowHandle w = ui::OpenWindow(spec);
   // The title sits in the frame; its two rows give a blank row above and
   // below the text.
@@ -120,10 +125,14 @@ BoxHandle ShowTextBoxArgs(MessageNumber text_number, MessageNumber bottom, Messa
   WriteLinesCentred(w, first, lines);
   if (bottom_text) ui::WindowWriteCentred(w, first + line_count + 1, *bottom_text);
   ui::RefreshScreen();
-  if (!wait) return w;
-  ui::WaitEscape();
+  if (!wait && w != NoBox) {
+    KeepHoldUntilClosed(w);
+    return w;
+  }
+  if (wait) ui::WaitEscape();
   ui::CloseWindow(w);
   ui::RefreshScreen();
+  ReleaseRadioWait();
   return NoBox;
 }
 
@@ -131,6 +140,7 @@ void CloseBox(BoxHandle box) {
   if (box == NoBox) return;
   ui::CloseWindow(box);
   ui::RefreshScreen();
+  ReleaseHoldOf(box);
 }
 
 BoxHandle ShowFlashErasureNotice() {
@@ -155,6 +165,7 @@ int EditEntry(MessageNumber title, std::string_view initial, int length, std::st
   const std::string original(initial.substr(0, static_cast<std::size_t>(length)));
   destination = original;
 
+  RadioWaitHold hold;
   ui::SaveCursor();
   // Field inside a blank margin of one cell all round (none beside a field
   // as wide as the screen allows); the title is never cut.

@@ -96,11 +96,29 @@ void DrawPercentGauge(BoxHandle box, int row, int column, int low, int high, int
                       int width, int mark);
 
 // The key bar on screen row 24: a stack of 19. While frozen (a printout
-// runs) push and pop do nothing.
+// runs) push and pop do nothing. Both show the new bar at once.
 void PushKeyBar(MessageNumber bar);
 void PopKeyBar();
 void SetKeyBarsFrozen(bool frozen);
 int KeyBarDepth();
+// A note in place of the key bar (a transfer went well: the bell is often
+// off), until the next key or kKeyBarNoteMs; key bars pushed or popped
+// meanwhile show after it.
+inline constexpr int kKeyBarNoteMs = 3000;
+void ShowKeyBarNote(MessageNumber note);
+
+// While an operation that talks to the radio runs, and none of its windows
+// (any box of these dialogs) is open, a wait for the radio of more than
+// kRadioWaitNoticeMs shows the one-line notice "Waiting for the radio..."
+// until a window of the operation opens or the operation ends.
+inline constexpr int kRadioWaitNoticeMs = 1000;
+class RadioWaitScope {
+ public:
+  RadioWaitScope();
+  ~RadioWaitScope();
+  RadioWaitScope(const RadioWaitScope&) = delete;
+  RadioWaitScope& operator=(const RadioWaitScope&) = delete;
+};
 
 // Puts the program's handlers of text fields and two-way choices, and the
 // wrapper around every field handler, into the form layer's table.

@@ -26,6 +26,9 @@ class KeyBarStack {
     return depth_ > 0 ? bars_[depth_ - 1] : kBlankBar;
   }
 
+  // The bar shown now.
+  MessageNumber Top() const { return depth_ > 0 ? bars_[depth_ - 1] : kBlankBar; }
+
   int depth() const { return depth_; }
   bool frozen() const { return frozen_; }
   void set_frozen(bool frozen) { frozen_ = frozen; }

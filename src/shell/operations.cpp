@@ -4,6 +4,7 @@
 #include "shell/operations.h"
 
 #include <array>
+#include <optional>
 
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialog_transfer_user.h"
@@ -26,11 +27,12 @@ struct OperationEntry {
   Operation op;
   MessageNumber name;  // text of the menu item, for the "not available" box
   void (*run)();       // nullptr: not available yet
+  bool radio = false;  // talks to the radio: a long wait says so
 };
 
 constexpr std::array<OperationEntry, 13> kOperations{{
-    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }},
-    {Operation::kDownloadCustomerData, 20, DownloadCustomerData},
+    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }, true},
+    {Operation::kDownloadCustomerData, 20, DownloadCustomerData, true},
     {Operation::kReadFile, 21, ReadFileCommand},
     {Operation::kWriteFile, 22, WriteFileCommand},
     {Operation::kDeleteFile, 23, DeleteFileCommand},
@@ -38,10 +40,10 @@ constexpr std::array<OperationEntry, 13> kOperations{{
     {Operation::kShortFormPrintout, 25, nullptr},     // PrintShortForm
     {Operation::kEditCustomerData, 26, nullptr},      // EditCustomerData
     {Operation::kSetup, 6, SetupScreen},
-    {Operation::kUploadSoftware, 30, UploadSoftwareCommand},
-    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand},
-    {Operation::kReadVersion, 32, ReadVersionCommand},
-    {Operation::kAlignment, 1, nullptr},              // the alignment module
+    {Operation::kUploadSoftware, 30, UploadSoftwareCommand, true},
+    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, true},
+    {Operation::kReadVersion, 32, ReadVersionCommand, true},
+    {Operation::kAlignment, 1, nullptr, true},        // the alignment module
 }};
 
 constexpr bool TableInOrder() {
@@ -67,6 +69,8 @@ bool OperationAvailable(Operation op) {
 void RunOperation(Operation op) {
   const OperationEntry* entry = EntryOf(op);
   if (entry && entry->run) {
+    std::optional<RadioWaitScope> waiting;
+    if (entry->radio) waiting.emplace();
     entry->run();
     return;
   }

@@ -76,6 +76,7 @@ bool EnterSoftwareFile(MessageNumber title, FileListHandler list, std::string& i
 void ReadPartNumberAfterTransfer() {
   Result r = ReadSoftwarePartNumber();
   ui::Beep();
+  ShowKeyBarNote(MessageOf(MsgTransferComplete));
   if (r != ResultOk) ShowMessage(static_cast<MessageNumber>(r));
 }
 

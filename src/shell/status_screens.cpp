@@ -118,10 +118,13 @@ void RadioStatusScreen() {
       [&] { return CmdReadBuildLabel(build_label); },
       [&] { return CmdReadApplicationPackage(package); },
   };
-  for (const auto& read : reads) {
-    if (Result r = read(); r != ResultOk) {
-      ShowMessage(MessageOf(r));
-      return;
+  {
+    RadioWaitScope waiting;
+    for (const auto& read : reads) {
+      if (Result r = read(); r != ResultOk) {
+        ShowMessage(MessageOf(r));
+        return;
+      }
     }
   }
   const std::string hardware_code(code.data(), strnlen(code.data(), kHardwareCodeLength));

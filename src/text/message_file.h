@@ -42,6 +42,8 @@ inline constexpr Result MsgYes = 0x8015;
 inline constexpr Result MsgNo = 0x8016;
 inline constexpr Result MsgFeatureNotAvailable = 0x8017;  // %s = what is not available
 inline constexpr Result MsgNoHelpForScreen = 0x8018;      // F1 where no topic is set
+inline constexpr Result MsgWaitingForRadio = 0x8019;      // a radio exchange takes long
+inline constexpr Result MsgTransferComplete = 0x801A;     // key-bar note after a transfer
 
 // How opening a library file went: result ResultOk, or one of the codes above
 // with `reason` saying in words what is wrong (for the start-up failure print).

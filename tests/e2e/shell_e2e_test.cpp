@@ -183,8 +183,11 @@ TEST_F(ProgrammerTest, StartUpNoticeShowsTheDeviceAsWritten) {
 TEST_F(ProgrammerTest, RadioStatusWithoutRadioShowsTheError) {
   auto s = StartAtInitialMenu();
   s->Alt('r');
+  // A second without an answer says why nothing happens.
+  EXPECT_TRUE(s->WaitForText("Waiting for the radio...", 3000)) << s->ScreenText();
   // The first identity read times out; its error is shown, no status box.
   ASSERT_TRUE(s->WaitForText("Press Esc to continue", 30000)) << s->ScreenText();
+  EXPECT_FALSE(s->ScreenContains("Waiting for the radio..."));
   EXPECT_FALSE(s->ScreenContains("RADIO STATUS"));
   s->Press(Key::kEscape);
   EXPECT_TRUE(s->WaitForTextGone("Press Esc to continue")) << s->ScreenText();

@@ -261,7 +261,8 @@ TEST_F(DialogTest, F2OffersTheListAndKeyBarIsRestored) {
               [](ui::ScriptedBackend& t) { t.Key(key::kEnter); });
   EXPECT_EQ(EnterTextWithKeyBar(789, 12, 280, 35, "", 64, "", name, 2, PickFleet, "*.DPC"), 0);
   EXPECT_EQ(name, "/data/FLEET01.DPC");
-  EXPECT_EQ(ui::Screen().RowText(24), TextTableEntry(276));
+  // Shown at once, not only with whatever is drawn next.
+  EXPECT_EQ(term_.screen().RowText(24), TextTableEntry(276));
   EXPECT_EQ(KeyBarDepth(), 1);
   EXPECT_TRUE(bar_shown);
   PopKeyBar();
