@@ -9,6 +9,7 @@
 #include "files/file_system.h"
 #include "files/version_conversion.h"
 #include "setup/setup.h"
+#include "shell/help_topics.h"
 #include "transfer/transfer_state.h"
 #include "ui/input.h"
 #include "ui/menu.h"
@@ -33,8 +34,6 @@ constexpr MessageNumber kListFilesText = 803;     // "Displays a list of files"
 constexpr int kNameLength = 64;
 constexpr int kDescriptionLength = 44;
 constexpr std::string_view kDefaultExtension = ".DPC";
-
-constexpr HelpTopic kReadFileHelp = 2;  // the file name entry of "Read file"
 
 int EnterFileName(MessageNumber title, const std::string& initial, std::string_view pattern,
                   std::string& out, HelpTopic help, std::string& chosen_path) {
@@ -132,7 +131,7 @@ void ReadFileCommand() {
   for (;;) {
     const std::string current = CurrentFileName();
     std::string typed, chosen;
-    if (EnterFileName(kEnterSource, ShownName(current), "*.DPC", typed, kReadFileHelp, chosen) != 0) {
+    if (EnterFileName(kEnterSource, ShownName(current), "*.DPC", typed, help::kReadFile, chosen) != 0) {
       return;
     }
     FileNameParts parts;
@@ -162,7 +161,9 @@ void WriteFileCommand() {
   for (;;) {
     const std::string current = CurrentFileName();
     std::string typed;
-    if (EnterText(kEnterDestination, ShownName(current), kNameLength, "", typed) != 0) return;
+    if (EnterText(kEnterDestination, ShownName(current), kNameLength, "", typed, help::kWriteFile) != 0) {
+      return;
+    }
     FileNameParts parts;
     const auto checked = EntryPath(typed, {}, current, parts);
     if (!checked) continue;
@@ -190,7 +191,9 @@ void WriteFileCommand() {
       }
     }
     std::string entered;
-    if (EnterText(kDescription, description, kDescriptionLength, "", entered) != 0) return;
+    if (EnterText(kDescription, description, kDescriptionLength, "", entered, help::kDescription) != 0) {
+      return;
+    }
 
     // The data carry the identity of the programmer that wrote them, and
     // the file's name as package number when they have none.
@@ -222,7 +225,7 @@ void DeleteFileCommand() {
   for (;;) {
     std::string typed, chosen;
     if (EnterFileName(kEnterDelete, ShownName(DirectoryOfName(CurrentFileName())), "*.dpc", typed,
-                      NoHelpTopic, chosen) != 0) {
+                      help::kDeleteFile, chosen) != 0) {
       return;
     }
     FileNameParts parts;

@@ -5,6 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "link/serial_link.h"
 #include "setup/setup.h"
+#include "shell/help_topics.h"
 #include "text/message_file.h"
 #include "ui/form.h"
 
@@ -30,7 +31,8 @@ int ChoiceField(ui::Form& form, MessageNumber label, int row, std::vector<ui::Ch
 
 void SetupScreen() {
   SetupRecord& setup = TheSetupRecord();
-  auto form = ui::CreateForm({.title = GetMessage(kSetupTitle), .rows = 17, .columns = 78});
+  auto form = ui::CreateForm(
+      {.title = GetMessage(kSetupTitle), .rows = 17, .columns = 78, .help_topic = help::kSetup});
   const int printer = ChoiceField(*form, kPrinterPort, 3,
                                   {{GetMessage(kLpt1), 0}, {GetMessage(kLpt2), 1}, {GetMessage(kFile), 2}},
                                   setup.bytes[SetupRecord::kPrinterPort]);

@@ -10,6 +10,7 @@
 #include "files/file_names.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
+#include "shell/help_topics.h"
 #include "transfer/customer_transfer.h"
 #include "transfer/software_transfer.h"
 #include "transfer/transfer_state.h"
@@ -41,12 +42,12 @@ std::string CurrentDirectoryEntry() {
 
 // Asks for a software file name until one passes the name rules; false on
 // Esc. `path` is the file on disk: one chosen from the list keeps its name.
-bool EnterSoftwareFile(MessageNumber title, FileListHandler list, std::string& initial,
-                       std::string& path) {
+bool EnterSoftwareFile(MessageNumber title, HelpTopic help, FileListHandler list,
+                       std::string& initial, std::string& path) {
   for (;;) {
     std::string entry, chosen;
     if (EnterTextWithKeyBar(kFileListKeyBar, kListFilesName, kListFilesDescription, title, initial,
-                            kEntryLength, "", entry, NoHelpTopic, list, "*.DPS", &chosen) != 0) {
+                            kEntryLength, "", entry, help, list, "*.DPS", &chosen) != 0) {
       return false;
     }
     initial = entry;
@@ -86,7 +87,7 @@ void UploadSoftwareCommand() {
   std::string initial = CurrentDirectoryEntry();
   std::string path;
   for (;;) {
-    if (!EnterSoftwareFile(kEnterDestination, nullptr, initial, path)) return;
+    if (!EnterSoftwareFile(kEnterDestination, help::kUploadSoftware, nullptr, initial, path)) return;
     Result state = QueryFileState(path);
     if (state == ErrFileAccessDenied) {
       ShowMessage(static_cast<MessageNumber>(state), ShownName(path));
@@ -118,7 +119,9 @@ void DownloadSoftwareCommand() {
   std::string initial = CurrentDirectoryEntry();
   std::string path;
   for (;;) {
-    if (!EnterSoftwareFile(kEnterSource, SoftwareFileList(), initial, path)) return;
+    if (!EnterSoftwareFile(kEnterSource, help::kDownloadSoftware, SoftwareFileList(), initial, path)) {
+      return;
+    }
     if (QueryFileState(path) != ErrFileNotFound) break;
     ShowMessage(static_cast<MessageNumber>(ErrFileNotFound), ShownName(path));
   }

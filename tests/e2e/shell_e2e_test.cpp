@@ -219,6 +219,20 @@ TEST_F(ProgrammerTest, F1AtTheReadFilePromptShowsItsHelp) {
   EXPECT_TRUE(s->WaitForText("Enter source file:")) << s->ScreenText();
 }
 
+TEST_F(ProgrammerTest, F1OnTheSetupFormShowsItsHelp) {
+  auto s = StartAtInitialMenu();
+  s->Type("S");
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Printer port")) << s->ScreenText();
+  s->Settle(50);
+  s->Press(Key::kF1);
+  ASSERT_TRUE(s->WaitForText("The printer and the serial port of the programmer.")) << s->ScreenText();
+  EXPECT_FALSE(s->ScreenContains("There is no help"));
+  s->Press(Key::kEscape);
+  EXPECT_TRUE(s->WaitForTextGone("The printer and the serial port")) << s->ScreenText();
+  EXPECT_TRUE(s->WaitForText("Printer port")) << s->ScreenText();
+}
+
 TEST_F(ProgrammerTest, UnavailableItemSaysSo) {
   auto s = StartAtInitialMenu();
   s->Alt('a');  // the hidden alignment entry

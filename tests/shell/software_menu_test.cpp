@@ -8,7 +8,9 @@
 
 #include "dialogs/dialog_transfer_user.h"
 #include "dialogs/dialogs.h"
+#include "shell/help_topics.h"
 #include "shell/operations.h"
+#include "shell/status_screens.h"
 #include "text/text_table.h"
 #include "text/message_file.h"
 #include "transfer/software_transfer.h"
@@ -131,6 +133,36 @@ TEST_F(SoftwareMenuTest, AQuickRadioShowsNoNotice) {
   terminal_.OnPresent({});
   EXPECT_TRUE(SomeScreenHas("KVX40-0412B")) << "the version box";
   EXPECT_FALSE(notice);
+}
+
+TEST_F(SoftwareMenuTest, TheVersionAndRadioStatusBoxesHaveTheirHelp) {
+  ASSERT_TRUE(OpenHelpFile(std::string(KVX_BIN_DIR) + "/pcwhelp.hlp").ok());
+  ui::BindKey(ui::key::kHelp, [] { ShowHelp(); });
+  StartRadio(sim::DefaultRadioState());
+  struct Case {
+    void (*run)();
+    const char* box;
+    HelpTopic topic;
+  };
+  const Case cases[] = {
+      {[] { RunOperation(Operation::kReadVersion); }, "KVX40-0412B", help::kReadVersion},
+      {RadioStatusScreen, "RADIO STATUS", help::kRadioStatus},
+  };
+  for (const Case& c : cases) {
+    screens_.clear();
+    terminal_.OnEmpty([this](ui::ScriptedBackend& t) {
+      screens_.push_back(ui::Screen().ToUtf8());
+      // In the box: F1 first, then Esc from the help and from the box.
+      if (screens_.size() == 1) t.Key(ui::key::kHelp);
+      else t.Key(ui::key::kEscape);
+    });
+    c.run();
+    ASSERT_GE(screens_.size(), 2u) << c.box;
+    EXPECT_NE(screens_[0].find(c.box), std::string::npos) << screens_[0];
+    const std::string text = HelpTopicText(c.topic);
+    EXPECT_NE(screens_[1].find(text.substr(0, text.find('\n'))), std::string::npos) << screens_[1];
+  }
+  CloseHelpFile();
 }
 
 TEST_F(SoftwareMenuTest, ASuccessfulUploadSaysSoOnTheKeyBarRow) {
