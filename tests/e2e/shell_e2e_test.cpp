@@ -125,6 +125,29 @@ TEST_F(ProgrammerTest, CommandLineReadsTheFileThenDownloads) {
   EXPECT_TRUE(s->WaitForText("F8-STATUS")) << s->ScreenText();
 }
 
+TEST_F(ProgrammerTest, NamesTypedOnTheScreenAreUtf8OnDisk) {
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", box_.work_dir() + "/X.DPC");
+  auto s = Start({"X"});  // read X.DPC: the menu then offers Write file
+  ASSERT_TRUE(s->WaitForText("Write file")) << s->ScreenText();
+  s->Settle(50);
+  s->Type("W");
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Enter destination file:")) << s->ScreenText();
+  s->Type("T\u00DCV");  // TÜV
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Description of data file:")) << s->ScreenText();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextGone("Description of data file:")) << s->ScreenText();
+  // The file list shows the name as it is.
+  s->Settle(50);
+  s->Type("R");
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Enter source file:")) << s->ScreenText();
+  s->Press(Key::kF2);
+  EXPECT_TRUE(s->WaitForText("T\u00DCV.DPC")) << s->ScreenText();
+  EXPECT_TRUE(std::filesystem::exists(box_.work_dir() + "/T\u00DCV.DPC"));
+}
+
 TEST_F(ProgrammerTest, ThreeArgumentsGiveTheUsage) {
   auto s = Start({"a", "b", "c"});
   EXPECT_EQ(s->WaitForExit(), 2);
