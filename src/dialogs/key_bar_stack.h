@@ -23,7 +23,7 @@ class KeyBarStack {
   std::optional<MessageNumber> Pop() {
     if (frozen_ || depth_ == 0) return std::nullopt;
     --depth_;
-    return depth_ > 0 ? bars_[depth_ - 1] : kBlankBar;
+    return Top();
   }
 
   // The bar shown now.

@@ -32,7 +32,8 @@ std::optional<Event> NextRawEvent(std::int64_t deadline) {
     if (s.idle) wait = wait < 0 ? s.idle_interval : std::min(wait, s.idle_interval);
     bool note_due = false;  // the wait ends when the note's time is up
     if (s.note_undo) {
-      const int left = static_cast<int>(std::max<std::int64_t>(0, s.note_deadline - MonotonicMilliseconds()));
+      const std::int64_t until = s.note_deadline - MonotonicMilliseconds();
+      const int left = static_cast<int>(std::max<std::int64_t>(0, until));
       if (wait < 0 || left <= wait) {
         wait = left;
         note_due = true;
