@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "files/file_names.h"
 #include "setup/setup.h"
 #include "text/text_table.h"
 #include "transfer/progress.h"
@@ -41,10 +42,11 @@ class DialogTransferUser final : public TransferUser {
       case TransferQuestion::kDownloadDespiteMismatch:
         ShowMessageText(detail, {});
         return !AskYesNo(TextAbortDownload);
+      // The question names the file or directory it acts on, in full.
       case TransferQuestion::kOverwriteFile:
-        return AskYesNo(TextOverwriteQuestion);
+        return AskYesNoPlain(ShownFullPath(std::string(detail)) + "\n" + GetMessage(TextOverwriteQuestion));
       case TransferQuestion::kCreateDirectory:
-        return AskYesNo(TextCreateDirectoryQuestion);
+        return AskYesNoPlain(ShownFullPath(std::string(detail)) + "\n" + GetMessage(TextCreateDirectoryQuestion));
     }
     return false;
   }
@@ -70,7 +72,7 @@ class DialogTransferUser final : public TransferUser {
     if (box_ == NoBox) {
       int width = kProgressWindowWidth;
       box_ = ShowTextBox(ProgressWindowText(kind), NoText, NoText, false, 0, 0, 0, width,
-                         TransferFileName());
+                         ShownName(TransferFileName()));
       if (box_ == NoBox) return;
       PushKeyBar(TextBlankKeyBar);
     }
@@ -97,7 +99,11 @@ class DialogTransferUser final : public TransferUser {
     ShowTextBox(TextCurrentVersion, TextPressEsc, TextSoftwareVersionTitle, true, 0, 0, 0, width, text);
   }
 
-  void Beep() override { ui::Beep(); }
+  // The bell is often off: the key bar row says it as well.
+  void Beep() override {
+    ui::Beep();
+    ShowKeyBarNote(MessageOf(MsgTransferComplete));
+  }
 
  private:
   BoxHandle box_ = NoBox;

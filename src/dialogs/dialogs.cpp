@@ -6,6 +6,8 @@
 #include "dialogs/error_help.h"
 #include "dialogs/percent_gauge_layout.h"
 #include "text/text_table.h"
+#include "dialogs/radio_wait.h"
+#include "files/file_names.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -38,7 +40,17 @@ bool AskYesNo(MessageNumber question) {
       FormatMessageLines(GetMessage(question), {}, kMessageBoxLimits);
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  RadioWaitHold hold;
   return ui::YesNoBox(text) > 0;
+}
+
+bool AskYesNoPlain(std::string_view text) {
+  const MessageArg as_is[] = {std::string(text)};
+  const std::vector<std::string> lines = FormatMessageLines("%s", as_is, kMessageBoxLimits);
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
+  RadioWaitHold hold;
+  return ui::YesNoBox(joined) > 0;
 }
 
 void ShowMessageArgs(MessageNumber number, std::span<const MessageArg> args) {
@@ -59,6 +71,7 @@ void ShowMessageText(std::string_view text, std::span<const MessageArg> args, He
   const BoxSize size =
       MessageBoxSize(LongestLine(lines), line_count, static_cast<int>(press_esc.size()));
 
+  RadioWaitHold hold;
   ui::SaveCursor();
   ui::HideCursor();
   ui::WindowSpec spec;
@@ -101,6 +114,7 @@ BoxHandle ShowTextBoxArgs(MessageNumber text_number, MessageNumber bottom, Messa
   spec.columns = size.columns;
   spec.title = title_text.value_or("");
   spec.display_mode = display_mode;
+  HoldRadioWait();
   ui::WindowHandle w = ui::OpenWindow(spec);
   // The title sits in the frame; its two rows give a blank row above and
   // below the text.
@@ -108,10 +122,14 @@ BoxHandle ShowTextBoxArgs(MessageNumber text_number, MessageNumber bottom, Messa
   WriteLinesCentred(w, first, lines);
   if (bottom_text) ui::WindowWriteCentred(w, first + line_count + 1, *bottom_text);
   ui::RefreshScreen();
-  if (!wait) return w;
-  ui::WaitEscape();
+  if (!wait && w != NoBox) {
+    KeepHoldUntilClosed(w);
+    return w;
+  }
+  if (wait) ui::WaitEscape();
   ui::CloseWindow(w);
   ui::RefreshScreen();
+  ReleaseRadioWait();
   return NoBox;
 }
 
@@ -119,6 +137,7 @@ void CloseBox(BoxHandle box) {
   if (box == NoBox) return;
   ui::CloseWindow(box);
   ui::RefreshScreen();
+  ReleaseHoldOf(box);
 }
 
 BoxHandle ShowFlashErasureNotice() {
@@ -128,9 +147,13 @@ BoxHandle ShowFlashErasureNotice() {
 
 namespace {
 
+bool IsDirectoryText(std::string_view text) {
+  return !text.empty() && (text.back() == '/' || text.back() == '\\');
+}
+
 int EditEntry(MessageNumber title, std::string_view initial, int length, std::string_view mask,
               std::string& destination, HelpTopic help, FileListHandler list,
-              std::string_view pattern) {
+              std::string_view pattern, std::string* chosen_path) {
   const auto field = EntryFieldFor(length);
   if (!field) return 1;
   const std::string title_text = FindMessage(title).value_or("");
@@ -139,6 +162,7 @@ int EditEntry(MessageNumber title, std::string_view initial, int length, std::st
   const std::string original(initial.substr(0, static_cast<std::size_t>(length)));
   destination = original;
 
+  RadioWaitHold hold;
   ui::SaveCursor();
   // Field inside a blank margin of one cell all round (none beside a field
   // as wide as the screen allows); the title is never cut.
@@ -156,8 +180,11 @@ int EditEntry(MessageNumber title, std::string_view initial, int length, std::st
   edit.lines = field->lines;
   edit.allowed = mask;
   edit.leave_at_ends = false;
+  // A directory given is where the name goes: typing adds to it.
+  edit.replace_on_first_key = !IsDirectoryText(original);
   ui::PushHelpTopic(help == NoHelpTopic ? ui::CurrentHelpTopic() : help);
   int result = 1;
+  std::string listed_entry, listed_path;  // the file last chosen from the list
   for (;;) {
     ui::TextEditEnd end = ui::EditText(w, 1, margin, destination, edit);
     // Editing goes on where it stopped, as one edit.
@@ -170,13 +197,19 @@ int EditEntry(MessageNumber title, std::string_view initial, int length, std::st
     if (end.event.IsEscape()) break;
     if (end.event.IsKey(ui::key::kF2) && list) {
       if (auto chosen = list(destination, pattern)) {
-        destination = chosen->substr(0, static_cast<std::size_t>(length));
+        destination = ShownName(*chosen).substr(0, static_cast<std::size_t>(length));
+        listed_entry = destination;
+        listed_path = *chosen;
         edit.start_position = -1;
       }
     }
     // Any other key that ends the field edit is ignored.
   }
   if (result != 0) destination = original;
+  if (chosen_path) {
+    *chosen_path = result == 0 && !listed_path.empty() && destination == listed_entry ? listed_path
+                                                                                      : std::string();
+  }
   ui::PopHelpTopic();
   ui::CloseWindow(w);
   ui::RestoreCursor();
@@ -188,21 +221,22 @@ int EditEntry(MessageNumber title, std::string_view initial, int length, std::st
 
 int EnterText(MessageNumber title, std::string_view initial, int length, std::string_view mask,
               std::string& destination, HelpTopic help) {
-  return EditEntry(title, initial, length, mask, destination, help, nullptr, {});
+  return EditEntry(title, initial, length, mask, destination, help, nullptr, {}, nullptr);
 }
 
 int EnterTextWithKeyBar(MessageNumber key_bar, MessageNumber f2_name,
                         MessageNumber f2_description, MessageNumber title,
                         std::string_view initial, int length, std::string_view mask,
                         std::string& destination, HelpTopic help, FileListHandler list,
-                        std::string_view pattern) {
+                        std::string_view pattern, std::string* chosen_path) {
+  if (chosen_path) chosen_path->clear();
   if (!EntryFieldFor(length)) return 1;
   PushKeyBar(key_bar);
   ui::SetKeyNames(ui::key::kF2, GetMessage(f2_name), GetMessage(f2_description));
   // F2 must reach the field editor, which hands it back to the list.
   const ui::KeyBindings saved = ui::SaveAllKeys();
   ui::PassKey(ui::key::kF2);
-  int result = EditEntry(title, initial, length, mask, destination, help, list, pattern);
+  int result = EditEntry(title, initial, length, mask, destination, help, list, pattern, chosen_path);
   ui::RestoreKeys(saved);
   ui::ResetKeyNames(ui::key::kF2);
   PopKeyBar();

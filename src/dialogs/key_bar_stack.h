@@ -24,8 +24,11 @@ class KeyBarStack {
   std::optional<MessageNumber> Pop() {
     if (frozen_ || depth_ == 0) return std::nullopt;
     --depth_;
-    return depth_ > 0 ? bars_[depth_ - 1] : TextBlankKeyBar;
+    return Top();
   }
+
+  // The bar shown now.
+  MessageNumber Top() const { return depth_ > 0 ? bars_[depth_ - 1] : TextBlankKeyBar; }
 
   int depth() const { return depth_; }
   bool frozen() const { return frozen_; }

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "files/file_results.h"
+#include "text/cp437.h"
 
 namespace kvx {
 namespace {
@@ -83,6 +86,21 @@ std::string DirectoryOfName(std::string_view text) {
     if (IsSeparator(text[i - 1])) return ToLinux(text.substr(0, i));
   }
   return {};
+}
+
+std::string DiskName(std::string_view cp437) { return ui::Cp437ToUtf8(cp437); }
+
+std::string ShownName(std::string_view disk, char replacement) {
+  return ui::Utf8ToCp437(disk, replacement);
+}
+
+std::string ShownFullPath(const std::string& disk_path) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(disk_path.empty() ? "." : disk_path, ec);
+  if (ec) full = disk_path;
+  std::string text = full.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return ShownName(text);
 }
 
 std::string FindExistingFileNoCase(const std::string& path) {

@@ -36,6 +36,18 @@ std::string PathFromParts(const FileNameParts& parts, std::string_view default_e
 // Directory of a typed name (up to the last separator), "" when none.
 std::string DirectoryOfName(std::string_view text);
 
+// Names on the screen are code page 437; the file system's are UTF-8.
+// A typed name (or path) as the file system spells it.
+std::string DiskName(std::string_view cp437);
+// A name from the file system as the screen shows it: a character code page
+// 437 lacks, or a byte that is no UTF-8, becomes `replacement`.
+inline constexpr char kUnshownCharacter = '?';
+std::string ShownName(std::string_view disk, char replacement = kUnshownCharacter);
+// The absolute path of `disk_path` ("" = the current directory) as the
+// screen shows it, for the questions that name the file they act on; no
+// trailing separator except for "/".
+std::string ShownFullPath(const std::string& disk_path);
+
 // The path of an existing file whose name matches the last component of
 // `path` without regard to case (the exact name wins); `path` unchanged
 // when there is none.

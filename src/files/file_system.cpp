@@ -50,11 +50,13 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-// True when `name` keeps the 8.3 rules, so that it could be typed back.
+// True when `name` keeps the 8.3 rules as the screen shows it. A character
+// the screen cannot show counts as an ordinary one: the list still offers
+// the file under its real name.
 bool IsTypableName(const std::string& name) {
   FileNameParts parts;
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
-  return CheckFileName(name, parts) == ResultOk && !parts.name.empty();
+  return CheckFileName(ShownName(name, '_'), parts) == ResultOk && !parts.name.empty();
 }
 
 Result ResultOfReading(const FileProblem& problem) {
@@ -411,7 +413,7 @@ Result ListDataFiles(const std::string& directory, const std::string& pattern,
     if (r != ResultOk) return r;
     std::tm local {};
     if (::localtime_r(&st.st_mtime, &local) == nullptr) return ErrFileReadError;
-    out.push_back({name, FormatListLine(name, local, description)});
+    out.push_back({name, FormatListLine(ShownName(name), local, description)});
   }
   return out.empty() ? ErrFileNotFound : ResultOk;
 }

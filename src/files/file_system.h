@@ -91,8 +91,8 @@ Result ReadFileStart(const std::string& path, std::span<std::uint8_t> out, std::
 Result ReadFileDescription(const std::string& path, std::string& text);
 
 struct DataFileListEntry {
-  std::string file_name;  // as it stands in the directory
-  std::string line;       // name, date, time, description in columns
+  std::string file_name;  // as it stands in the directory (UTF-8)
+  std::string line;       // name as shown, date, time, description in columns (code page 437)
 };
 
 // One list line: "%-12s  %.8s  %.6s  %-44s" of name, "DD-MM-YY" and

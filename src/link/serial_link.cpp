@@ -12,6 +12,8 @@ RadioPortSettings g_last;
 std::function<RadioPortSettings()> g_settings;
 std::string g_failure;
 double g_tick_ms = 0;  // 0 = the real tick
+std::int64_t g_watch_due = 0;
+std::function<void()> g_watch;
 
 // How long to wait for the next byte when the queue is full and the kernel
 // takes no more: long enough for a slow line, short enough to never hang.
@@ -87,8 +89,25 @@ int ReceiveQueueCount() { return SerialQueueCount(g_port); }
 std::uint16_t PeekReceived(int i) { return SerialQueuePeek(g_port, i); }
 
 void WaitLinkInput(std::uint32_t deadline) {
-  const int ms = TickWaitMilliseconds(deadline);
-  if (ms > 0) SerialWaitInput(g_port, ms);
+  int ms = TickWaitMilliseconds(deadline);
+  if (ms <= 0) return;
+  if (g_watch) {
+    const std::int64_t until_due = g_watch_due - MonotonicMilliseconds();
+    if (until_due < ms) {
+      if (until_due > 0 && SerialWaitInput(g_port, static_cast<int>(until_due))) return;
+      const std::function<void()> due = std::move(g_watch);
+      g_watch = nullptr;
+      due();
+      ms = TickWaitMilliseconds(deadline);
+      if (ms <= 0) return;
+    }
+  }
+  SerialWaitInput(g_port, ms);
+}
+
+void WatchLinkWait(std::int64_t due_ms, std::function<void()> on_due) {
+  g_watch_due = due_ms;
+  g_watch = std::move(on_due);
 }
 
 void SetLinkTickMilliseconds(double ms) { g_tick_ms = ms; }

@@ -50,6 +50,12 @@ std::uint16_t PeekReceived(int i);
 // The link's polling loops call this instead of spinning.
 void WaitLinkInput(std::uint32_t deadline);
 
+// A watch on a long wait for the radio: once a wait for input has gone on
+// until `due_ms` (MonotonicMilliseconds), `on_due` runs once from inside it
+// (the programmer shows a notice there) and the wait goes on. A new watch
+// replaces the old one; an empty `on_due` clears it.
+void WatchLinkWait(std::int64_t due_ms, std::function<void()> on_due);
+
 // Tests that run the tick source faster set how long one tick lasts, so that
 // WaitLinkInput waits for the same number of ticks. 0 = the real 54.925 ms.
 void SetLinkTickMilliseconds(double ms);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -78,14 +79,23 @@ std::string ModeText(mode_t mode) {
   return s;
 }
 
+// Advice that works: joining the device's group helps only when that group
+// may read and write it; otherwise only its owner (or a udev rule) can help.
 std::string PermissionText(const std::string& path) {
   struct stat st{};
   if (stat(path.c_str(), &st) != 0) return "permission denied: " + path;
-  std::string group = std::to_string(st.st_gid);
-  if (const struct group* g = getgrgid(st.st_gid)) group = g->gr_name;
-  return "permission denied: " + path + " belongs to group " + group + " (mode " +
-         ModeText(st.st_mode) + "); join it with \"sudo usermod -aG " + group +
-         " $USER\", then log out and in again";
+  const std::string mode = ModeText(st.st_mode);
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+    std::string group = std::to_string(st.st_gid);
+    if (const struct group* g = getgrgid(st.st_gid)) group = g->gr_name;
+    return "permission denied: " + path + " belongs to group " + group + " (mode " + mode +
+           "); join it with \"sudo usermod -aG " + group + " $USER\", then log out and in again";
+  }
+  std::string owner = std::to_string(st.st_uid);
+  if (const struct passwd* p = getpwuid(st.st_uid)) owner = p->pw_name;
+  return "permission denied: " + path + " (mode " + mode + ") may be opened only by its owner " +
+         owner + "; a udev rule can give it a group that may read and write it (GROUP=\"dialout\", " +
+         "MODE=\"0660\"), or ask the device's owner";
 }
 
 // Waits for `events`; a hung-up line is not ready and the wait takes its

@@ -9,8 +9,8 @@
 #include "files/file_system.h"
 #include "setup/setup.h"
 #include "text/text_table.h"
+#include "shell/help_topics.h"
 #include "transfer/transfer_state.h"
-#include "ui/dialogs.h"
 #include "ui/input.h"
 #include "ui/menu.h"
 
@@ -21,15 +21,35 @@ constexpr int kNameLength = 64;
 constexpr int kDescriptionLength = 44;
 constexpr std::string_view kDefaultExtension = ".DPC";
 
-constexpr HelpTopic kReadFileHelp = 2;  // the file name entry of "Read file"
-
 int EnterFileName(MessageNumber title, const std::string& initial, std::string_view pattern,
-                  std::string& out, HelpTopic help = NoHelpTopic) {
+                  std::string& out, HelpTopic help, std::string& chosen_path) {
   return EnterTextWithKeyBar(TextFileListKeyBar, TextListFilesName, TextListFilesDescription, title, initial,
-                             kNameLength, "", out, help, &FileListForEntry, pattern);
+                             kNameLength, "", out, help, &FileListForEntry, pattern, &chosen_path);
 }
 
-void ShowFileFailure(Result code, const std::string& name) { ShowMessage(MessageOf(code), name); }
+// `path` is a path on disk; the box shows it as the screen can.
+void ShowFileFailure(Result code, const std::string& path) {
+  ShowMessage(MessageOf(code), ShownName(path));
+}
+
+// The file an accepted entry names, on disk: the file chosen from the list,
+// or the pre-filled current file left as it was, under its real name (the
+// screen may not show every character of it); otherwise the typed name,
+// checked, with the default extension and in UTF-8.
+std::optional<std::string> EntryPath(const std::string& typed, const std::string& chosen_path,
+                                     const std::string& prefilled_path, FileNameParts& parts) {
+  std::string known = chosen_path;
+  if (known.empty() && !prefilled_path.empty() && typed == ShownName(prefilled_path)) {
+    known = prefilled_path;
+  }
+  if (!known.empty()) {
+    (void)CheckFileName(ShownName(known, '_'), parts);
+    return known;
+  }
+  const auto checked = CheckFileNameShown(typed, kDefaultExtension, parts);
+  if (!checked) return std::nullopt;
+  return DiskName(*checked);
+}
 
 // Parameters 205 and 190 as they were before a write, to put back on failure.
 struct KeptIdentity {
@@ -37,7 +57,7 @@ struct KeptIdentity {
   std::uint8_t p190[8];
 };
 
-void ShowFileMessage(Result code, const char* argument) { ShowMessage(MessageOf(code), argument); }
+void ShowFileMessage(Result code, const char* path) { ShowMessage(MessageOf(code), ShownName(path)); }
 
 }  // namespace
 
@@ -62,7 +82,7 @@ std::optional<std::string> CheckFileNameShown(std::string_view text, std::string
 }
 
 std::optional<std::string> FileListForEntry(std::string_view entry, std::string_view pattern) {
-  const std::string directory = DirectoryOfName(entry);
+  const std::string directory = DiskName(DirectoryOfName(entry));
   std::vector<DataFileListEntry> files;
   const Result r = ListDataFiles(directory, std::string(pattern), files);
   if (r == ErrFileNotFound) {
@@ -70,13 +90,18 @@ std::optional<std::string> FileListForEntry(std::string_view entry, std::string_
     return std::nullopt;
   }
   if (r != ResultOk) {
-    ShowFileFailure(r, directory.empty() ? std::string(".") : directory);
+    ShowMessage(MessageOf(r), ShownFullPath(directory));
     return std::nullopt;
   }
-  std::string shown = directory.empty() ? std::string(".") : directory;
-  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-  std::string title = GetMessage(TextDirectoryTitle) + shown;
-  if (title.size() < 76) title.resize(76, ' ');
+  // The directory in full; a path too long for the title keeps its end.
+  constexpr std::size_t kTitleWidth = 76;
+  const std::string heading = GetMessage(TextDirectoryTitle);
+  std::string shown = ShownFullPath(directory);
+  if (heading.size() + shown.size() > kTitleWidth && kTitleWidth > heading.size() + 3) {
+    shown = "..." + shown.substr(shown.size() - (kTitleWidth - heading.size() - 3));
+  }
+  std::string title = heading + shown;
+  if (title.size() < kTitleWidth) title.resize(kTitleWidth, ' ');
   std::vector<ui::MenuItem> items;
   for (std::size_t k = 0; k < files.size() && k < 0x7FFF; ++k) {
     items.push_back({files[k].line, static_cast<std::int16_t>(k)});
@@ -90,10 +115,13 @@ void ReadFileCommand() {
   InstallFileMessageDialogs();
   if (DataModifiedFlag() && !AskYesNo(TextUnsavedChanges)) return;
   for (;;) {
-    std::string typed;
-    if (EnterFileName(TextEnterSource, CurrentFileName(), "*.DPC", typed, kReadFileHelp) != 0) return;
+    const std::string current = CurrentFileName();
+    std::string typed, chosen;
+    if (EnterFileName(TextEnterSource, ShownName(current), "*.DPC", typed, help::kReadFile, chosen) != 0) {
+      return;
+    }
     FileNameParts parts;
-    const auto path = CheckFileNameShown(typed, kDefaultExtension, parts);
+    const auto path = EntryPath(typed, chosen, current, parts);
     if (!path) continue;
     if (QueryFileState(*path) == ErrFileNotFound) {
       ShowFileFailure(ErrFileNotFound, *path);
@@ -112,10 +140,13 @@ void ReadFileCommand() {
 void WriteFileCommand() {
   InstallFileMessageDialogs();
   for (;;) {
+    const std::string current = CurrentFileName();
     std::string typed;
-    if (EnterText(TextEnterDestination, CurrentFileName(), kNameLength, "", typed) != 0) return;
+    if (EnterText(TextEnterDestination, ShownName(current), kNameLength, "", typed, help::kWriteFile) != 0) {
+      return;
+    }
     FileNameParts parts;
-    const auto checked = CheckFileNameShown(typed, kDefaultExtension, parts);
+    const auto checked = EntryPath(typed, {}, current, parts);
     if (!checked) continue;
     const std::string path = FindExistingFileNoCase(*checked);
     SetCurrentFileName(path);
@@ -127,21 +158,23 @@ void WriteFileCommand() {
       continue;
     }
     if (state == ResultFileExists) {
-      if (!AskYesNo(TextOverwriteQuestion)) continue;
+      if (!AskYesNoPlain(ShownFullPath(path) + "\n" + GetMessage(TextOverwriteQuestion))) continue;
       (void)ReadFileDescription(path, description);
     } else {
       const std::string directory = DirectoryOfName(path);
       if (!directory.empty() && !DirectoryExists(directory)) {
         ShowMessage(TextDirectoryMissing);
-        if (!AskYesNo(TextCreateDirectoryQuestion)) continue;
+        if (!AskYesNoPlain(ShownFullPath(directory) + "\n" + GetMessage(TextCreateDirectoryQuestion))) continue;
         if (MakeDirectory(directory) != ResultOk) {
-          ShowFileFailure(ErrDirectoryNotCreated, directory);
+          ShowMessage(MessageOf(ErrDirectoryNotCreated), ShownFullPath(directory));
           continue;
         }
       }
     }
     std::string entered;
-    if (EnterText(TextFileDescription, description, kDescriptionLength, "", entered) != 0) return;
+    if (EnterText(TextFileDescription, description, kDescriptionLength, "", entered, help::kDescription) != 0) {
+      return;
+    }
 
     // The data carry the identity of the programmer that wrote them, and
     // the file's name as package number when they have none.
@@ -172,10 +205,13 @@ void WriteFileCommand() {
 
 void DeleteFileCommand() {
   for (;;) {
-    std::string typed;
-    if (EnterFileName(TextEnterDelete, DirectoryOfName(CurrentFileName()), "*.dpc", typed) != 0) return;
+    std::string typed, chosen;
+    if (EnterFileName(TextEnterDelete, ShownName(DirectoryOfName(CurrentFileName())), "*.dpc", typed,
+                      help::kDeleteFile, chosen) != 0) {
+      return;
+    }
     FileNameParts parts;
-    const auto checked = CheckFileNameShown(typed, kDefaultExtension, parts);
+    const auto checked = EntryPath(typed, chosen, {}, parts);
     if (!checked) continue;
     const std::string path = FindExistingFileNoCase(*checked);
     const Result state = QueryFileState(path);
@@ -183,8 +219,7 @@ void DeleteFileCommand() {
       ShowFileFailure(state, path);
       continue;
     }
-    const std::string question = GetMessage(TextDeleteFile) + " " + path + " ?";
-    if (ui::YesNoBox(question) <= 0) continue;
+    if (!AskYesNoPlain(GetMessage(TextDeleteFile) + " " + ShownFullPath(path) + " ?")) continue;
     const Result r = DeleteFile(path);
     if (r != ResultOk) {
       ShowFileFailure(r, path);

@@ -4,6 +4,7 @@
 #include "shell/operations.h"
 
 #include <array>
+#include <optional>
 
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialog_transfer_user.h"
@@ -12,12 +13,14 @@
 #include "link/serial_link.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
+#include "shell/help_topics.h"
 #include "shell/shell.h"
 #include "text/message_file.h"
 #include "transfer/customer_transfer.h"
 #include "transfer/software_transfer.h"
 #include "transfer/transfer_state.h"
 #include "transfer/transfer_user.h"
+#include "ui/help.h"
 
 namespace kvx {
 
@@ -27,22 +30,24 @@ struct OperationEntry {
   Operation op;
   MessageNumber name;  // text of the menu item, for the "not available" box
   void (*run)();       // nullptr: not available yet
+  HelpTopic help = NoHelpTopic;  // F1 while it runs (its entries may set their own)
+  bool radio = false;  // talks to the radio: a long wait says so
 };
 
 constexpr std::array<OperationEntry, 13> kOperations{{
-    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }},
-    {Operation::kDownloadCustomerData, 20, DownloadCustomerData},
-    {Operation::kReadFile, 21, ReadFileCommand},
-    {Operation::kWriteFile, 22, WriteFileCommand},
-    {Operation::kDeleteFile, 23, DeleteFileCommand},
+    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }, help::kUploadCustomerData, true},
+    {Operation::kDownloadCustomerData, 20, DownloadCustomerData, help::kDownloadCustomerData, true},
+    {Operation::kReadFile, 21, ReadFileCommand, help::kReadFile},
+    {Operation::kWriteFile, 22, WriteFileCommand, help::kWriteFile},
+    {Operation::kDeleteFile, 23, DeleteFileCommand, help::kDeleteFile},
     {Operation::kPrintCustomerData, 24, nullptr},     // PrintCustomerData
     {Operation::kShortFormPrintout, 25, nullptr},     // PrintShortForm
     {Operation::kEditCustomerData, 26, nullptr},      // EditCustomerData
-    {Operation::kSetup, 6, SetupScreen},
-    {Operation::kUploadSoftware, 30, UploadSoftwareCommand},
-    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand},
-    {Operation::kReadVersion, 32, ReadVersionCommand},
-    {Operation::kAlignment, 1, nullptr},              // the alignment module
+    {Operation::kSetup, 6, SetupScreen, help::kSetup},
+    {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true},
+    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, help::kDownloadSoftware, true},
+    {Operation::kReadVersion, 32, ReadVersionCommand, help::kReadVersion, true},
+    {Operation::kAlignment, 1, nullptr, NoHelpTopic, true},  // the alignment module
 }};
 
 constexpr bool TableInOrder() {
@@ -63,7 +68,11 @@ const OperationEntry* EntryOf(Operation op) {
 void RunOperation(Operation op) {
   const OperationEntry* entry = EntryOf(op);
   if (entry && entry->run) {
+    std::optional<RadioWaitScope> waiting;
+    if (entry->radio) waiting.emplace();
+    ui::PushHelpTopic(entry->help);
     entry->run();
+    ui::PopHelpTopic();
     return;
   }
   ShowNotAvailable(entry ? GetMessage(entry->name) : std::string("This function"));

@@ -5,6 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "link/serial_link.h"
 #include "setup/setup.h"
+#include "shell/help_topics.h"
 #include "text/message_file.h"
 #include "text/text_table.h"
 #include "ui/form.h"
@@ -26,14 +27,13 @@ int ChoiceField(ui::Form& form, MessageNumber label, int row, std::vector<ui::Ch
 
 void SetupScreen() {
   SetupRecord& setup = TheSetupRecord();
-  auto form = ui::CreateForm({.title = GetMessage(TextSetupTitle), .rows = 17, .columns = 78});
-  const int printer =
-      ChoiceField(*form, TextPrinterPort, 3,
-                  {{GetMessage(TextLpt1), 0}, {GetMessage(TextLpt2), 1}, {GetMessage(TextPrinterFile), 2}},
-                  setup.bytes[SetupRecord::kPrinterPort]);
-  const int serial =
-      ChoiceField(*form, TextSerialPort, 7, {{GetMessage(TextCom1), 0}, {GetMessage(TextCom2), 1}},
-                  setup.bytes[SetupRecord::kSerialPort]);
+  auto form = ui::CreateForm(
+      {.title = GetMessage(TextSetupTitle), .rows = 17, .columns = 78, .help_topic = help::kSetup});
+  const int printer = ChoiceField(*form, TextPrinterPort, 3,
+                                  {{GetMessage(TextLpt1), 0}, {GetMessage(TextLpt2), 1}, {GetMessage(TextPrinterFile), 2}},
+                                  setup.bytes[SetupRecord::kPrinterPort]);
+  const int serial = ChoiceField(*form, TextSerialPort, 7, {{GetMessage(TextCom1), 0}, {GetMessage(TextCom2), 1}},
+                                 setup.bytes[SetupRecord::kSerialPort]);
   (void)ui::RunForm(*form);
 
   const std::int32_t printer_value = form->field(printer).value;

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "dialogs/dialogs.h"
+#include "shell/help_topics.h"
 #include "shell/operations.h"
 #include "shell/startup.h"
 #include "shell/status_screens.h"
@@ -21,12 +22,6 @@ namespace {
 
 namespace key = ui::key;
 
-// Help topics.
-constexpr HelpTopic kInitialMenuHelp = 5;
-constexpr HelpTopic kCustomerMenuHelp = 6;
-constexpr HelpTopic kSoftwareMenuHelp = 10;
-constexpr HelpTopic kExitConfirmationHelp = 362;
-constexpr HelpTopic kExitFlowHelp = 363;
 constexpr int kInitialMenuCentreRow = 13;
 
 bool alignment_requested = false;
@@ -156,7 +151,7 @@ void RunCustomerDataMenu() {
       PushKeyBar(TextBarHelpExit);
     }
     // The key bar and F8 stay in force while the operation runs.
-    stay = Dispatch(kCustomerMenu, ShowMenu(TextCustomerMenuTitle, kCustomerMenuHelp));
+    stay = Dispatch(kCustomerMenu, ShowMenu(TextCustomerMenuTitle, help::kCustomerMenu));
     PopKeyBar();
   }
   ui::RestoreItemList();
@@ -167,7 +162,7 @@ void RunCustomerDataMenu() {
 void RunSoftwareMenu() {
   ui::NewItemList();
   AddItems(kSoftwareMenu);
-  while (Dispatch(kSoftwareMenu, ShowMenu(TextSoftwareMenuTitle, kSoftwareMenuHelp))) {
+  while (Dispatch(kSoftwareMenu, ShowMenu(TextSoftwareMenuTitle, help::kSoftwareMenu))) {
   }
   ui::RestoreItemList();
 }
@@ -182,7 +177,7 @@ void ShellEntry(std::string_view startup_keys, std::string_view notice) {
   const std::string version = GetMessage(TextProgrammerVersion);
   ui::WriteDesktop(0, ui::kScreenColumns - static_cast<int>(version.size()) - 1, version,
                    ui::attr::kTitleLine);
-  ui::SetExitHelpTopic(kExitConfirmationHelp);
+  ui::SetExitHelpTopic(help::kExitConfirmation);
   ui::SetStandardBindings([] { ShowHelp(); }, [] { ExitProgram(); });
   ui::RestoreStandardBindings();
   InstallFieldTypeHandlers();
@@ -200,7 +195,7 @@ void ShellEntry(std::string_view startup_keys, std::string_view notice) {
     ui::BindKey(key::kAlignment, RequestAlignment);
     ui::BindKey(key::kMemoryStatus, [] { MemoryStatusScreen(); });
     ui::BindKey(key::kRadioStatus, [] { RadioStatusScreen(); });
-    const int chosen = ShowMenu(TextInitialMenuTitle, kInitialMenuHelp, kInitialMenuCentreRow);
+    const int chosen = ShowMenu(TextInitialMenuTitle, help::kInitialMenu, kInitialMenuCentreRow);
     ui::PassKey(key::kAlignment);
     if (chosen >= 0) {
       Dispatch(kInitialMenu, chosen);
@@ -215,7 +210,7 @@ void ShellEntry(std::string_view startup_keys, std::string_view notice) {
 void ExitProgram() {
   SuspendHotKeys();
   ui::DisableKey(key::kExit);  // the flow must not enter itself
-  ui::PushHelpTopic(kExitFlowHelp);
+  ui::PushHelpTopic(help::kExitFlow);
   if (ShellDataModified() && AskYesNo(TextSaveChanges)) RunOperation(Operation::kWriteFile);
   CloseSetupSerialPort();
   if (ui::AskExitConfirmation()) ui::EndProgram(0);  // restores the terminal

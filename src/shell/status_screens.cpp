@@ -14,6 +14,7 @@
 #include "dialogs/dialogs.h"
 #include "link/radio_commands.h"
 #include "platform/system_info.h"
+#include "shell/help_topics.h"
 #include "shell/operations.h"
 #include "text/text_table.h"
 #include "ui/help.h"
@@ -27,7 +28,6 @@ namespace kvx {
 
 namespace {
 
-constexpr HelpTopic kEepromGaugeHelp = 334;
 
 struct StatusLine {
   int row;
@@ -42,10 +42,11 @@ std::string Printed(const char* format, Args... args) {
   return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(n, sizeof buffer - 1));
 }
 
-// The frame all status screens share: hot keys suspended, cursor kept, a
-// centred box that is closed with Esc.
-void ShowStatusBox(int rows, int columns, const std::vector<StatusLine>& lines,
+// The frame all status screens share: its help topic, hot keys suspended,
+// cursor kept, a centred box that is closed with Esc.
+void ShowStatusBox(HelpTopic topic, int rows, int columns, const std::vector<StatusLine>& lines,
                    const std::function<void(ui::WindowHandle)>& draw = {}) {
+  ui::PushHelpTopic(topic);
   SuspendHotKeys();
   ui::SaveCursor();
   ui::HideCursor();
@@ -71,6 +72,7 @@ void ShowStatusBox(int rows, int columns, const std::vector<StatusLine>& lines,
   ui::RestoreCursor();
   ui::RefreshScreen();
   ResumeHotKeys();
+  ui::PopHelpTopic();
 }
 
 }  // namespace
@@ -87,7 +89,7 @@ void MemoryStatusScreen() {
   const std::uint64_t continuous_free = std::max(figures.heap_free_bytes, figures.available_bytes);
   const char* heap_status = figures.heap_arena_bytes == 0 ? "Heap status: OK - empty heap"
                                                           : "Heap status: OK - heap is fine";
-  ShowStatusBox(15, 42,
+  ShowStatusBox(help::kMemoryStatus, 15, 42,
                 {{0, -1, GetMessage(TextMemoryStatusTitle)},
                  {2, 2, Printed("Conventional RAM size = %" PRIu64 " Bytes", figures.total_bytes)},
                  {4, 2, heap_status},
@@ -100,11 +102,10 @@ void MemoryStatusScreen() {
 }
 
 void EepromGauge() {
-  ui::PushHelpTopic(kEepromGaugeHelp);
   const int percent = EepromUsagePercent();
-  ShowStatusBox(11, 42, {{0, -1, GetMessage(TextMemoryStatusTitle)}, {8, -1, GetMessage(TextPressEsc)}},
+  ShowStatusBox(help::kEepromGauge, 11, 42,
+                {{0, -1, GetMessage(TextMemoryStatusTitle)}, {8, -1, GetMessage(TextPressEsc)}},
                 [percent](ui::WindowHandle w) { DrawPercentGauge(w, 2, 1, 0, 120, percent, 38, 100); });
-  ui::PopHelpTopic();
 }
 
 void RadioStatusScreen() {
@@ -117,14 +118,17 @@ void RadioStatusScreen() {
       [&] { return CmdReadBuildLabel(build_label); },
       [&] { return CmdReadApplicationPackage(package); },
   };
-  for (const auto& read : reads) {
-    if (Result r = read(); r != ResultOk) {
-      ShowMessage(MessageOf(r));
-      return;
+  {
+    RadioWaitScope waiting;
+    for (const auto& read : reads) {
+      if (Result r = read(); r != ResultOk) {
+        ShowMessage(MessageOf(r));
+        return;
+      }
     }
   }
   const std::string hardware_code(code.data(), strnlen(code.data(), kHardwareCodeLength));
-  ShowStatusBox(14, 46,
+  ShowStatusBox(help::kRadioStatus, 14, 46,
                 {{0, -1, "RADIO STATUS"},
                  {2, 2, "Software part number = " + part_number},
                  {4, 2, "Software build label = " + build_label},

@@ -160,9 +160,20 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
   std::unique_ptr<Terminal> t(new Terminal());
   t->impl_ = std::make_unique<Impl>();
   Impl& m = *t->impl_;
+  const char* term = std::getenv("TERM");
+  const std::string named = std::string("TERM=") + (term ? term : "");
+  constexpr const char* kAdvice = "; run it with TERM=xterm-256color (TERM=linux on the console)";
   m.screen = newterm(nullptr, stdout, stdin);
-  if (!m.screen) return fail("the terminal type (TERM) is unknown to terminfo");
+  if (!m.screen) return fail("the terminal type " + named + " is unknown to terminfo" + kAdvice);
   set_term(m.screen);
+  // A terminal that cannot move its cursor would show a blank screen.
+  const char* move = tigetstr(const_cast<char*>("cup"));
+  if (move == nullptr || move == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(m.screen);
+    m.screen = nullptr;
+    return fail("the terminal type " + named + " cannot show the programmer's screen" + kAdvice);
+  }
   m.active = true;
   set_escdelay(std::getenv("ESCDELAY") ? ESCDELAY : 25);
   raw();

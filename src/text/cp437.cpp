@@ -90,11 +90,11 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   return std::nullopt;
 }
 
-std::string Utf8ToCp437(std::string_view utf8) {
+std::string Utf8ToCp437(std::string_view utf8, char replacement) {
   std::string out;
   while (!utf8.empty()) {
     auto b = UnicodeToCp437(PopUtf8(utf8));
-    out.push_back(static_cast<char>(b ? *b : '?'));
+    out.push_back(b ? static_cast<char>(*b) : replacement);
   }
   return out;
 }

@@ -24,8 +24,9 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // The byte showing code point `c`, or nothing when code page 437 lacks it.
 // Plain ASCII maps to itself (so 0x18 is ↑ on screen but a typed ↑ is 0x18).
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
-// UTF-8 text to code page 437; characters the code page lacks become '?'.
-std::string Utf8ToCp437(std::string_view utf8);
+// UTF-8 text to code page 437; characters the code page lacks (and
+// malformed bytes) become `replacement`.
+std::string Utf8ToCp437(std::string_view utf8, char replacement = '?');
 
 // Decodes one UTF-8 character from the front of `text` and removes it;
 // malformed bytes give U+FFFD and consume one byte.

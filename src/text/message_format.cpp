@@ -1,5 +1,6 @@
 #include "text/message_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,6 +16,10 @@ std::string Printed(const char* format, auto value) {
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
+// Collects the lines of a box. A line that reaches a limit is broken at
+// its last blank, which is dropped; a word longer than a whole line is
+// broken after its last separator ('/' or '\\') that fits, or else at the
+// limit.
 class LineBuilder {
  public:
   explicit LineBuilder(const LineLimits& limits) : limits_(limits) {}
@@ -24,22 +29,32 @@ class LineBuilder {
   void EndLine() {
     if (!Full()) lines_.push_back(current_);
     current_.clear();
-    counted_ = 0;
+    unit_starts_.clear();
   }
 
   // One unit of text: an ordinary character or the whole expansion of a
   // directive, which counts as one towards the counted limit.
   void Put(std::string_view unit) {
-    if (limits_.max_counted_chars > 0 && counted_ >= limits_.max_counted_chars) EndLine();
+    bool first = true;
     for (char c : unit) {
       if (c == '\n') {
         EndLine();
         continue;
       }
-      if (static_cast<int>(current_.size()) >= limits_.max_line_width) EndLine();
+      const bool at_counted_limit = first && limits_.max_counted_chars > 0 &&
+                                    Counted() >= limits_.max_counted_chars;
+      if (at_counted_limit || static_cast<int>(current_.size()) >= limits_.max_line_width) {
+        if (c == ' ') {  // the break falls on a blank: it ends the line
+          EndLine();
+          first = false;
+          continue;
+        }
+        Break();
+      }
       current_ += c;
+      unit_starts_.push_back(first);
+      first = false;
     }
-    ++counted_;
   }
 
   std::vector<std::string> Finish() {
@@ -48,10 +63,35 @@ class LineBuilder {
   }
 
  private:
+  int Counted() const {
+    return static_cast<int>(std::count(unit_starts_.begin(), unit_starts_.end(), true));
+  }
+
+  // Ends the current line where it may be broken and keeps the rest (the
+  // start of the word that did not fit) for the next line.
+  void Break() {
+    std::size_t cut = current_.rfind(' ');
+    std::size_t rest = cut + 1;
+    if (cut == std::string::npos || current_.find_first_not_of(' ') > cut) {
+      // One word fills the line: after its last separator, or at the limit.
+      cut = current_.find_last_of("/\\");
+      cut = cut == std::string::npos || cut + 1 == current_.size() ? current_.size() : cut + 1;
+      rest = cut;
+    }
+    std::string carried = current_.substr(rest);
+    std::vector<bool> carried_starts(unit_starts_.begin() + static_cast<std::ptrdiff_t>(rest),
+                                     unit_starts_.end());
+    current_.resize(cut);
+    while (!current_.empty() && current_.back() == ' ') current_.pop_back();
+    EndLine();
+    current_ = std::move(carried);
+    unit_starts_ = std::move(carried_starts);
+  }
+
   const LineLimits& limits_;
   std::vector<std::string> lines_;
   std::string current_;
-  int counted_ = 0;
+  std::vector<bool> unit_starts_;  // per character of current_: the first of its unit
 };
 
 }  // namespace

@@ -38,6 +38,9 @@ std::string ButtonLabel(Result code, std::string_view fallback) {
   return label;
 }
 
+constexpr std::uint8_t kPointerRight = 0x10;  // ►
+constexpr std::uint8_t kPointerLeft = 0x11;   // ◄
+
 char Initial(const std::string& s) {
   for (char c : s)
     if (c != ' ') return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -84,9 +87,19 @@ int YesNoBox(std::string_view question, const YesNoOptions& options) {
   const int no_col = yes_col + static_cast<int>(yes.size()) + 2;
   bool on_yes = options.default_yes;
   int answer = -1;
+  // The button Enter takes is the only one in colour, between pointers;
+  // the other looks like the box's text.
+  auto draw_button = [&](int column, const std::string& text, bool selected) {
+    std::string shown = text;
+    if (selected) {
+      shown.front() = static_cast<char>(kPointerRight);
+      shown.back() = static_cast<char>(kPointerLeft);
+    }
+    WindowWrite(w, button_row, column, shown, selected ? attr::kSelected : attr::kWindow);
+  };
   while (answer < 0) {
-    WindowWrite(w, button_row, yes_col, yes, on_yes ? attr::kSelected : attr::kField);
-    WindowWrite(w, button_row, no_col, no, on_yes ? attr::kField : attr::kSelected);
+    draw_button(yes_col, yes, on_yes);
+    draw_button(no_col, no, !on_yes);
     const Event e = GetEvent();
     if (e.IsEscape()) {
       answer = 0;

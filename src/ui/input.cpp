@@ -21,6 +21,7 @@ std::optional<Event> NextRawEvent(std::int64_t deadline) {
     if (!s.look_ahead.empty()) {
       Event e = s.look_ahead.back();
       s.look_ahead.pop_back();
+      EndPassingNote();
       return e;
     }
     if (!s.backend) return Event::Key(key::kEscape);  // not started: nothing can ever arrive
@@ -29,9 +30,26 @@ std::optional<Event> NextRawEvent(std::int64_t deadline) {
     if (deadline >= 0) remaining = static_cast<int>(std::max<std::int64_t>(0, deadline - MonotonicMilliseconds()));
     int wait = remaining;
     if (s.idle) wait = wait < 0 ? s.idle_interval : std::min(wait, s.idle_interval);
+    bool note_due = false;  // the wait ends when the note's time is up
+    if (s.note_undo) {
+      const std::int64_t until = s.note_deadline - MonotonicMilliseconds();
+      const int left = static_cast<int>(std::max<std::int64_t>(0, until));
+      if (wait < 0 || left <= wait) {
+        wait = left;
+        note_due = true;
+      }
+    }
     const TerminalInput in = s.backend->ReadInput(wait);
+    if (in.kind == TerminalInput::Kind::Key || in.kind == TerminalInput::Kind::Character ||
+        in.kind == TerminalInput::Kind::Mouse) {
+      EndPassingNote();
+    }
     switch (in.kind) {
       case TerminalInput::Kind::None:
+        if (note_due) {
+          EndPassingNote();
+          continue;
+        }
         if (s.idle && wait != 0) {  // a mere look for input is not idle time
           IdleHook idle = s.idle;  // the hook may replace itself
           idle();
@@ -124,6 +142,21 @@ bool HasIdleHook() { return static_cast<bool>(S().idle); }
 IdleHook CurrentIdleHook() { return S().idle; }
 void SetIdleInterval(int ms) { S().idle_interval = std::clamp(ms, 1, 1000); }
 int IdleInterval() { return S().idle_interval; }
+
+void SetPassingNote(int ms, std::function<void()> undo) {
+  EndPassingNote();
+  S().note_deadline = MonotonicMilliseconds() + std::max(0, ms);
+  S().note_undo = std::move(undo);
+}
+
+void EndPassingNote() {
+  if (!S().note_undo) return;
+  const std::function<void()> undo = std::move(S().note_undo);
+  S().note_undo = nullptr;
+  undo();
+}
+
+bool PassingNoteShown() { return static_cast<bool>(S().note_undo); }
 
 void Beep() {
   if (S().backend) S().backend->Beep();

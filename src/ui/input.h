@@ -71,6 +71,13 @@ inline constexpr int kDefaultIdleIntervalMs = 55;  // one clock tick
 void SetIdleInterval(int ms);
 int IdleInterval();
 
+// A passing note on the screen: `undo` runs once, when the next event
+// arrives or `ms` have passed, whichever comes first (waits block no longer
+// than that). A new note ends the one before.
+void SetPassingNote(int ms, std::function<void()> undo);
+void EndPassingNote();
+bool PassingNoteShown();
+
 // The terminal bell.
 void Beep();
 

@@ -46,6 +46,7 @@ void ScriptedBackend::Present(const CellGrid& grid, const CursorState& cursor) {
   screen_ = grid;
   cursor_ = cursor;
   ++presents_;
+  if (on_present_) on_present_(grid);
 }
 
 TerminalInput ScriptedBackend::ReadInput(int timeout_ms) {

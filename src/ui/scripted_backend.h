@@ -33,6 +33,9 @@ class ScriptedBackend : public TerminalBackend {
   // Called whenever the script is empty and input is asked for; it may push
   // more input (e.g. after checking the screen).
   void OnEmpty(std::function<void(ScriptedBackend&)> f) { on_empty_ = std::move(f); }
+  // Called with every grid presented (to see what showed while no input
+  // was asked for, e.g. during a long wait for the radio).
+  void OnPresent(std::function<void(const CellGrid&)> f) { on_present_ = std::move(f); }
 
   void Present(const CellGrid& grid, const CursorState& cursor) override;
   TerminalInput ReadInput(int timeout_ms) override;
@@ -53,6 +56,7 @@ class ScriptedBackend : public TerminalBackend {
  private:
   std::deque<TerminalInput> script_;
   std::function<void(ScriptedBackend&)> on_empty_;
+  std::function<void(const CellGrid&)> on_present_;
   CellGrid screen_;
   CursorState cursor_;
   static constexpr int kDryTimeoutLimit = 1000;

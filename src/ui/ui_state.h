@@ -51,6 +51,8 @@ struct State {
   std::vector<Event> look_ahead;
   IdleHook idle;
   int idle_interval = kDefaultIdleIntervalMs;
+  std::function<void()> note_undo;  // a passing note is shown
+  std::int64_t note_deadline = 0;   // monotonic ms
 
   int help_topic = -1;
   std::vector<int> help_stack;

@@ -106,6 +106,29 @@ TEST_F(ProgrammerTest, CommandLineReadsTheFileThenDownloads) {
   EXPECT_TRUE(s->WaitForText("F8-STATUS")) << s->ScreenText();
 }
 
+TEST_F(ProgrammerTest, NamesTypedOnTheScreenAreUtf8OnDisk) {
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", box_.work_dir() + "/X.DPC");
+  auto s = Start({"X"});  // read X.DPC: the menu then offers Write file
+  ASSERT_TRUE(s->WaitForText("Write file")) << s->ScreenText();
+  s->Settle(50);
+  s->Type("W");
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Enter destination file:")) << s->ScreenText();
+  s->Type("T\u00DCV");  // TÜV
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Description of data file:")) << s->ScreenText();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextGone("Description of data file:")) << s->ScreenText();
+  // The file list shows the name as it is.
+  s->Settle(50);
+  s->Type("R");
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Enter source file:")) << s->ScreenText();
+  s->Press(Key::kF2);
+  EXPECT_TRUE(s->WaitForText("T\u00DCV.DPC")) << s->ScreenText();
+  EXPECT_TRUE(std::filesystem::exists(box_.work_dir() + "/T\u00DCV.DPC"));
+}
+
 TEST_F(ProgrammerTest, ThreeArgumentsGiveTheUsage) {
   auto s = Start({"a", "b", "c"});
   EXPECT_EQ(s->WaitForExit(), 2);
@@ -202,8 +225,11 @@ TEST_F(ProgrammerTest, StartUpNoticeShowsTheDeviceAsWritten) {
 TEST_F(ProgrammerTest, RadioStatusWithoutRadioShowsTheError) {
   auto s = StartAtInitialMenu();
   s->Alt('r');
+  // A second without an answer says why nothing happens.
+  EXPECT_TRUE(s->WaitForText("Waiting for the radio...", 3000)) << s->ScreenText();
   // The first identity read times out; its error is shown, no status box.
   ASSERT_TRUE(s->WaitForText("Press Esc to continue", 30000)) << s->ScreenText();
+  EXPECT_FALSE(s->ScreenContains("Waiting for the radio..."));
   EXPECT_FALSE(s->ScreenContains("RADIO STATUS"));
   s->Press(Key::kEscape);
   EXPECT_TRUE(s->WaitForTextGone("Press Esc to continue")) << s->ScreenText();
@@ -233,6 +259,20 @@ TEST_F(ProgrammerTest, F1AtTheReadFilePromptShowsItsHelp) {
   s->Press(Key::kEscape);
   EXPECT_TRUE(s->WaitForTextGone("Type the name of the customer data file to read")) << s->ScreenText();
   EXPECT_TRUE(s->WaitForText("Enter source file:")) << s->ScreenText();
+}
+
+TEST_F(ProgrammerTest, F1OnTheSetupFormShowsItsHelp) {
+  auto s = StartAtInitialMenu();
+  s->Type("S");
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Printer port")) << s->ScreenText();
+  s->Settle(50);
+  s->Press(Key::kF1);
+  ASSERT_TRUE(s->WaitForText("The printer and the serial port of the programmer.")) << s->ScreenText();
+  EXPECT_FALSE(s->ScreenContains("There is no help"));
+  s->Press(Key::kEscape);
+  EXPECT_TRUE(s->WaitForTextGone("The printer and the serial port")) << s->ScreenText();
+  EXPECT_TRUE(s->WaitForText("Printer port")) << s->ScreenText();
 }
 
 TEST_F(ProgrammerTest, UnavailableItemSaysSo) {
@@ -271,6 +311,19 @@ TEST(ProgrammerStartup, AMessageFileThatIsAFifoEndsWithStatusOne) {
   PtySession s(SessionOptions::In(box, kProgram));
   EXPECT_EQ(s.WaitForExit(), 1);
   EXPECT_NE(s.Output().find("(a FIFO, not a regular file)"), std::string::npos) << s.Output();
+}
+
+TEST(ProgrammerStartup, ATerminalThatCannotShowTheScreenSaysSo) {
+  ProgramSandbox box(KVX_BIN_DIR);
+  ASSERT_FALSE(box.Install(kProgram).empty());
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    SessionOptions options = SessionOptions::In(box, kProgram);
+    options.env = {{"TERM", term}};
+    PtySession s(options);
+    EXPECT_EQ(s.WaitForExit(), 1) << term;
+    EXPECT_NE(s.Output().find(std::string("TERM=") + term), std::string::npos) << s.Output();
+    EXPECT_NE(s.Output().find("run it with TERM=xterm-256color"), std::string::npos) << s.Output();
+  }
 }
 
 TEST(ProgrammerStartup, HelpAndVersion) {

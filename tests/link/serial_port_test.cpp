@@ -520,21 +520,36 @@ TEST_F(SerialLineTest, ClosedPortCanBeOpenedAgainByAnOrdinaryUser) {
   EXPECT_EQ(OpenAsUser(slave_).first, SerialOpenError::kInUse) << "exclusive again after a reset";
 }
 
-TEST(SerialDeviceOpen, PermissionDeniedNamesGroupModeAndHowToJoin) {
+TEST(SerialDeviceOpen, PermissionDeniedAdvisesWhatCanWork) {
+  // Joining the group helps only when the group may read and write the
+  // device. Without root the owner bits are cleared, so that the owner
+  // (this test) is refused too.
+  const bool root = geteuid() == 0;
+  struct Case {
+    mode_t mode;
+    bool group_helps;
+  };
+  const Case cases[] = {
+      {root ? 0660u : 0060u, true},
+      {root ? 0600u : 0000u, false},
+      {root ? 0640u : 0040u, false},  // the group may only read
+  };
   const test::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
   chmod(dir.path().c_str(), 0755);
   const std::string path = dir / "ttyFAKE";
   std::ofstream(path).put('x');
-  chmod(path.c_str(), 0600);
-  if (geteuid() != 0) chmod(path.c_str(), 0);
-  const auto [error, text] = OpenAsUser(path);
-  EXPECT_EQ(error, SerialOpenError::kPermission) << text;
-  EXPECT_NE(text.find(path), std::string::npos) << text;
-  EXPECT_NE(text.find("belongs to group "), std::string::npos) << text;
-  EXPECT_NE(text.find("(mode -"), std::string::npos) << text;
-  EXPECT_NE(text.find("usermod -aG"), std::string::npos) << text;
-  EXPECT_NE(text.find("log out and in again"), std::string::npos) << text;
+  for (const Case& c : cases) {
+    chmod(path.c_str(), c.mode);
+    const auto [error, text] = OpenAsUser(path);
+    EXPECT_EQ(error, SerialOpenError::kPermission) << text;
+    EXPECT_NE(text.find(path + (c.group_helps ? " belongs to group " : " (mode -")), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("usermod -aG") != std::string::npos, c.group_helps) << text;
+    EXPECT_EQ(text.find("log out and in again") != std::string::npos, c.group_helps) << text;
+    EXPECT_EQ(text.find("only by its owner") != std::string::npos, !c.group_helps) << text;
+    EXPECT_EQ(text.find("udev rule") != std::string::npos, !c.group_helps) << text;
+  }
 }
 
 TEST(SerialDeviceOpen, AFileThatIsNoTerminalIsRefused) {

@@ -193,6 +193,37 @@ TEST_F(DialogTest, EnterTextAcceptsOrLeaves) {
   EXPECT_EQ(term_.reads(), reads);
 }
 
+TEST_F(DialogTest, TypingAfterAPrefilledDirectoryAddsToIt) {
+  struct Case {
+    const char* initial;
+    const char* expected;
+  };
+  for (const Case c : {Case{"sub/", "sub/B"}, Case{"C:\\data\\", "C:\\data\\B"},
+                       Case{"sub/A.DPC", "B"}, Case{"", "B"}}) {
+    std::string name;
+    term_.Type("B");
+    term_.Key(key::kEnter);
+    EXPECT_EQ(EnterText(38, c.initial, 64, "", name), 0);
+    EXPECT_EQ(name, c.expected) << c.initial;
+  }
+}
+
+TEST_F(DialogTest, AQuestionShowsALongPathWhole) {
+  const std::string path = "/home/technician/radio-fleets/fire-brigade-north/2024/spring/"
+                           "handhelds/FLEET01.DPC";
+  bool first = false, second = false;
+  WhenWaiting(
+      [&](const ui::CellGrid& g) {
+        // Too long for one line: broken after a separator, never cut off.
+        first = g.Contains(" /home/technician/radio-fleets/fire-brigade-north/2024/spring/handhelds/ ");
+        second = g.Contains(" FLEET01.DPC ? ");
+      },
+      [](ui::ScriptedBackend& t) { t.Type("n"); });
+  EXPECT_FALSE(AskYesNoPlain("Delete file  " + path + " ?"));
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+}
+
 TEST_F(DialogTest, EnterTextFieldSize) {
   struct Case {
     int length;
@@ -231,7 +262,8 @@ TEST_F(DialogTest, F2OffersTheListAndKeyBarIsRestored) {
               [](ui::ScriptedBackend& t) { t.Key(key::kEnter); });
   EXPECT_EQ(EnterTextWithKeyBar(789, 12, 280, 35, "", 64, "", name, 2, PickFleet, "*.DPC"), 0);
   EXPECT_EQ(name, "/data/FLEET01.DPC");
-  EXPECT_EQ(ui::Screen().RowText(24), TextTableEntry(276));
+  // Shown at once, not only with whatever is drawn next.
+  EXPECT_EQ(term_.screen().RowText(24), TextTableEntry(276));
   EXPECT_EQ(KeyBarDepth(), 1);
   EXPECT_TRUE(bar_shown);
   PopKeyBar();

@@ -246,6 +246,105 @@ TEST_F(FileCommands, DeleteAsksWithTheNameAndDeletes) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "GONE.DPC"));
 }
 
+// Runs the test in another working directory and goes back afterwards.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() { std::filesystem::current_path(before_); }
+
+ private:
+  std::filesystem::path before_;
+};
+
+TEST_F(FileCommands, DeleteAddsTheTypedNameToThePrefilledDirectory) {
+  InDirectory here(dir_.path());
+  const std::string real = std::filesystem::current_path().string();
+  std::filesystem::create_directory("sub");
+  ASSERT_EQ(WriteCustomerDataFile("sub/B.DPC", "in sub"), ResultOk);
+  ASSERT_EQ(WriteCustomerDataFile("B.DPC", "here"), ResultOk);
+  SetCurrentFileName("sub/A.DPC");
+  Then([](auto& t) { t.Type("B"); t.Key(key::kEnter); });
+  Then([](auto& t) { t.Type("Y"); });
+  Run(&DeleteFileCommand);
+  ASSERT_GE(seen_.size(), 2u);
+  EXPECT_TRUE(ScreenHas(seen_[0], "sub/")) << "the entry starts from the current file's directory";
+  EXPECT_TRUE(ScreenHas(seen_[1], "Delete file  " + real + "/sub/B.DPC ?"));
+  EXPECT_FALSE(std::filesystem::exists("sub/B.DPC"));
+  EXPECT_TRUE(std::filesystem::exists("B.DPC"));
+}
+
+TEST_F(FileCommands, WriteQuestionsNameTheFullPath) {
+  InDirectory here(dir_.path());
+  const std::string real = std::filesystem::current_path().string();
+  ASSERT_EQ(WriteCustomerDataFile("OLD.DPC", "Old"), ResultOk);
+  Then([](auto& t) { t.Type("old"); t.Key(key::kEnter); });
+  Then([](auto& t) { t.Type("N"); });
+  Then([](auto& t) { t.Type("new/F"); t.Key(key::kEnter); });
+  Then([](auto& t) { t.Key(key::kEscape); });  // the warning
+  Then([](auto& t) { t.Type("N"); });
+  Then([](auto& t) { t.Key(key::kEscape); });
+  Run(&WriteFileCommand);
+  ASSERT_GE(seen_.size(), 5u);
+  EXPECT_TRUE(ScreenHas(seen_[1], real + "/OLD.DPC"));
+  EXPECT_TRUE(ScreenHas(seen_[1], "File exists, overwrite ?"));
+  EXPECT_TRUE(ScreenHas(seen_[4], real + "/new"));
+  EXPECT_TRUE(ScreenHas(seen_[4], "Do you want to create this directory?"));
+  EXPECT_FALSE(std::filesystem::exists("new"));
+}
+
+TEST_F(FileCommands, TheF2ListWithNothingTypedNamesTheCurrentDirectory) {
+  InDirectory here(dir_.path());
+  ASSERT_EQ(WriteCustomerDataFile("ALPHA.DPC", "First"), ResultOk);
+  TheCustomerData().SetDataModifiedFlag(false);
+  Then([](auto& t) { t.Key(key::kF2); });
+  Then([](auto& t) { t.Keys({key::kEscape, key::kEscape}); });
+  Run(&ReadFileCommand);
+  ASSERT_GE(seen_.size(), 2u);
+  EXPECT_TRUE(ScreenHas(seen_[1], "DIRECTORY:" + std::filesystem::current_path().string()));
+  EXPECT_FALSE(ScreenHas(seen_[1], "DIRECTORY:."));
+}
+
+// Names on disk are UTF-8; the screen and the keyboard speak code page 437.
+TEST_F(FileCommands, WriteCreatesTheNameInUtf8) {
+  Then([&](auto& t) { t.Type(dir_.path() + "/T\x9AV"); t.Key(key::kEnter); });  // TÜV
+  Then([](auto& t) { t.Type("x"); t.Key(key::kEnter); });
+  Run(&WriteFileCommand);
+  EXPECT_EQ(test::DirectoryNames(dir_.path()), std::vector<std::string>{"T\xC3\x9CV.DPC"});
+  EXPECT_EQ(CurrentFileName(), dir_ / "T\xC3\x9CV.DPC");
+}
+
+TEST_F(FileCommands, ReadFindsAUtf8NameTypedOnTheScreen) {
+  ASSERT_EQ(WriteCustomerDataFile(dir_ / "T\xC3\x9CV.DPC", "umlaut"), ResultOk);
+  ClearCustomerData();
+  Then([&](auto& t) { t.Type(dir_.path() + "/T\x9AV"); t.Key(key::kEnter); });
+  Run(&ReadFileCommand);
+  EXPECT_TRUE(DataLoadedFlag());
+  EXPECT_EQ(CurrentFileName(), dir_ / "T\xC3\x9CV.DPC");
+}
+
+TEST_F(FileCommands, TheF2ListShowsUtf8NamesAndKeepsTheRealName) {
+  // Ü is in code page 437; Ł is not, and is shown as a replacement.
+  ASSERT_EQ(WriteCustomerDataFile(dir_ / "T\xC3\x9CV.DPC", "umlaut"), ResultOk);
+  ASSERT_EQ(WriteCustomerDataFile(dir_ / "T\xC5\x81V.DPC", "stroke"), ResultOk);
+  // Eight characters, sixteen bytes: the 8.3 rules count characters.
+  const std::string aou = "\xC3\x84\xC3\x96\xC3\x9C";  // ÄÖÜ
+  ASSERT_EQ(WriteCustomerDataFile(dir_ / (aou + aou + "\xC3\x84\xC3\x96.DPC"), "eight"), ResultOk);
+  ClearCustomerData();
+  Then([&](auto& t) { t.Type(dir_.path() + "/"); t.Key(key::kF2); });
+  Then([](auto& t) { t.Keys({key::kDown, key::kEnter}); });
+  Then([](auto& t) { t.Key(key::kEnter); });
+  Run(&ReadFileCommand);
+  ASSERT_GE(seen_.size(), 3u);
+  EXPECT_TRUE(ScreenHas(seen_[1], "T\x9AV.DPC") && ScreenHas(seen_[1], "umlaut"));
+  EXPECT_TRUE(ScreenHas(seen_[1], "T?V.DPC") && ScreenHas(seen_[1], "stroke"));
+  EXPECT_TRUE(ScreenHas(seen_[1], "\x8E\x99\x9A\x8E\x99\x9A\x8E\x99.DPC"));
+  EXPECT_TRUE(ScreenHas(seen_[2], dir_.path() + "/T?V.DPC")) << "the entry shows the name";
+  EXPECT_TRUE(DataLoadedFlag());
+  EXPECT_EQ(CurrentFileName(), dir_ / "T\xC5\x81V.DPC");
+}
+
 TEST_F(FileCommands, SetupScreenStoresThePrinterAndWritesTheFile) {
   TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 0;
   TheSetupRecord().bytes[0] = 0x5A;  // not interpreted: kept

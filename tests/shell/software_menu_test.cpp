@@ -9,9 +9,15 @@
 #include <iterator>
 
 #include "dialogs/dialog_transfer_user.h"
+#include "dialogs/dialogs.h"
+#include "shell/help_topics.h"
+#include "shell/operations.h"
+#include "shell/status_screens.h"
+#include "text/text_table.h"
 #include "text/message_file.h"
 #include "transfer/software_transfer.h"
 #include "transfer_fixture.h"
+#include "ui/input.h"
 #include "ui/interface.h"
 #include "ui/keys.h"
 #include "ui/scripted_backend.h"
@@ -113,6 +119,98 @@ TEST_F(SoftwareMenuTest, UploadAndDownloadLeaveFifosAlone) {
   EXPECT_GE(screens_.size(), 2u) << "the entry is offered again";
   EXPECT_TRUE(radio_.Commands().empty());
   EXPECT_TRUE(std::filesystem::is_fifo((work_ / "pipe")));
+}
+
+std::uint32_t TwentyMillisecondTicks() {
+  return static_cast<std::uint32_t>(MonotonicMilliseconds() / 20);
+}
+
+TEST_F(SoftwareMenuTest, ALongWaitForTheRadioSaysSoUnderTheCurrentKeyBar) {
+  // Eleven tries of 10 ticks of 20 ms: about two seconds without an answer.
+  SetTickSource(TwentyMillisecondTicks);
+  SetLinkTickMilliseconds(20);
+  StartRadio(sim::DefaultRadioState(), {"--silent"});
+  PushKeyBar(276);  // the menu's bar
+  std::vector<std::string> bars_with_notice;
+  terminal_.OnPresent([&](const ui::CellGrid& g) {
+    if (g.Contains("Waiting for the radio...")) bars_with_notice.push_back(g.RowText(24));
+  });
+  terminal_.Type("SW.DPS");
+  terminal_.Key(ui::key::kEnter);
+  RunOperation(Operation::kUploadSoftware);
+  terminal_.OnPresent({});
+  ASSERT_FALSE(bars_with_notice.empty()) << "no notice while the radio was silent";
+  for (const std::string& bar : bars_with_notice) EXPECT_EQ(bar, TextTableEntry(276));
+  ASSERT_FALSE(screens_.empty());
+  EXPECT_TRUE(SomeScreenHas("The radio does not answer")) << screens_.back();
+  EXPECT_FALSE(SomeScreenHas("Waiting for the radio...")) << "the failure's box replaces the notice";
+  EXPECT_FALSE(ui::Screen().Contains("Waiting for the radio..."));
+  PopKeyBar();
+}
+
+TEST_F(SoftwareMenuTest, AQuickRadioShowsNoNotice) {
+  StartRadio(sim::DefaultRadioState());
+  bool notice = false;
+  terminal_.OnPresent([&](const ui::CellGrid& g) { notice = notice || g.Contains("Waiting for the radio"); });
+  RunOperation(Operation::kReadVersion);
+  terminal_.OnPresent({});
+  EXPECT_TRUE(SomeScreenHas("KVX40-0412B")) << "the version box";
+  EXPECT_FALSE(notice);
+}
+
+TEST_F(SoftwareMenuTest, TheVersionAndRadioStatusBoxesHaveTheirHelp) {
+  ASSERT_TRUE(OpenHelpFile(std::string(KVX_BIN_DIR) + "/pcwhelp.hlp").ok());
+  ui::BindKey(ui::key::kHelp, [] { ShowHelp(); });
+  StartRadio(sim::DefaultRadioState());
+  struct Case {
+    void (*run)();
+    const char* box;
+    HelpTopic topic;
+  };
+  const Case cases[] = {
+      {[] { RunOperation(Operation::kReadVersion); }, "KVX40-0412B", help::kReadVersion},
+      {RadioStatusScreen, "RADIO STATUS", help::kRadioStatus},
+  };
+  for (const Case& c : cases) {
+    screens_.clear();
+    terminal_.OnEmpty([this](ui::ScriptedBackend& t) {
+      screens_.push_back(ui::Screen().ToUtf8());
+      // In the box: F1 first, then Esc from the help and from the box.
+      if (screens_.size() == 1) t.Key(ui::key::kHelp);
+      else t.Key(ui::key::kEscape);
+    });
+    c.run();
+    ASSERT_GE(screens_.size(), 2u) << c.box;
+    EXPECT_NE(screens_[0].find(c.box), std::string::npos) << screens_[0];
+    const std::string text = HelpTopicText(c.topic);
+    EXPECT_NE(screens_[1].find(text.substr(0, text.find('\n'))), std::string::npos) << screens_[1];
+  }
+  CloseHelpFile();
+}
+
+TEST_F(SoftwareMenuTest, ASuccessfulUploadSaysSoOnTheKeyBarRow) {
+  StartRadio(sim::DefaultRadioState());
+  PushKeyBar(276);
+  terminal_.Type("NEW.DPS");
+  terminal_.Key(ui::key::kEnter);
+  UploadSoftwareCommand();
+  EXPECT_EQ(terminal_.beeps(), 1);
+  EXPECT_NE(ui::Screen().RowText(24).find("The transfer is complete."), std::string::npos)
+      << ui::Screen().RowText(24);
+  // A key pushed or popped meanwhile waits behind the note; the next key
+  // ends the note and shows the bar as it now stands.
+  PushKeyBar(275);
+  EXPECT_NE(ui::Screen().RowText(24).find("The transfer is complete."), std::string::npos);
+  terminal_.OnEmpty({});
+  terminal_.Type("x");
+  (void)ui::GetEvent();
+  EXPECT_EQ(ui::Screen().RowText(24), TextTableEntry(275));
+  PopKeyBar();
+  // Without a key the note goes when its time is up.
+  ShowKeyBarNote(MessageOf(MsgTransferComplete));
+  EXPECT_EQ(ui::GetEventWithin(kKeyBarNoteMs + 1000), std::nullopt);
+  EXPECT_EQ(ui::Screen().RowText(24), TextTableEntry(276));
+  PopKeyBar();
 }
 
 }  // namespace

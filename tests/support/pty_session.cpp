@@ -227,7 +227,11 @@ PtySession::PtySession(SessionOptions options) : options_(std::move(options)) {
   for (const char* name : {"PATH", "TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
   }
-  for (const auto& [k, v] : options_.env) env.push_back(k + "=" + v);
+  // A variable given replaces the default of the same name (TERM=dumb).
+  for (const auto& [k, v] : options_.env) {
+    std::erase_if(env, [&k](const std::string& e) { return e.starts_with(k + "="); });
+    env.push_back(k + "=" + v);
+  }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

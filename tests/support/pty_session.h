@@ -79,7 +79,7 @@ struct SessionOptions {
   std::string home = {};                // HOME (empty: the working directory)
   int rows = 25;
   int columns = 80;
-  std::vector<std::pair<std::string, std::string>> env = {};  // added to TERM, LANG, HOME, PATH
+  std::vector<std::pair<std::string, std::string>> env = {};  // added to TERM, LANG, HOME, PATH; replaces them
 };
 
 inline constexpr int kDefaultWaitMs = 10000;

@@ -4,16 +4,17 @@
 #include <string>
 
 #include "dialogs/error_help.h"
+#include "shell/help_topics.h"
 #include "test_files.h"
 #include "text/message_file.h"
 
 namespace kvx {
 namespace {
 
-// Topics the screens set: menus, entries, status boxes, alignment pages
-// and sensor screens, the Goto menu, the exit question and flow.
-constexpr HelpTopic ScreenTopics[] = {2,  5,  6,  10, 11, 12, 13, 14, 16, 17,  18,  20,  21,  22,
-                                      23, 24, 25, 26, 27, 28, 57, 334, 344, 362, 363};
+// Topics the alignment pages, sensor screens and the Goto menu set; the
+// shell's are in shell/help_topics.h.
+constexpr HelpTopic OtherScreenTopics[] = {11, 12, 13, 14, 16, 17, 18, 20, 21,
+                                           22, 23, 24, 25, 26, 27, 28, 57, 344};
 // Topics of the error codes' message boxes.
 constexpr HelpTopic ErrorTopics[] = {
     9,   361, 49,  50,  339, 340, 341, 342, 343, 97,  146, 166, 167, 168, 169, 234, 235, 236,
@@ -47,7 +48,8 @@ void ExpectUsefulHelp(HelpTopic topic) {
 }
 
 TEST_F(ShippedHelpFile, EveryTopicUsedHasUsefulText) {
-  for (HelpTopic topic : ScreenTopics) ExpectUsefulHelp(topic);
+  for (HelpTopic topic : help::kShellTopics) ExpectUsefulHelp(topic);
+  for (HelpTopic topic : OtherScreenTopics) ExpectUsefulHelp(topic);
   for (HelpTopic topic : ErrorTopics) ExpectUsefulHelp(topic);
 }
 
@@ -60,12 +62,24 @@ TEST_F(ShippedHelpFile, EveryPairOfTheErrorHelpTableIsCovered) {
 }
 
 TEST_F(ShippedHelpFile, TopicsOfTheHelpTextsAreTheUsedOnes) {
-  std::set<HelpTopic> used(std::begin(ScreenTopics), std::end(ScreenTopics));
+  std::set<HelpTopic> used(std::begin(help::kShellTopics), std::end(help::kShellTopics));
+  used.insert(std::begin(OtherScreenTopics), std::end(OtherScreenTopics));
   used.insert(std::begin(ErrorTopics), std::end(ErrorTopics));
   for (int topic = 0; topic < 1000; ++topic)
     if (HasHelpTopic(static_cast<HelpTopic>(topic))) {
       EXPECT_EQ(used.count(static_cast<HelpTopic>(topic)), 1u) << "help for unused topic " << topic;
     }
+}
+
+TEST_F(ShippedHelpFile, MenuHelpPromisesOnlyWhatTheScreensOffer) {
+  // The Setup screen holds the two ports; editing and printing are not
+  // there yet.
+  const std::string initial = HelpTopicText(help::kInitialMenu);
+  for (const char* promise : {"baud", "tone table", "edit", "print,", "print "}) {
+    EXPECT_EQ(initial.find(promise), std::string::npos) << promise << "\n" << initial;
+  }
+  EXPECT_EQ(HelpTopicText(help::kSetup).find("baud"), std::string::npos);
+  EXPECT_NE(HelpTopicText(help::kCustomerMenu).find("not available"), std::string::npos);
 }
 
 TEST_F(ShippedHelpFile, MissingTopicSaysSo) {

@@ -80,5 +80,32 @@ TEST(MessageFormat, LineLimits) {
   EXPECT_EQ(message[0].size(), 74u);
 }
 
+TEST(MessageFormat, LongLinesBreakAtBlanks) {
+  const LineLimits narrow{10, 0, 10};
+  const LineLimits counted{10, 10, 74};
+  struct Case {
+    const char* text;
+    std::vector<MessageArg> args;
+    const LineLimits& limits;
+    Lines lines;
+  };
+  const std::vector<Case> cases = {
+      {"try it again later", {}, narrow, {"try it", "again", "later"}},
+      {"abcdefghij klm", {}, narrow, {"abcdefghij", "klm"}},  // the break falls on the blank
+      {"a ceo-run", {}, narrow, {"a ceo-run"}},
+      {"see ceo-rerun", {}, narrow, {"see", "ceo-rerun"}},
+      {"x abcdefghijklm", {}, narrow, {"x", "abcdefghij", "klm"}},  // too long for any line
+      {"in /dev/serial/by-id", {}, narrow, {"in", "/dev/", "serial/", "by-id"}},
+      {"open %s now", {"/dev/ttyUSB0"}, narrow, {"open", "/dev/", "ttyUSB0", "now"}},
+      // Counted: a directive is one character however long its text.
+      {"%d %d %d %d", {11111, 22222, 3, 4}, counted, {"11111 22222 3 4"}},
+      {"abcd efghijk", {}, counted, {"abcd", "efghijk"}},
+      {"  indented", {}, narrow, {"  indented"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatMessageLines(c.text, c.args, c.limits), c.lines) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kvx

@@ -31,7 +31,8 @@ constexpr Result UsedCodes[] = {
     // The interface library's own.
     ErrMessageFileMissing, ErrMessageFileUnreadable, ErrMessageFileVersion, ErrHelpFileMissing,
     ErrHelpFileUnreadable, ErrHelpFileVersion, MsgExitQuestion, MsgNoHelpForTopic, MsgNoHelpFile,
-    MsgTerminalTooSmall, MsgHelpTitle, MsgYes, MsgNo, MsgFeatureNotAvailable, MsgNoHelpForScreen};
+    MsgTerminalTooSmall, MsgHelpTitle, MsgYes, MsgNo, MsgFeatureNotAvailable, MsgNoHelpForScreen,
+    MsgWaitingForRadio, MsgTransferComplete};
 
 // Validation failures title a menu: one short line without directives.
 constexpr Result ValidationCodes[] = {

@@ -43,6 +43,36 @@ TEST_F(Dialogs, YesNoShowsTheQuestionAndCleansUp) {
   EXPECT_EQ(Screen(), before);
 }
 
+TEST_F(Dialogs, TheButtonEnterTakesStandsOut) {
+  // Only the highlighted button is in colour and between pointers, whichever
+  // it is; the other looks like the question's text.
+  const std::string selected_no = "\x10No\x11";
+  const std::string selected_yes = "\x10Yes\x11";
+  for (bool default_yes : {false, true}) {
+    Attribute yes_attr = 0, no_attr = 0, text_attr = 0;
+    bool marked = false, unmarked = false;
+    term.OnEmpty([&](ScriptedBackend& t) {
+      const CellGrid& g = t.screen();
+      for (int r = 0; r < kScreenRows; ++r) {
+        const std::string row = g.RowText(r);
+        if (auto c = row.find("Delete?"); c != std::string::npos) text_attr = g.at(r, static_cast<int>(c)).attr;
+        const auto yes = row.find("Yes"), no = row.find("No");
+        if (yes == std::string::npos || no == std::string::npos) continue;
+        yes_attr = g.at(r, static_cast<int>(yes)).attr;
+        no_attr = g.at(r, static_cast<int>(no)).attr;
+        marked = row.find(default_yes ? selected_yes : selected_no) != std::string::npos;
+        unmarked = row.find(default_yes ? " No " : " Yes ") != std::string::npos;
+      }
+      t.Keys({key::kEscape});
+    });
+    YesNoBox("Delete?", {.default_yes = default_yes});
+    EXPECT_TRUE(marked) << default_yes;
+    EXPECT_TRUE(unmarked) << default_yes;
+    EXPECT_EQ(default_yes ? yes_attr : no_attr, attr::kSelected) << default_yes;
+    EXPECT_EQ(default_yes ? no_attr : yes_attr, text_attr) << default_yes;
+  }
+}
+
 TEST_F(Dialogs, ExitQuestionUsesItsHelpTopic) {
   SetExitHelpTopic(362);
   int topic = -2;
