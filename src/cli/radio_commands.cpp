@@ -623,7 +623,9 @@ const char* CliRadioOptionsHelp() {
          "  --description TEXT       read: description stored in the file\n"
          "exit status of the radio commands: 0 done, 1 failed, 2 bad command line,\n"
          "3 stopped at a question (give --yes to go on), 4 the radio's data differ\n"
-         "from the file (verify, and the read-back after write)\n";
+         "from the file (verify, and the read-back after write), 130/143/129 stopped\n"
+         "by SIGINT/SIGTERM/SIGHUP (the exchange is finished safely and the state told;\n"
+         "a second signal ends at once)\n";
 }
 
 int CliRadioInfo(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, InfoBody); }
