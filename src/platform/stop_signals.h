@@ -27,7 +27,8 @@ bool StopPending();
 // finishes the transfer safely) run as usual.
 void TakeStop();
 // For waits for input to poll beside their own descriptor: readable once a
-// stop is pending; -1 when no stop can come (none installed, taken or deferred).
+// stop is pending; -1 while no stop may end a wait (none installed, taken,
+// or deferred).
 int StopWakeDescriptor();
 
 // While one is alive, a stop is not pending: an exchange that must complete
