@@ -146,6 +146,12 @@ int RunDump(std::span<const std::string_view> args, CliContext& context) {
          ", \"channel\": " + std::to_string(image.ChannelBlockSize()) +
          ", \"search_group\": " + std::to_string(image.SearchGroupBlockSize()) +
          ", \"descriptor_table\": " + std::to_string(image.GroupBytes(kGroupDescriptorTable).size()) + "},\n";
+  const std::vector<std::string> disagreements = CountDisagreements(image);
+  out += "  \"disagreements\": [";
+  for (std::size_t k = 0; k < disagreements.size(); ++k) {
+    out += (k == 0 ? "" : ", ") + JsonString(disagreements[k]);
+  }
+  out += "],\n";
   out += "  \"hardware_code\": " + HardwareCodeJson(image) + ",\n";
   out += "  \"parameters\": [";
   bool first = true;
@@ -162,6 +168,10 @@ int RunDump(std::span<const std::string_view> args, CliContext& context) {
   });
   out += "\n  ]\n}\n";
   std::fputs(out.c_str(), context.out);
+  // The data are listed as they are; that they are damaged is said too.
+  for (const std::string& d : disagreements) {
+    std::fprintf(context.err, "kvx40-cli: %s: %s\n", path.c_str(), d.c_str());
+  }
   return kExitOk;
 }
 
@@ -226,7 +236,11 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   std::string description;
   if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
   CustomerDataImage& image = TheCustomerData();
-  auto shape = ShapeOf(image, e.p, e.i1, e.i2, e.i3);
+  // An element beyond a count may be one that the write creates (a channel,
+  // search group or status entry): the write decides, and afterwards the
+  // element must be there.
+  const bool held = ShapeOf(image, e.p, e.i1, e.i2, e.i3).has_value();
+  auto shape = held ? ShapeOf(image, e.p, e.i1, e.i2, e.i3) : ShapeForWrite(e.p, e.i1, e.i2);
   if (!shape) return FailText(context, ElementText(e) + " is not in this customer data");
   if (shape->kind == ValueKind::kHardwareCode) {
     shape = ElementShape{ValueKind::kNumber, 1};
@@ -241,6 +255,9 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   }
   const Result written = image.WriteParameter(e.p, e.i1, e.i2, e.i3, value->data(), shape->size);
   if (written != ResultOk) return Fail(context, written, path);
+  if (!held && !ShapeOf(image, e.p, e.i1, e.i2, e.i3)) {
+    return FailText(context, ElementText(e) + " is not in this customer data; nothing was written");
+  }
   if (const Result r = WriteCustomerDataFile(path, description); r != ResultOk) {
     return Fail(context, r, path);
   }

@@ -1,5 +1,6 @@
 #include "cli/radio_commands.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -20,6 +21,7 @@
 #include "link/radio_protocol.h"
 #include "link/serial_library.h"
 #include "link/serial_link.h"
+#include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "setup/setup.h"
 #include "text/cp437.h"
@@ -127,6 +129,8 @@ class CliTransferUser final : public TransferUser {
 
   void ShowMessage(MessageNumber message, std::string_view argument) override {
     EndProgressLine();
+    // A stop is told once, with what the radio and the files now hold.
+    if (message == static_cast<MessageNumber>(ErrStoppedBySignal)) return;
     if (message < 0 && first_error_ == ResultOk) first_error_ = static_cast<Result>(message);
     std::cerr << "kvx40-cli: " << MessageText(message, argument) << "\n";
   }
@@ -290,6 +294,11 @@ class RadioSession {
   CliTransferUser& User() { return user_; }
   const Options& Opts() const { return options_; }
 
+  // What the radio and the files hold if a stop request ends the command
+  // from here on; told after the port is closed.
+  void SetStopState(std::string state) { stop_state_ = std::move(state); }
+  const std::string& StopState() const { return stop_state_; }
+
   // Exit status after an operation that returned `r`.
   int Exit(Result r) {
     if (r != ResultOk && r != ResultStoppedByUser) user_.NoteError(r);
@@ -308,6 +317,7 @@ class RadioSession {
  private:
   CliTransferUser user_;
   Options options_;
+  std::string stop_state_ = "the radio is unchanged";
 };
 
 // A file the command would replace: only with --yes.
@@ -347,28 +357,36 @@ std::string RadioSerialNumber() {
 }
 
 // Uploads the radio's current data into a new file of the backup directory.
+// Every failure is shown here, once.
 Result WriteBackup(RadioSession& session, std::string& path) {
   std::string dir = CliBackupDirectory();
   if (dir.empty()) {
-    std::cerr << "kvx40-cli: neither XDG_DATA_HOME nor HOME is set: no place for the backup "
-                 "(give --no-backup to go on without one)\n";
+    std::cerr << "kvx40-cli: neither XDG_DATA_HOME nor HOME is set: no place for the backup\n";
     return ErrDirectoryNotCreated;
   }
-  if (Result r = MakeDirectory(dir)) return r;
+  if (Result r = MakeDirectory(dir)) {
+    session.User().ShowMessage(static_cast<MessageNumber>(r), dir);
+    return r;
+  }
   // The backup is of whatever the radio holds: a missing application file
-  // does not stop it.
+  // does not stop it. Its failures are shown by the upload.
   CliTransferUser backup_user(true, isatty(STDERR_FILENO) == 1);
   backup_user.AnswerEverythingQuietly();
   SetTransferUser(&backup_user);
   Result r = RunCustomerDataUpload();
   SetTransferUser(&session.User());
   if (r != ResultOk) return r == ResultStoppedByUser ? backup_user.FirstError() : r;
+  if (StopSignal() != 0) return ErrStoppedBySignal;
   std::string base = CliBackupFileName(RadioSerialNumber(), TimeStamp());
   path = dir + base;
   for (int n = 2; QueryFileState(path) != ErrFileNotFound; ++n) {
     path = dir + base.substr(0, base.size() - 4) + "-" + std::to_string(n) + ".DPC";
   }
-  return WriteCustomerDataFile(path, "Backup before download");
+  if (Result w = WriteCustomerDataFile(path, "Backup before download")) {
+    session.User().ShowMessage(static_cast<MessageNumber>(w), path);
+    return w;
+  }
+  return ResultOk;
 }
 
 // Prints the first differences; true when there were none.
@@ -398,13 +416,40 @@ Result UploadStream(std::vector<std::uint8_t>& stream) {
 
 using Body = int (*)(RadioSession& session);
 
+std::string SignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+  }
+  return "signal " + std::to_string(signal_number);
+}
+
+// A stop request (SIGINT, SIGTERM, SIGHUP) ends the exchange under way; the
+// command does no further step, the port is closed (its exclusive mode
+// cleared), what the radio and the files now hold is told, and the exit
+// status is 128 + the signal.
 int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, Body body) {
   Options options;
   if (!ParseOptions(args, operands, options)) return kCliUsage;
-  RadioSession session(options);
-  if (!session.Open()) return kCliFailed;
-  return body(session);
+  InstallStopSignals(
+      "kvx40-cli: ended at once by a second signal; the radio may hold incomplete data\n");
+  int status = kCliFailed;
+  std::string stop_state;
+  {
+    RadioSession session(options);
+    if (session.Open()) status = body(session);
+    stop_state = session.StopState();
+  }
+  if (const int signal_number = StopSignal()) {
+    std::cerr << "kvx40-cli: stopped by " << SignalName(signal_number) << ": " << stop_state << "\n";
+    status = 128 + signal_number;
+  }
+  RemoveStopSignals();
+  return status;
 }
+
+bool Stopping() { return StopSignal() != 0; }
 
 int InfoBody(RadioSession& session) {
   HardwareCodeText code{};
@@ -428,40 +473,60 @@ int ReadBody(RadioSession& session) {
   FileLock lock;
   if (Result r = cli::LockForCommand(stderr, out, lock)) return session.ShowAndExit(r, out);
   if (!MayReplace(session, out)) return session.Exit(ResultStoppedByUser);
+  session.SetStopState("the radio is unchanged; nothing was written to " + out);
   Result r = RunCustomerDataUpload();
-  if (r != ResultOk) return session.Exit(r);  // already shown
-  return session.ShowAndExit(WriteCustomerDataFile(out, session.Opts().description), out);
+  if (r != ResultOk || Stopping()) return session.Exit(r);  // already shown
+  if (Result w = WriteCustomerDataFile(out, session.Opts().description)) return session.ShowAndExit(w, out);
+  session.SetStopState("the radio is unchanged; its customer data were written to " + out);
+  return kCliOk;
 }
 
 int WriteBody(RadioSession& session) {
   const std::string& in = session.Opts().operands[0];
   // The file must be good before the radio is touched.
   if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
+  std::string backup;
   if (!session.Opts().no_backup) {
-    std::string backup;
+    session.SetStopState("nothing was written to the radio; no backup of its data was made");
     if (Result r = WriteBackup(session, backup)) {
-      session.User().ShowMessage(static_cast<MessageNumber>(r), backup);
-      std::cerr << "kvx40-cli: no backup of the radio's data could be made; nothing was written "
-                   "(give --no-backup to go on without one)\n";
+      if (!Stopping()) {
+        std::cerr << "kvx40-cli: no backup of the radio's data could be made; nothing was written "
+                     "(give --no-backup to go on without one)\n";
+      }
       return session.Exit(r);
     }
     std::cerr << "kvx40-cli: backup of the radio's data: " << backup << "\n";
+    session.SetStopState("nothing was written to the radio; its data are backed up in " + backup);
+    if (Stopping()) return kCliOk;
     if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
   }
+  session.SetStopState("the download was stopped before its end: the radio's customer data may be "
+                       "incomplete; write " + in + " again before using the radio" +
+                       (backup.empty() ? "" : " (its previous data are in " + backup + ")"));
   Result r = RunCustomerDataDownload();
   if (r != ResultOk) return session.Exit(r);  // shown, with the aborted-download message
-  if (session.Opts().no_verify) return kCliOk;
+  session.SetStopState("the radio holds the data of " + in + "; they were not read back for the check");
+  if (session.Opts().no_verify || Stopping()) return kCliOk;
 
   std::vector<std::uint8_t> sent = LastDownloadedStream();
   CustomerDataImage layout = TheCustomerData();
   std::vector<std::uint8_t> read;
-  if (Result u = UploadStream(read)) return session.ShowAndExit(u);
+  if (Result u = UploadStream(read)) {
+    session.User().ShowMessage(static_cast<MessageNumber>(u), {});
+    if (!Stopping()) {
+      std::cerr << "kvx40-cli: the download of " << in << " was complete and the radio holds its data; "
+                << "only reading them back for the check failed (kvx40-cli verify " << in
+                << " checks them again)\n";
+    }
+    return session.Exit(u);
+  }
   return ReportDifferences(sent, read, layout) ? kCliOk : kCliDiffers;
 }
 
 int VerifyBody(RadioSession& session) {
   const std::string& in = session.Opts().operands[0];
   if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
+  session.SetStopState("the radio and " + in + " are unchanged; the comparison was not finished");
   // A file read from this radio holds its data as they are; a file that was
   // downloaded is in the radio as a download leaves it: with the radio's own
   // hardware code and this programmer's identity. Either counts as the same.
@@ -485,10 +550,20 @@ int FlashReadBody(RadioSession& session) {
   FileLock lock;
   if (Result r = cli::LockForCommand(stderr, out, lock)) return session.ShowAndExit(r, out);
   if (!MayReplace(session, out)) return session.Exit(ResultStoppedByUser);
+  session.SetStopState("the radio is unchanged; nothing was written to " + out);
   SetTransferKind(TransferKind::kSoftwareUpload);
   SetTransferFileName(out);
   if (Result r = UploadSoftwareToFile(out)) return session.ShowAndExit(r, out);
-  if (Result r = ReadSoftwarePartNumber()) return session.ShowAndExit(r);
+  session.SetStopState("the radio is unchanged; its software was written to " + out);
+  if (Stopping()) return kCliOk;
+  if (Result r = ReadSoftwarePartNumber()) {
+    session.User().ShowMessage(static_cast<MessageNumber>(r), {});
+    if (!Stopping()) {
+      std::cerr << "kvx40-cli: the radio software was written to " << out
+                << "; only reading the radio's software version afterwards failed\n";
+    }
+    return session.Exit(r);
+  }
   std::cerr << "kvx40-cli: radio software " << RadioSoftwarePartNumber().text << " written to "
             << out << "\n";
   return kCliOk;
@@ -500,12 +575,24 @@ int FlashWriteBody(RadioSession& session) {
   if (QueryFileState(in) == ErrFileNotFound) return session.ShowAndExit(ErrFileNotFound, in);
   SetTransferKind(TransferKind::kSoftwareDownload);
   SetTransferFileName(in);
+  session.SetStopState("the radio software may be erased or incomplete: program it again with "
+                       "kvx40-cli flash-write before using the radio");
   if (Result r = DownloadSoftwareFromFile(in)) {
-    session.User().ShowMessage(static_cast<MessageNumber>(r), in);
+    // A stop during the erasure wait comes back as an erasure not confirmed.
+    if (!Stopping()) session.User().ShowMessage(static_cast<MessageNumber>(r), in);
     session.User().ShowMessage(TextDownloadAborted, {});
     return session.Exit(r);
   }
-  if (Result r = ReadSoftwarePartNumber()) return session.ShowAndExit(r);
+  session.SetStopState("the radio holds the software of " + in + "; its version was not read back");
+  if (Stopping()) return kCliOk;
+  if (Result r = ReadSoftwarePartNumber()) {
+    session.User().ShowMessage(static_cast<MessageNumber>(r), {});
+    if (!Stopping()) {
+      std::cerr << "kvx40-cli: the radio software of " << in
+                << " was programmed into the radio; only reading its version afterwards failed\n";
+    }
+    return session.Exit(r);
+  }
   std::cerr << "kvx40-cli: radio software is now " << RadioSoftwarePartNumber().text << "\n";
   return kCliOk;
 }
@@ -536,7 +623,9 @@ const char* CliRadioOptionsHelp() {
          "  --description TEXT       read: description stored in the file\n"
          "exit status of the radio commands: 0 done, 1 failed, 2 bad command line,\n"
          "3 stopped at a question (give --yes to go on), 4 the radio's data differ\n"
-         "from the file (verify, and the read-back after write)\n";
+         "from the file (verify, and the read-back after write), 130/143/129 stopped\n"
+         "by SIGINT/SIGTERM/SIGHUP (the exchange is finished safely and the state told;\n"
+         "a second signal ends at once)\n";
 }
 
 int CliRadioInfo(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, InfoBody); }

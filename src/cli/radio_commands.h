@@ -6,7 +6,8 @@
 //            --no-backup  --no-verify  --description TEXT
 // Exit status: 0 done; 1 failed (the message is printed); 2 bad usage;
 // 3 stopped at a question (give --yes) or the data did not validate;
-// 4 the radio's data differ from the file (verify, read-back check).
+// 4 the radio's data differ from the file (verify, read-back check);
+// 128 + the signal when SIGINT, SIGTERM or SIGHUP stopped the command.
 #pragma once
 #include <span>
 #include <string>

@@ -217,6 +217,10 @@ class CustomerDataImage {
   std::uint8_t BankCount() const;  // parameter 131
   std::uint16_t ChannelCount(std::uint8_t bank) const;      // parameter 279
   std::uint8_t SearchGroupCount(std::uint8_t bank) const;   // parameter 277
+  // Banks of the rotary control channel menu (section 8): parameter 131,
+  // plus 5 for the transceiver model (hardware-code field 10 index 8) that
+  // holds five more.
+  std::uint16_t RotaryMenuBanks() const;
   std::uint32_t GlobalChannelIndex(std::uint8_t bank, std::uint16_t channel) const;
   std::uint32_t TotalChannelCount() const;
 

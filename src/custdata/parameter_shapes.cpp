@@ -1,5 +1,6 @@
 #include "custdata/parameter_shapes.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kvx {
@@ -116,56 +117,68 @@ bool Present(const CustomerDataImage& image, const ParameterShape& s) {
   return image.DirectoryWord(s.section) != 0;
 }
 
-std::uint16_t StatusEntries(const CustomerDataImage& image) {
-  return static_cast<std::uint16_t>(image.ReadParameterRawValue(130));
-}
+// How far the indices of a row run, as the counts of the data claim them.
+struct IndexRange {
+  int i1_first = 0;
+  int i1_end = 1;
+};
 
-// Calls visit(i1, i2, i3) for every index combination of a row.
-template <typename F>
-void ForEachIndex(const CustomerDataImage& image, const ParameterShape& s, F visit) {
+IndexRange Index1Range(const CustomerDataImage& image, const ParameterShape& s) {
   switch (s.rule) {
-    case R::kNone:
-      visit(0, 0, 0);
-      break;
+    case R::kNone: return {};
     case R::kByteOffset:
     case R::kEntries:
-      for (int i = 0; i < s.count; ++i) visit(i, 0, 0);
-      break;
-    case R::kEntryColumn:
-      for (int i = 0; i < s.count; ++i) {
-        for (int j = 0; j < 4; ++j) visit(i, j, 0);
-      }
-      break;
+    case R::kEntryColumn: return {0, s.count};
     case R::kChannel:
-      for (int b = 0; b < image.BankCount(); ++b) {
-        for (int c = 0; c < image.ChannelCount(static_cast<std::uint8_t>(b)); ++c) visit(b, c, 0);
-      }
-      break;
     case R::kBank:
-      for (int b = 0; b < image.BankCount(); ++b) visit(b, 0, 0);
-      break;
-    case R::kBankPosition:
-      for (int b = 0; b < image.BankCount(); ++b) {
-        for (int j = 0; j < s.count; ++j) visit(b, j, 0);
+    case R::kSearchGroup: return {0, image.BankCount()};
+    case R::kBankPosition: return {0, image.RotaryMenuBanks()};
+    case R::kStatusEntry: return {0, static_cast<int>(std::min<std::uint32_t>(image.ReadParameterRawValue(130), 256))};
+    default: return {s.only_index1, s.count + 1};  // kRecordField
+  }
+}
+
+int Index2Count(const CustomerDataImage& image, const ParameterShape& s, int i1) {
+  switch (s.rule) {
+    case R::kEntryColumn: return 4;
+    case R::kChannel: return image.ChannelCount(static_cast<std::uint8_t>(i1));
+    case R::kBankPosition: return s.count;
+    case R::kSearchGroup: return image.SearchGroupCount(static_cast<std::uint8_t>(i1));
+    default: return 1;
+  }
+}
+
+int Index3Count(const ParameterShape& s) { return s.count3 == 0 ? 1 : s.count3; }
+
+// The record an element of a channel or search group row lives in exists:
+// a count may claim records the blocks do not hold.
+bool RecordHeld(const CustomerDataImage& image, const ParameterShape& s, int i1, int i2) {
+  const auto bank = static_cast<std::uint8_t>(i1);
+  const auto index = static_cast<std::uint16_t>(i2);
+  if (s.rule == R::kChannel) return image.ParameterAddress(0, bank, index, 0).Valid();
+  if (s.rule == R::kSearchGroup) return image.ParameterAddress(281, bank, index, 0).Valid();
+  return true;
+}
+
+bool StorageHeld(const CustomerDataImage& image, ParameterNumber p, int i1, int i2, int i3) {
+  return image.ParameterAddress(p, static_cast<std::uint8_t>(i1), static_cast<std::uint16_t>(i2),
+                                static_cast<std::uint8_t>(i3)).Valid();
+}
+
+// Calls visit(i1, i2, i3) for every index combination of parameter p in a
+// row that the image holds storage for. Records are contiguous: the first
+// one missing ends its bank, so a count far beyond the data costs nothing.
+template <typename F>
+void ForEachIndex(const CustomerDataImage& image, const ParameterShape& s, ParameterNumber p, F visit) {
+  const IndexRange range = Index1Range(image, s);
+  for (int a = range.i1_first; a < range.i1_end; ++a) {
+    const int count2 = Index2Count(image, s, a);
+    for (int b = 0; b < count2; ++b) {
+      if (!RecordHeld(image, s, a, b)) break;
+      for (int c = 0; c < Index3Count(s); ++c) {
+        if (StorageHeld(image, p, a, b, c)) visit(a, b, c);
       }
-      break;
-    case R::kSearchGroup:
-      for (int b = 0; b < image.BankCount(); ++b) {
-        for (int g = 0; g < image.SearchGroupCount(static_cast<std::uint8_t>(b)); ++g) {
-          if (s.count3 == 0) {
-            visit(b, g, 0);
-          } else {
-            for (int k = 0; k < s.count3; ++k) visit(b, g, k);
-          }
-        }
-      }
-      break;
-    case R::kStatusEntry:
-      for (int i = 0; i < StatusEntries(image) && i < 256; ++i) visit(i, 0, 0);
-      break;
-    default:  // kRecordField
-      for (int i = s.only_index1; i <= s.count; ++i) visit(i, 0, 0);
-      break;
+    }
   }
 }
 
@@ -174,35 +187,117 @@ ElementShape ElementOf(const ParameterShape& s, int i2) {
   return {s.kind, s.size};
 }
 
+const ParameterShape* RowOf(ParameterNumber p, std::uint8_t i1) {
+  for (const ParameterShape& s : kShapes) {
+    if (p < s.first || p > s.last) continue;
+    if (s.rule == kRecordField && (i1 < s.only_index1 || i1 > s.count)) continue;
+    return &s;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<ElementShape> ShapeOf(const CustomerDataImage& image, ParameterNumber p,
                                     std::uint8_t i1, std::uint16_t i2, std::uint8_t i3) {
-  for (const ParameterShape& s : kShapes) {
-    if (p < s.first || p > s.last || !Present(image, s)) continue;
-    if (s.kind == V::kHardwareCode) {
-      if (i2 != 0 || i3 != 0 || i1 > 12) return std::nullopt;
-      return ElementShape{V::kHardwareCode, 17};
-    }
-    bool found = false;
-    ForEachIndex(image, s, [&](int a, int b, int c) {
-      found = found || (a == i1 && b == i2 && c == i3);
-    });
-    if (found) return ElementOf(s, i2);
+  const ParameterShape* s = RowOf(p, i1);
+  if (s == nullptr || !Present(image, *s)) return std::nullopt;
+  if (s->kind == V::kHardwareCode) {
+    if (i2 != 0 || i3 != 0 || i1 > 12) return std::nullopt;
+    return ElementShape{V::kHardwareCode, 17};
   }
-  return std::nullopt;
+  const IndexRange range = Index1Range(image, *s);
+  if (i1 < range.i1_first || i1 >= range.i1_end || i2 >= Index2Count(image, *s, i1) ||
+      i3 >= Index3Count(*s) || !RecordHeld(image, *s, i1, i2) || !StorageHeld(image, p, i1, i2, i3)) {
+    return std::nullopt;
+  }
+  return ElementOf(*s, i2);
+}
+
+std::optional<ElementShape> ShapeForWrite(ParameterNumber p, std::uint8_t i1, std::uint16_t i2) {
+  const ParameterShape* s = RowOf(p, i1);
+  if (s == nullptr) return std::nullopt;
+  return ElementOf(*s, i2);
 }
 
 void ForEachElement(const CustomerDataImage& image, const std::function<void(const ElementName&)>& visit) {
   for (ParameterNumber p = 0; p <= kHighestParameter; ++p) {
     for (const ParameterShape& s : kShapes) {
       if (p < s.first || p > s.last || !Present(image, s)) continue;
-      ForEachIndex(image, s, [&](int a, int b, int c) {
+      ForEachIndex(image, s, p, [&](int a, int b, int c) {
         visit(ElementName{p, static_cast<std::uint8_t>(a), static_cast<std::uint16_t>(b),
                           static_cast<std::uint8_t>(c), ElementOf(s, b)});
       });
     }
   }
+}
+
+namespace {
+
+// Records of a bank that the blocks hold, up to the count's claim.
+int RecordsHeld(const CustomerDataImage& image, ParameterNumber record_parameter, int bank, int claimed) {
+  int held = 0;
+  while (held < claimed && StorageHeld(image, record_parameter, bank, held, 0)) ++held;
+  return held;
+}
+
+struct RecordList {
+  ParameterNumber count_parameter;
+  ParameterNumber record_parameter;
+  const char* records;  // "channels"
+  const char* block;    // "channel block"
+  std::uint32_t record_size;
+};
+constexpr RecordList kRecordLists[] = {
+    {279, 0, "channels", "channel block", kChannelRecordSize},
+    {277, 281, "search groups", "search group block", kSearchGroupRecordSize},
+};
+
+}  // namespace
+
+std::vector<std::string> CountDisagreements(const CustomerDataImage& image) {
+  std::vector<std::string> found;
+  if (image.MainBlockSize() == 0) return found;
+  const auto say = [&found](std::string text) { found.push_back(std::move(text)); };
+  const int banks = image.BankCount();
+  int banks_held = 0;
+  while (banks_held < banks && StorageHeld(image, 279, banks_held, 0, 0)) ++banks_held;
+  if (banks_held < banks) {
+    say("parameter 131 counts " + std::to_string(banks) + " banks, section 9 holds " + std::to_string(banks_held));
+  }
+  for (const RecordList& list : kRecordLists) {
+    const std::uint32_t block_bytes =
+        list.record_parameter == 0 ? image.ChannelBlockSize() : image.SearchGroupBlockSize();
+    std::uint64_t counted = 0;
+    for (int b = 0; b < banks_held; ++b) {
+      const int claimed = list.record_parameter == 0 ? image.ChannelCount(static_cast<std::uint8_t>(b))
+                                                     : image.SearchGroupCount(static_cast<std::uint8_t>(b));
+      counted += static_cast<std::uint64_t>(claimed);
+      const int held = RecordsHeld(image, list.record_parameter, b, claimed);
+      if (held < claimed) {
+        say("bank " + std::to_string(b) + ": parameter " + std::to_string(list.count_parameter) + " counts " +
+            std::to_string(claimed) + " " + list.records + ", the " + list.block + " holds " +
+            std::to_string(held) + " of them");
+      }
+    }
+    const std::uint32_t records = block_bytes / list.record_size;
+    if (records > counted) {
+      say(std::string("the ") + list.block + " holds " + std::to_string(records - counted) +
+          " records beyond the banks' counts");
+    }
+    if (block_bytes % list.record_size != 0) {
+      say(std::string("the ") + list.block + "'s " + std::to_string(block_bytes) +
+          " bytes are no whole number of records");
+    }
+  }
+  const int entries = static_cast<int>(std::min<std::uint32_t>(image.ReadParameterRawValue(130), 256));
+  int entries_held = 0;
+  while (entries_held < entries && StorageHeld(image, 295, entries_held, 0, 0)) ++entries_held;
+  if (entries_held < entries) {
+    say("parameter 130 counts " + std::to_string(entries) + " status messages, section 12 holds " +
+        std::to_string(entries_held));
+  }
+  return found;
 }
 
 }  // namespace kvx

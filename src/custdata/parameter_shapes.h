@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "custdata/customer_data_image.h"
 
@@ -29,6 +31,8 @@ enum class IndexRule : std::uint8_t {
   kEntryColumn,   // index1 0..count-1, index2 column 0..3 (244)
   kStatusEntry,   // index1 0..parameter 130 - 1
 };
+// kBankPosition runs over the rotary menu's banks (RotaryMenuBanks), the
+// other bank rules over parameter 131's.
 
 struct ParameterShape {
   std::int16_t first;
@@ -48,10 +52,18 @@ struct ElementShape {
 };
 
 // The shape of element (p, i1, i2, i3), or nothing when the image holds no
-// such element. Column sizes of 244 and record sub-fields are taken into
-// account.
+// such element: beyond the counts (banks, channels, search groups, status
+// entries, the rotary menu's banks), in a section that is switched off, or
+// outside the storage the data hold (records a damaged count claims, the
+// protect bits beyond section 11's 56). Column sizes of 244 and record
+// sub-fields are taken into account.
 std::optional<ElementShape> ShapeOf(const CustomerDataImage& image, ParameterNumber p,
                                     std::uint8_t i1, std::uint16_t i2, std::uint8_t i3);
+
+// The shape an element of p has wherever it lies, held or not: for a write
+// whose consequential change creates its storage (a channel, search group
+// or status entry beyond the count). Nothing for a parameter without storage.
+std::optional<ElementShape> ShapeForWrite(ParameterNumber p, std::uint8_t i1, std::uint16_t i2);
 
 // Every element the image holds, in parameter order.
 struct ElementName {
@@ -61,6 +73,12 @@ struct ElementName {
   std::uint8_t i3;
   ElementShape shape;
 };
+// Only the elements whose storage the data hold: a damaged count costs
+// nothing beyond the records that are there.
 void ForEachElement(const CustomerDataImage& image, const std::function<void(const ElementName&)>& visit);
+
+// Where a count of the data (131, 279, 277, 130) claims more than the data
+// hold, or a block holds records no count names: one sentence each.
+std::vector<std::string> CountDisagreements(const CustomerDataImage& image);
 
 }  // namespace kvx

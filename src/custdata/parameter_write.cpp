@@ -37,9 +37,7 @@ Result Write(CustomerDataImage& image, ParameterNumber p, std::uint8_t i1, std::
 }
 
 std::uint8_t RotaryBanks(const CustomerDataImage& image, std::uint32_t banks) {
-  std::uint8_t model = 0xFF;
-  image.ReadParameter(kParamHardwareCode, kFieldTransceiverModel, 0, 0, &model, 1);
-  return static_cast<std::uint8_t>(banks + (model == kModelWithExtraBanks ? kExtraRotaryBanks : 0));
+  return static_cast<std::uint8_t>(banks + image.RotaryMenuBanks() - image.BankCount());
 }
 
 // Adds a per-bank section or resizes it when it already exists.
@@ -286,6 +284,12 @@ const ChangeRule* FindRule(ParameterNumber p) {
 }
 
 }  // namespace
+
+std::uint16_t CustomerDataImage::RotaryMenuBanks() const {
+  std::uint8_t model = 0xFF;
+  ReadParameter(kParamHardwareCode, kFieldTransceiverModel, 0, 0, &model, 1);
+  return static_cast<std::uint16_t>(BankCount() + (model == kModelWithExtraBanks ? kExtraRotaryBanks : 0));
+}
 
 Result CustomerDataImage::WriteParameter(ParameterNumber p, std::uint8_t i1, std::uint16_t i2,
                                          std::uint8_t i3, const std::uint8_t* value,

@@ -45,7 +45,7 @@ Result FormatCustomerDataFile(std::string_view description, std::string_view not
   // may leave a lone CR, as older programmers wrote it.
   std::size_t count = 2;
   for (const char c : notes) {
-    if (count >= kNotesAreaSize) break;
+    if (count >= kNotesAreaSize || c == '\0') break;  // the notes end at a NUL
     if (c == '\n') {
       out.push_back('\r');
       if (++count >= kNotesAreaSize) break;
@@ -76,8 +76,10 @@ Result ParseCustomerDataFile(std::span<const std::uint8_t> bytes, CustomerDataFi
   out.version_text = fields.version_text;
 
   // Notes: 0x1A ends them, CR is dropped, and so is the LF of the leading
-  // CR LF; at most 1560 bytes are looked at.
+  // CR LF; at most 1560 bytes are looked at. The text kept is a string: it
+  // ends at a NUL, though the area runs on to its 0x1A.
   std::size_t examined = 0;
+  bool ended = false;
   for (std::size_t at = kFileHeaderSize; examined < kNotesAreaSize; ++at, ++examined) {
     if (at >= bytes.size()) return ErrFileReadError;
     const std::uint8_t b = bytes[at];
@@ -86,7 +88,8 @@ Result ParseCustomerDataFile(std::span<const std::uint8_t> bytes, CustomerDataFi
     }
     if (b == '\r') continue;
     if (b == '\n' && examined < 2) continue;
-    out.notes += static_cast<char>(b);
+    ended = ended || b == 0;
+    if (!ended) out.notes += static_cast<char>(b);
   }
 
   if (bytes.size() < kGroupDataOffset) return ErrFileReadError;

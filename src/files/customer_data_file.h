@@ -21,7 +21,8 @@ inline constexpr std::size_t kCustomerDataGroups = 4;
 inline constexpr std::size_t kMaxCustomerDataFileSize = kGroupDataOffset + kGroupSizeCount * 0xFFFF;
 
 // Free text of up to 1560 characters with '\n' line ends, kept beside the
-// image and stored only in the file.
+// image and stored only in the file. A NUL ends it: the file keeps nothing
+// after one, and reads end the text at one.
 std::string& CustomerDataNotes();
 
 // The path of the customer data file last read or written (empty after an

@@ -20,6 +20,7 @@
 #include "files/file_names.h"
 #include "files/file_results.h"
 #include "platform/regular_file.h"
+#include "platform/stop_signals.h"
 
 namespace kvx {
 namespace {
@@ -299,6 +300,7 @@ Result ReplaceFileContents(const std::string& link_or_path, std::span<const std:
   const int fd = ::mkstemp(name.data());
   if (fd < 0) return ErrFileCannotBeCreated;
   temp.assign(name.data());
+  NoteFileBeingWritten(temp.c_str());  // a program ended at once removes it
 
   // The new file gets the old one's permissions, or the usual ones.
   struct stat old {};
@@ -318,10 +320,9 @@ Result ReplaceFileContents(const std::string& link_or_path, std::span<const std:
   // Asked again at the last moment: the name may have changed meanwhile.
   const bool special = ok && IsSpecialFile(path);
   if (ok && !special) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok || special) {
-    ::unlink(temp.c_str());
-    return special ? ErrNotARegularFile : ErrFileWriteError;
-  }
+  if (!ok || special) ::unlink(temp.c_str());
+  NoteFileBeingWritten(nullptr);
+  if (!ok || special) return special ? ErrNotARegularFile : ErrFileWriteError;
   // Make the rename itself durable.
   const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {

@@ -2,6 +2,7 @@
 
 #include "link/radio_commands.h"
 #include "link/radio_protocol.h"
+#include "platform/stop_signals.h"
 
 namespace kvx {
 namespace {
@@ -68,6 +69,8 @@ Result DownloadBlock(std::uint8_t command, std::uint16_t number, const std::uint
 }
 
 void EndDownload(std::uint8_t command) {
+  // A stop request waits for this frame: it finishes the download safely.
+  StopDeferral deferral;
   DownloadRefusal ignored;
   DownloadFrame(command, 0, nullptr, 0, ignored);
   SetLastDeliveredSequence(0xFF);

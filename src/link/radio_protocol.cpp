@@ -7,6 +7,7 @@
 
 #include "link/serial_library.h"
 #include "link/serial_link.h"
+#include "platform/stop_signals.h"
 
 namespace kvx {
 namespace {
@@ -80,6 +81,7 @@ Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent) {
       seen = false;
     }
     if (MoreThan(sent, kAckWaitTicks)) return seen ? ErrBadResponse : ErrNoResponse;
+    if (StopPending()) return ErrStoppedBySignal;
     std::uint32_t deadline = sent + kAckWaitTicks + 1;
     if (seen && static_cast<std::int32_t>(last + kByteGapTicks + 1 - deadline) < 0)
       deadline = last + kByteGapTicks + 1;
@@ -154,6 +156,10 @@ bool DataFrameArriving() {
 
 Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n, std::uint16_t param) {
   UsePortMapTrace();
+  if (StopPending()) {
+    TakeStop();
+    return ErrStoppedBySignal;
+  }
   n = std::min(n, kMaxSendData);
   const std::uint8_t seq = g_next_sequence;
   const std::vector<std::uint8_t> frame =
@@ -165,10 +171,13 @@ Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n, s
     const std::uint32_t sent = TickNow();
     if (IsDownloadCode(code) && DataFrameArriving()) return ErrDataInsteadOfAck;
     const Result r = AwaitAcknowledgement(seq, sent);
-    if (r == ResultOk) {
+    if (r == ResultOk || r == ErrStoppedBySignal) {
       g_last_code = 0xFF;
+      // A frame left unacknowledged may still have arrived: the next one
+      // takes a new SEQ, so that the radio never mistakes it for a repeat.
       ++g_next_sequence;
-      return ResultOk;
+      if (r != ResultOk) TakeStop();
+      return r;
     }
     if (attempt == kCommandTransmissions - 1) {
       ResetRadioPort();
@@ -192,6 +201,11 @@ Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& co
         idle = true;
         ResetReceiver();
         continue;
+      }
+      if (StopPending()) {
+        TakeStop();
+        ResetReceiver();
+        return ErrStoppedBySignal;
       }
       WaitLinkInput(idle ? start + timeout + 1 : last + kByteGapTicks + 1);
       continue;

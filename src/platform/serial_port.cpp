@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/stop_signals.h"
+
 namespace kvx {
 
 bool ParmrkDecoder::Feed(std::uint8_t raw, LineEntry& out) {
@@ -98,27 +100,37 @@ std::string PermissionText(const std::string& path) {
          "MODE=\"0660\"), or ask the device's owner";
 }
 
+// Sleeps up to `ms`, or until a stop request wakes waits for input.
+void Pause(int ms, int wake) {
+  if (ms <= 0) return;
+  pollfd p{wake, POLLIN, 0};
+  while (poll(&p, wake >= 0 ? 1 : 0, ms) < 0 && errno == EINTR && wake >= 0) {
+  }
+}
+
 // Waits for `events`; a hung-up line is not ready and the wait takes its
-// whole time, so callers never spin on it.
+// whole time, so callers never spin on it. A wait for input also ends, not
+// ready, when a stop request arrives.
 bool WaitFor(int fd, short events, int ms) {
+  const int wake = (events & POLLIN) ? StopWakeDescriptor() : -1;
   if (fd < 0) {
-    if (ms > 0) poll(nullptr, 0, ms);
+    Pause(ms, wake);
     return false;
   }
-  pollfd p{fd, events, 0};
+  pollfd p[2] = {{fd, events, 0}, {wake, POLLIN, 0}};
   for (;;) {
-    const int n = poll(&p, 1, ms);
+    const int n = poll(p, wake >= 0 ? 2 : 1, ms);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       // A hung-up line reports itself readable for ever; only bytes still
       // buffered count, otherwise it is as quiet as a dead line.
       int waiting = 0;
       if ((events & POLLIN) && ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) return true;
-      if (ms > 0) poll(nullptr, 0, ms);
+      Pause(ms, wake);
       return false;
     }
-    return (p.revents & events) != 0;
+    return (p[0].revents & events) != 0;
   }
 }
 
@@ -165,6 +177,7 @@ SerialOpenError SerialDevice::Open(const std::string& path) {
   if (ioctl(fd_, TIOCEXCL) != 0)
     return fail(SerialOpenError::kOther, "cannot get exclusive use of " + path + ": " + std::strerror(errno));
   clear_exclusive_ = was_exclusive == 0;
+  if (clear_exclusive_) NoteExclusivePort(fd_);
   termios t{};
   if (tcgetattr(fd_, &t) != 0)
     return fail(SerialOpenError::kNotTerminal, path + " is not a serial device");
@@ -214,7 +227,10 @@ void SerialDevice::SetRts(bool on) {
 
 void SerialDevice::Close() {
   if (fd_ < 0) return;
-  if (clear_exclusive_) ioctl(fd_, TIOCNXCL);
+  if (clear_exclusive_) {
+    ioctl(fd_, TIOCNXCL);
+    NoteExclusivePort(-1);
+  }
   clear_exclusive_ = false;
   ::close(fd_);  // releases the lock
   fd_ = -1;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "temp_dir.h"
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
+#include "hwcode/hardware_code_layout.h"
 #include "run_program.h"
 
 namespace kvx {
@@ -26,6 +28,12 @@ class Cli : public ::testing::Test {
   }
   test::ProgramRun Run(const std::vector<std::string>& args) {
     return test::RunProgram(std::string(KVX_BIN_DIR) + "/kvx40-cli", args, dir_.path());
+  }
+  // Writes the image of the run as customer data file `name` of the directory.
+  void WriteImage(const std::string& name) {
+    CustomerDataNotes() = "test data";
+    ASSERT_EQ(WriteCustomerDataFile(dir_ / name, "test"), ResultOk);
+    ClearCustomerData();
   }
   TempDir dir_;
 };
@@ -385,6 +393,132 @@ TEST_F(CliBesideItsFiles, MessageAndSetupFilesThatAreFifosDoNotHang) {
     std::filesystem::remove(path);
     std::filesystem::rename(kept, path);
   }
+}
+
+// set does what the parameter write does, growth included: an element
+// beyond a count that the write's consequential change creates.
+TEST_F(Cli, SetGrowsWhatTheParameterWriteGrows) {
+  struct Case {
+    std::vector<std::string> element_and_value;
+    std::vector<std::pair<std::vector<std::string>, std::string>> then;  // get arguments, output
+  };
+  const std::vector<Case> cases = {
+      // Channel 5 of a bank of 4: the bank grows to 6, the new channels zeroed,
+      // the next bank's channels kept.
+      {{"0", "0", "5", "0", "77"},
+       {{{"279", "0"}, "6\n"}, {{"0", "0", "5"}, "77\n"}, {{"1", "0", "4"}, "\"\"\n"},
+        {{"1", "1", "2"}, "\"AMBULANCE\"\n"}}},
+      // Search group 3 of a bank with 1.
+      {{"281", "0", "3", "0", "9"}, {{{"277", "0"}, "4\n"}, {{"281", "0", "3"}, "9\n"}}},
+      // Status message 4 with parameter 130 at 0: five entries, 0..3 marked unused.
+      {{"295", "4", "0", "0", "0x0102"},
+       {{{"130"}, "5\n"}, {{"295", "4"}, "0x0102000000000000\n"}, {{"295", "2"}, "0x1f00000000000000\n"}}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::copy_file(std::string(KVX_DATA_DIR) + "/SAMPLE.DPC", dir_ / "SAMPLE.DPC",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> args = {"set", "SAMPLE.DPC"};
+    args.insert(args.end(), c.element_and_value.begin(), c.element_and_value.end());
+    const auto run = Run(args);
+    ASSERT_EQ(run.status, 0) << c.element_and_value[0] << ": " << run.err;
+    for (const auto& [get, out] : c.then) {
+      std::vector<std::string> get_args = {"get", "SAMPLE.DPC"};
+      get_args.insert(get_args.end(), get.begin(), get.end());
+      EXPECT_EQ(Run(get_args).out, out) << c.element_and_value[0] << " then get " << get[0];
+    }
+  }
+}
+
+// A model whose rotary menu has five banks more than parameter 131 counts:
+// parameter 276 of those banks is there to read, write and dump.
+TEST_F(Cli, TheFiveExtraRotaryBanksOfTheLargeModel) {
+  std::string code(kSampleHardwareCode);
+  ASSERT_TRUE(EncodeHardwareCodeField(std::span<char>(code.data(), code.size()), kFieldTransceiverModel, 8));
+  TheCustomerData() = MakeDefaultImage(code);
+  ASSERT_EQ(TheCustomerData().WriteParameterValue(110, 0, 0, 0, 1), ResultOk);  // the rotary menu on
+  WriteImage("BIG.DPC");
+  auto run = Run({"set", "BIG.DPC", "276", "5", "9", "0", "7"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Run({"get", "BIG.DPC", "276", "5", "9"}).out, "7\n");
+  EXPECT_NE(Run({"dump", "BIG.DPC"}).out.find("{\"p\": 276, \"i1\": 5, \"i2\": 9, \"i3\": 0, \"kind\": \"number\", \"value\": 7}"),
+            std::string::npos);
+  run = Run({"set", "BIG.DPC", "276", "6", "0", "0", "7"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("parameter 276 (6, 0, 0) is not in this customer data"), std::string::npos) << run.err;
+}
+
+// An element outside the storage the data hold is refused, and the file kept:
+// a protect bit beyond section 11's 56, a channel that a damaged count claims.
+TEST_F(Cli, SetRefusesWhatLiesOutsideTheStorage) {
+  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+  ASSERT_EQ(TheCustomerData().WriteParameterValue(132, 0, 0, 0, 1), ResultOk);  // searching on
+  ASSERT_EQ(TheCustomerData().WriteParameterValue(277, 0, 0, 0, 70), ResultOk);
+  WriteImage("GROUPS.DPC");
+  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+  TheCustomerData().WriteParameterRawValue(279, 0, 0, 0, 10, 2);  // 4 records, 10 claimed
+  WriteImage("DAMAGED.DPC");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"set", "GROUPS.DPC", "337", "0", "60", "0", "1"}, 1},
+      {{"set", "DAMAGED.DPC", "1", "0", "7", "0", "\"X\""}, 1},
+      {{"set", "DAMAGED.DPC", "0", "0", "7", "0", "5"}, 1},
+      {{"get", "DAMAGED.DPC", "1", "0", "7"}, 1},
+      {{"set", "GROUPS.DPC", "337", "0", "55", "0", "1"}, 0},  // the last bit there is
+      {{"set", "DAMAGED.DPC", "1", "0", "3", "0", "\"X\""}, 0},
+  };
+  for (const Case& c : cases) {
+    const auto before = test::ReadBytes(dir_ / c.args[1]);
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[2] << " " << c.args[4] << ": " << run.err;
+    if (c.status != 0) {
+      EXPECT_NE(run.err.find("is not in this customer data"), std::string::npos) << run.err;
+      EXPECT_EQ(test::ReadBytes(dir_ / c.args[1]), before);
+    }
+  }
+}
+
+// A damaged file whose counts claim far more than it holds: dump lists the
+// records that are there and says where the counts disagree.
+TEST_F(Cli, DumpOfDamagedCountsListsTheRecordsPresent) {
+  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+  ASSERT_EQ(TheCustomerData().WriteParameterValue(130, 0, 0, 0, 2), ResultOk);
+  TheCustomerData().WriteParameterRawValue(279, 0, 0, 0, 65535, 2);
+  TheCustomerData().WriteParameterRawValue(130, 0, 0, 0, 9);
+  WriteImage("DAMAGED.DPC");
+  const auto run = Run({"dump", "DAMAGED.DPC"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(run.out.size(), 200000u);
+  const std::string channels = "bank 0: parameter 279 counts 65535 channels, the channel block holds 4 of them";
+  const std::string entries = "parameter 130 counts 9 status messages, section 12 holds 2";
+  EXPECT_NE(run.out.find("\"disagreements\": [\"" + channels + "\", \"" + entries + "\"]"), std::string::npos);
+  EXPECT_NE(run.err.find("DAMAGED.DPC: " + channels), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("DAMAGED.DPC: " + entries), std::string::npos) << run.err;
+  std::size_t listed = 0;
+  for (std::size_t at = run.out.find("{\"p\": 1, "); at != std::string::npos; at = run.out.find("{\"p\": 1, ", at + 1)) {
+    ++listed;
+  }
+  EXPECT_EQ(listed, 4u) << "one name per channel record held";
+  EXPECT_EQ(run.out.find("{\"p\": 296, \"i1\": 2,"), std::string::npos);
+}
+
+// The notes end at the first NUL, on reading and on writing.
+TEST_F(Cli, NotesEndAtTheFirstNul) {
+  auto bytes = test::ReadBytes(dir_ / "SAMPLE.DPC");
+  const std::string start = "Sample customer data";
+  const auto at = std::search(bytes.begin(), bytes.end(), start.begin(), start.end());
+  ASSERT_NE(at, bytes.end());
+  *(at + 6) = 0;  // "Sample\0customer data ..."
+  test::WriteBytes(dir_ / "SAMPLE.DPC", bytes);
+  EXPECT_NE(Run({"dump", "SAMPLE.DPC"}).out.find("\"notes\": \"Sample\",\n"), std::string::npos);
+  ASSERT_EQ(Run({"set", "SAMPLE.DPC", "52", "0", "0", "0", "1"}).status, 0);
+  const auto described = Run({"describe", "SAMPLE.DPC"}).out;
+  EXPECT_NE(described.find("notes:\nSample\n"), std::string::npos) << described;
+  const auto rewritten = test::ReadBytes(dir_ / "SAMPLE.DPC");
+  EXPECT_EQ(std::search(rewritten.begin(), rewritten.end(), start.begin() + 7, start.end()), rewritten.end())
+      << "nothing after the NUL is written back";
 }
 
 }  // namespace

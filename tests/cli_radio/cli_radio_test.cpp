@@ -10,9 +10,13 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "../files/lock_holder.h"
 #include "custdata/customer_data_image.h"
@@ -59,6 +63,32 @@ std::string WithField(std::string code, int field, std::uint8_t index) {
   return code;
 }
 
+// Waits (polling, at most `seconds`) until the file holds `text`.
+bool WaitForText(const std::string& path, const std::string& text, double seconds = 20) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    std::vector<std::uint8_t> bytes = ReadBytes(path);
+    if (std::string(bytes.begin(), bytes.end()).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Whether the terminal's exclusive mode is set (an ordinary user could not
+// open it).
+bool Exclusive(const std::string& device) {
+  int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == EBUSY;
+  int exclusive = 0;
+  ioctl(fd, TIOCGEXCL, &exclusive);
+  ::close(fd);
+  return exclusive != 0;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 class CliRadioTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,9 +99,14 @@ class CliRadioTest : public ::testing::Test {
     ASSERT_TRUE(radio_.Start(state, args)) << radio_.Error();
   }
 
-  // Runs kvx40-cli with `args` and --port at the radio; PATH holds only
+  struct RunningCli {
+    pid_t pid = -1;
+    int out = -1, err = -1;
+  };
+
+  // Starts kvx40-cli with `args` and --port at the radio; PATH holds only
   // the test's application directory, XDG_DATA_HOME its data directory.
-  CliRun Cli(std::vector<std::string> args, bool with_port = true) {
+  RunningCli StartCli(std::vector<std::string> args, bool with_port = true) {
     if (with_port) args.insert(args.end(), {"--port", radio_.Device()});
     std::vector<std::string> argv = {std::string(KVX_BIN_DIR) + "/kvx40-cli"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -98,8 +133,13 @@ class CliRadioTest : public ::testing::Test {
     }
     close(out[1]);
     close(err[1]);
+    return {pid, out[0], err[0]};
+  }
+
+  // Collects the output of a started kvx40-cli and waits for its end.
+  static CliRun FinishCli(const RunningCli& running) {
     CliRun run;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    pollfd fds[2] = {{running.out, POLLIN, 0}, {running.err, POLLIN, 0}};
     int open_fds = 2;
     while (open_fds > 0 && poll(fds, 2, 60000) > 0) {
       for (int i = 0; i < 2; ++i) {
@@ -116,9 +156,13 @@ class CliRadioTest : public ::testing::Test {
       }
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(running.pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+  }
+
+  CliRun Cli(std::vector<std::string> args, bool with_port = true) {
+    return FinishCli(StartCli(std::move(args), with_port));
   }
 
   std::string Work(const std::string& name) const { return dir_ / ("work/" + name); }
@@ -406,6 +450,146 @@ TEST_F(CliRadioTest, FlashReadBrokenAtBlockTenKeepsTheOlderFile) {
   std::size_t files = 0;
   for (const auto& e : fs::directory_iterator(dir_ / "work")) files += e.is_regular_file();
   EXPECT_EQ(files, 1u) << "no temporary file is left";
+}
+
+// A signal stops the command at its next wait, not after the radio's
+// time-out: the exchange is finished safely (a download gets its end frame),
+// the port is left free for the next program, and the state is told.
+TEST_F(CliRadioTest, SignalStopsAtTheNextWaitAndFreesThePort) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> command;
+    std::vector<std::string> radio_args;
+    const char* wait_for;  // in the trace, then the signal
+    int signal_number;
+    std::vector<std::string> told;
+  };
+  const std::vector<Case> cases = {
+      {"write, during the blocks", {"write", "in.dpc", "--no-backup"}, {"--baud", "2400"},
+       "param 2 try 1", SIGINT,
+       {"A download operation has been aborted", "stopped by SIGINT: the download was stopped",
+        "may be incomplete; write in.dpc again"}},
+      {"read, during the blocks", {"read", "out.dpc", "--yes"}, {"--baud", "2400"}, "(ACK ", SIGHUP,
+       {"stopped by SIGHUP: the radio is unchanged; nothing was written to out.dpc"}},
+      {"flash-write, waiting for the erasure", {"flash-write", "in.dps"}, {"--no-erase-confirm"},
+       "command 15", SIGTERM,
+       {"A download operation has been aborted", "stopped by SIGTERM: the radio software may be erased"}},
+  };
+  DataFile("in.dpc", kRadioCode, 170);
+  WriteBytes(Work("in.dps"), Pattern(3000, 4));
+  const sim::RadioState state = RadioHolding(kRadioCode, 170);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimRadio radio;
+    ASSERT_TRUE(radio.Start(state, c.radio_args)) << radio.Error();
+    const std::string trace = Work(std::string("trace-") + std::to_string(c.signal_number));
+    std::vector<std::string> args = c.command;
+    args.insert(args.end(), {"--port", radio.Device(), "--trace", trace});
+    RunningCli running = StartCli(args, false);
+    ASSERT_TRUE(WaitForText(trace, c.wait_for)) << ReadBytes(trace).size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // in the wait now
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(running.pid, c.signal_number);
+    CliRun run = FinishCli(running);
+    EXPECT_LT(SecondsSince(signalled), 4.0);
+    EXPECT_EQ(run.status, 128 + c.signal_number) << run.err;
+    for (const std::string& text : c.told) EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
+    EXPECT_FALSE(Exclusive(radio.Device())) << "an ordinary user can open the port again";
+    EXPECT_FALSE(fs::exists(Work("out.dpc")));
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir_ / "work")) files += e.path().filename().string()[0] == '.';
+    EXPECT_EQ(files, 0u) << "no temporary file is left";
+    if (c.command[0] == "write") {
+      std::vector<LoggedCommand> sent = radio.Commands();
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent.back().code, 0x9A);
+      EXPECT_EQ(sent.back().param, 0);
+      EXPECT_TRUE(sent.back().data.empty()) << "the last frame is the download's end frame";
+    }
+    EXPECT_EQ(radio.Stop().customer_data, state.customer_data);
+  }
+}
+
+// While the first signal's download is finished (the end frame to a radio
+// that went silent takes its retries), a second signal ends the program at
+// once, and the port is free all the same.
+TEST_F(CliRadioTest, SecondSignalEndsAtOnce) {
+  StartRadio(RadioHolding(kRadioCode), {"--silent-after", "7"});
+  const std::string trace = Work("trace");
+  RunningCli running = StartCli({"write", DataFile("in.dpc", kRadioCode, 40), "--no-backup", "--trace", trace});
+  ASSERT_TRUE(WaitForText(trace, "param 2 try 2"));  // block 2 finds no answer
+  kill(running.pid, SIGINT);
+  // The start frame went through at its first try: this is the end frame.
+  ASSERT_TRUE(WaitForText(trace, "param 0 try 2", 3));
+  const auto second = std::chrono::steady_clock::now();
+  kill(running.pid, SIGINT);
+  CliRun run = FinishCli(running);
+  EXPECT_LT(SecondsSince(second), 1.0);
+  EXPECT_EQ(run.status, 130);
+  EXPECT_NE(run.err.find("ended at once by a second signal"), std::string::npos) << run.err;
+  EXPECT_FALSE(Exclusive(radio_.Device()));
+}
+
+// A failure after the main step says what was written all the same; a
+// failure is told once.
+TEST_F(CliRadioTest, FailuresAfterTheMainStepSayWhatWasWritten) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> radio_args;
+    std::vector<std::string> command;
+    std::string told;       // exactly once on stderr
+    std::string told_once;  // the failure's own message, exactly once
+  };
+  const std::vector<Case> cases = {
+      {"write, read-back refused", {"--refuse-upload"}, {"write", "in.dpc", "--no-backup"},
+       "the download of in.dpc was complete and the radio holds its data; only reading them back "
+       "for the check failed",
+       "refused to send its customer data"},
+      {"write, backup refused", {"--refuse-upload"}, {"write", "in.dpc"},
+       "no backup of the radio's data could be made; nothing was written",
+       "refused to send its customer data"},
+      {"flash-read, version unanswered", {"--silent-after", "1"}, {"flash-read", "out.dps"},
+       "the radio software was written to out.dps; only reading the radio's software version "
+       "afterwards failed",
+       "The radio does not answer"},
+      {"flash-write, version unanswered", {"--silent-after", "6", "--erase-ms", "20"},
+       {"flash-write", "in.dps"},
+       "the radio software of in.dps was programmed into the radio; only reading its version "
+       "afterwards failed",
+       "The radio does not answer"},
+  };
+  DataFile("in.dpc", kRadioCode, 12);
+  const std::vector<std::uint8_t> software = Pattern(513, 9);
+  WriteBytes(Work("in.dps"), software);
+  auto count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimRadio radio;
+    ASSERT_TRUE(radio.Start(RadioHolding(kRadioCode), c.radio_args)) << radio.Error();
+    std::vector<std::string> args = c.command;
+    args.insert(args.end(), {"--port", radio.Device()});
+    CliRun run = Cli(args, false);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(count(run.err, c.told), 1u) << run.err;
+    EXPECT_EQ(count(run.err, c.told_once), 1u) << run.err;
+    const sim::RadioState after = radio.Stop();
+    if (c.what == std::string("write, read-back refused")) {
+      CustomerDataImage held;
+      ASSERT_EQ(held.InstallTransferStream(after.customer_data), ResultOk);
+      EXPECT_EQ(held.ChannelCount(0), 12) << "the radio holds the new data";
+    }
+    if (c.command[0] == "flash-read") {
+      EXPECT_EQ(ReadBytes(Work("out.dps")), after.software);
+    }
+    if (c.command[0] == "flash-write") {
+      ASSERT_GE(after.software.size(), software.size());
+      EXPECT_TRUE(std::equal(software.begin(), software.end(), after.software.begin()));
+    }
+  }
 }
 
 }  // namespace

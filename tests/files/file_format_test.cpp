@@ -124,6 +124,21 @@ TEST_F(CustomerDataFileFormat, NotesAreCutAt1558Characters) {
   EXPECT_EQ(cut[58 + 1560], 0x1A);
 }
 
+TEST_F(CustomerDataFileFormat, NotesEndAtTheFirstNul) {
+  using namespace std::string_literals;
+  // Written: nothing after the NUL is stored.
+  const auto file = Format("ab\0cd"s);
+  EXPECT_EQ(std::string(file.begin() + 60, file.begin() + 63), "ab\x1A");
+  // Read: a NUL inside the notes area ends the text; the area still ends
+  // at its 0x1A, so the groups are found as before.
+  auto with_nul = Format("abXcd\ne");
+  with_nul[62] = 0;
+  CustomerDataFileContents back;
+  ASSERT_EQ(ParseCustomerDataFile(with_nul, back), ResultOk);
+  EXPECT_EQ(back.notes, "ab");
+  EXPECT_EQ(back.groups[0], main_);
+}
+
 TEST_F(CustomerDataFileFormat, NewlinesAreStoredAsCrLf) {
   const auto file = Format("a\nb");
   EXPECT_EQ(std::string(file.begin() + 60, file.begin() + 65), "a\r\nb\x1A");

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <thread>
 
 #include "link/block_transfer.h"
 #include "link/radio_commands.h"
+#include "platform/stop_signals.h"
 #include "radio_fixture.h"
 
 namespace kvx::testing {
@@ -315,6 +319,35 @@ TEST_F(ProtocolTest, ClosedPortNeverBlocks) {
   EXPECT_EQ(ReceiveQueueCount(), 0);
   EXPECT_LT(MonotonicMilliseconds() - start, 20);
   EXPECT_EQ(SendCommand(0x18, nullptr, 0, 0), ErrNoResponse);
+}
+
+// A stop request ends the wait for an acknowledgement at once (real ticks:
+// the silent attempts would take about six seconds), without a port reset;
+// the frame left unacknowledged uses up its SEQ, and the next exchange runs
+// as usual.
+TEST_F(ProtocolTest, StopRequestEndsTheWaitAndTheNextFrameTakesANewSequence) {
+  StartRadio({"--ignore", "2"});
+  CountPortResets();
+  InstallStopSignals(nullptr);
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    kill(getpid(), SIGINT);
+  });
+  const std::int64_t start = MonotonicMilliseconds();
+  const Result stopped = SendCommand(0x18, nullptr, 0, 0);
+  const std::int64_t took = MonotonicMilliseconds() - start;
+  signaller.join();
+  EXPECT_EQ(stopped, ErrStoppedBySignal);
+  EXPECT_LT(took, 450) << "the first try alone would wait 500 ms";
+  EXPECT_EQ(StopSignal(), SIGINT);
+  EXPECT_FALSE(StopPending());
+  EXPECT_EQ(port_resets_, 0);
+  EXPECT_EQ(NextSequence(), 1);
+  std::uint8_t state = 0xAA;
+  EXPECT_EQ(CmdReadStateByte(state), ResultOk);
+  EXPECT_EQ(TraceCount("seq 1 param 0 try 3"), 1) << "the next frame has SEQ 1 and is answered";
+  EXPECT_EQ(NextSequence(), 2);
+  RemoveStopSignals();
 }
 
 }  // namespace
