@@ -23,6 +23,10 @@ inline constexpr MessageNumber NoText = -1;
 
 // Shows `question` as a yes/no question; true = yes.
 bool AskYesNo(MessageNumber question);
+// The same with the box's top edge on screen row `row` (0 = centred) in a
+// display mode of WindowSpec, where the question belongs beside a box
+// that stays open above it.
+bool AskYesNo(MessageNumber question, int row, int display_mode);
 
 // Message box ending in "Press Esc to continue"; returns when the user
 // presses Esc. A result code is shown by passing it as the number
