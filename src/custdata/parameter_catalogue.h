@@ -22,6 +22,7 @@ inline constexpr ParameterNumber kNoParameterField = 9999;  // field list: headi
 inline constexpr ParameterNumber kEndOfFieldList = -1;
 
 // Parameters the code names, each under one name (catalogue names in quotes).
+inline constexpr ParameterNumber kParamReceiveFrequency = 3;     // "RX": a channel's receive frequency code
 inline constexpr ParameterNumber kParamTxInhibit = 15;           // "TX inhibit"; also its GA bit array
 inline constexpr ParameterNumber kParamTransmitPower1 = 46;      // power level 1 DAC; elements 4, 5 copied to 47..49
 inline constexpr ParameterNumber kParamFirstMenuSlot = 111;      // "Menu 1"

@@ -34,14 +34,19 @@ void WriteLinesCentred(ui::WindowHandle w, int first_row, const std::vector<std:
 
 }  // namespace
 
-bool AskYesNo(MessageNumber question) {
+bool AskYesNo(MessageNumber question) { return AskYesNo(question, 0, 0); }
+
+bool AskYesNo(MessageNumber question, int row, int display_mode) {
   // Library texts end their lines with a backslash and n, as in message boxes.
   const std::vector<std::string> lines =
       FormatMessageLines(GetMessage(question), {}, kMessageBoxLimits);
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  ui::YesNoOptions options;
+  options.row = row;
+  options.display_mode = display_mode;
   RadioWaitHold hold;
-  return ui::YesNoBox(text) > 0;
+  return ui::YesNoBox(text, options) > 0;
 }
 
 bool AskYesNoPlain(std::string_view text) {

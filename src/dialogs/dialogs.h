@@ -27,6 +27,11 @@ bool AskYesNo(MessageNumber question);
 // long lines are wrapped as in message boxes.
 bool AskYesNoPlain(std::string_view text);
 
+// The same with the box's top edge on screen row `row` (0 = centred) in a
+// display mode of WindowSpec, where the question belongs beside a box
+// that stays open above it.
+bool AskYesNo(MessageNumber question, int row, int display_mode);
+
 // Message box ending in "Press Esc to continue"; returns when the user
 // presses Esc. A result code is shown by passing it as the number
 // (ShowMessage(code, ...)); F1 then shows its paired help topic. A number

@@ -76,6 +76,8 @@ int YesNoBox(std::string_view question, const YesNoOptions& options) {
   spec.rows = static_cast<int>(lines.size()) + 5;
   spec.columns = widest + 6;
   spec.title = options.title;
+  spec.row = options.row;
+  spec.display_mode = options.display_mode;
   const WindowHandle w = OpenWindow(spec);
   TopicScope topic(options.help_topic);
   SaveCursor();
