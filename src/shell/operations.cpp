@@ -8,6 +8,7 @@
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialog_transfer_user.h"
 #include "dialogs/dialogs.h"
+#include "editor/editor.h"
 #include "link/serial_link.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
@@ -36,7 +37,7 @@ constexpr std::array<OperationEntry, 13> kOperations{{
     {Operation::kDeleteFile, 23, DeleteFileCommand},
     {Operation::kPrintCustomerData, 24, nullptr},     // PrintCustomerData
     {Operation::kShortFormPrintout, 25, nullptr},     // PrintShortForm
-    {Operation::kEditCustomerData, 26, nullptr},      // EditCustomerData
+    {Operation::kEditCustomerData, 26, EditCustomerData},
     {Operation::kSetup, 6, SetupScreen},
     {Operation::kUploadSoftware, 30, UploadSoftwareCommand},
     {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand},
