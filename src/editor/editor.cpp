@@ -132,13 +132,13 @@ void RunScreenEditor(ScreenList table) {
     }
     screen = *available;
     const ScreenDescriptor& d = table[static_cast<std::size_t>(screen)];
+    ScreenRun run{table, screen};
     std::unique_ptr<ui::Form> form = d.create ? d.create(d, screen) : nullptr;
     if (!form) {
       ShowMessage(MessageOf(editor::ErrScreenNoMemory));
       return;
     }
     if (d.hook) d.hook(*form, screen, kNoParameterField, 0, 0, 0);
-    ScreenRun run{table, screen};
     form->on_field_leave = [&run](ui::Form& f, int item, const ui::Event& end) {
       return LeaveItem(run, f, item, end);
     };

@@ -127,10 +127,6 @@ void LoadField(ui::Form& form, int item) {
   ui::RedrawField(form, item);
 }
 
-void LoadFields(ui::Form& form) {
-  for (int i = 0; i < form.field_count(); ++i) LoadField(form, i);
-}
-
 Result StoreField(ui::Form& form, int item) {
   const ScreenField* row = RowOfItem(form, item);
   if (!row || !Moved(*row)) return ResultOk;

@@ -44,8 +44,6 @@ inline constexpr std::int32_t kNoChoice = 65535;
 // Loads the item's value from the image (Heading, Display and Custom items
 // and items without a row are left alone) and redraws it.
 void LoadField(ui::Form& form, int item);
-// Every item of the form.
-void LoadFields(ui::Form& form);
 
 // A store refused with a beep: the value does not fit or its range string
 // does not allow it. Nothing is written.

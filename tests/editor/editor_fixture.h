@@ -73,7 +73,7 @@ class EditorTest : public ::testing::Test {
     LookupDescriptor(p, i1, d);
     return std::string(d.RangeText());
   }
-  // Banks 2.. with the names given, bank 1 named `names[0]`.
+  // As many banks as names, bank b named names[b]; the data unmodified.
   static void Banks(std::initializer_list<std::string_view> names) {
     Set(131, static_cast<std::uint32_t>(names.size()));
     std::uint8_t bank = 0;

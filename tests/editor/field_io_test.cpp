@@ -191,6 +191,8 @@ TEST_F(FieldIo, PerBankRowsUseTheScreensBank) {
 TEST_F(FieldIo, RangeStringZeroOrOneOffersTheFirstTwoTexts) {
   SetRange(134, 0, "0/1");
   auto form = Build();
+  EXPECT_EQ(FieldRange(*form, kChoice), "0/1");
+  EXPECT_EQ(FieldRange(*form, kHeading), "");
   ASSERT_EQ(form->field(kChoice).choices.size(), 2u);
   EXPECT_EQ(form->field(kChoice).choices[0].text, "1");
   EXPECT_EQ(form->field(kChoice).choices[1].text, "2");

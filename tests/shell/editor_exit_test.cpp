@@ -1,44 +1,17 @@
 // "Edit customer data" from the operations table, and the Exit flow after
 // it: unsaved edits are offered for saving, an editor run without edits is
 // not.
-#include <gtest/gtest.h>
-
-#include "custdata/customer_data_image.h"
-#include "dialogs/dialogs.h"
+#include "editor_fixture.h"
 #include "shell/operations.h"
 #include "shell/shell.h"
-#include "text/message_file.h"
-#include "ui/form.h"
-#include "ui/interface.h"
-#include "ui/keys.h"
-#include "ui/scripted_backend.h"
 
-namespace kvx {
+namespace kvx::test {
 namespace {
 
-namespace key = ui::key;
-
-class EditorExit : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
-  void SetUp() override {
-    ui::StartInterface(term_);
-    InstallFieldTypeHandlers();
-    TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
-    (void)TheCustomerData().WriteParameterText(280, 0, 0, 0, "FIRE", 12);
-    TheCustomerData().SetDataModifiedFlag(false);
-  }
-  void TearDown() override {
-    ui::StopInterface();
-    ui::SetFieldTypeHandler(ui::FieldType::Text, nullptr);
-    ui::SetFieldTypeHandler(ui::FieldType::Toggle, nullptr);
-    ui::SetFieldHandlerWrapper(nullptr);
-    ClearCustomerData();
-  }
-  ui::ScriptedBackend term_;
-};
+class EditorExit : public EditorTest {};
 
 TEST_F(EditorExit, UnsavedEditsAreOfferedForSavingOnExit) {
+  Banks({"FIRE"});
   EXPECT_TRUE(OperationAvailable(Operation::kEditCustomerData));
   const struct {
     const char* what;
@@ -78,4 +51,4 @@ TEST_F(EditorExit, UnsavedEditsAreOfferedForSavingOnExit) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::test
