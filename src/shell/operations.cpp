@@ -9,6 +9,7 @@
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialog_transfer_user.h"
 #include "dialogs/dialogs.h"
+#include "editor/editor.h"
 #include "link/radio_protocol.h"
 #include "link/serial_link.h"
 #include "setup/setup.h"
@@ -42,7 +43,7 @@ constexpr std::array<OperationEntry, 13> kOperations{{
     {Operation::kDeleteFile, 23, DeleteFileCommand, help::kDeleteFile},
     {Operation::kPrintCustomerData, 24, nullptr},     // PrintCustomerData
     {Operation::kShortFormPrintout, 25, nullptr},     // PrintShortForm
-    {Operation::kEditCustomerData, 26, nullptr},      // EditCustomerData
+    {Operation::kEditCustomerData, 26, EditCustomerData},
     {Operation::kSetup, 6, SetupScreen, help::kSetup},
     {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true},
     {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, help::kDownloadSoftware, true},

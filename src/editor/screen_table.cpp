@@ -1,0 +1,134 @@
+#include "editor/screen_table.h"
+
+#include "editor/features.h"
+#include "editor/field_io.h"
+#include "editor/screens/channel_bank_screens.h"
+#include "editor/screens/general_screens.h"
+#include "editor/screens/signalling_screens.h"
+#include "text/text_table.h"
+#include "ui/form.h"
+
+namespace kvx {
+
+namespace {
+
+// Titles of the bank screens: bank b of each kind is text first + b.
+constexpr MessageNumber kChannelDataTitle = 761;   // "Channel data bank #1"
+constexpr MessageNumber kSearchGroupsTitle = 705;  // "Search Groups Bank #1"
+constexpr MessageNumber kRotaryMenuTitle1 = 668;   // "Rotary control channel menu bank #1"
+constexpr MessageNumber kRotaryMenuTitle2 = 771;   // "... bank #2" .. "#10" = 771..779
+
+constexpr ScreenDescriptor ChannelData(int bank) {
+  return {.available = ChannelDataAvailable, .hook = ChannelDataHook, .fields = kChannelDataFields,
+          .title = static_cast<MessageNumber>(kChannelDataTitle + bank)};
+}
+constexpr ScreenDescriptor SearchGroups(int bank) {
+  return {.available = SearchGroupsAvailable, .title = static_cast<MessageNumber>(kSearchGroupsTitle + bank)};
+}
+constexpr ScreenDescriptor RotaryMenu(int bank) {
+  return {.available = RotaryMenuAvailable,
+          .title = static_cast<MessageNumber>(bank == 0 ? kRotaryMenuTitle1 : kRotaryMenuTitle2 + bank - 1)};
+}
+
+}  // namespace
+
+constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
+    {.title = 1014},                                        // 0 "Customer data file description"
+    {.title = 542},                                         // 1 "Hardware System Data"
+    {.title = 670},                                         // 2 "Software System Data"
+    {.available = PasswordAvailable, .title = 1053},        // 3 "Password and password options"
+    {.title = 483},                                         // 4 "Key Functions"
+    {.available = KeypadSoftKeysAvailable, .title = 516},   // 5 "Keypad soft keys"
+    {.title = 517},                                         // 6 "Fist mic soft keys and VA functions"
+    {.title = 599},                                         // 7 "Menu Functions"
+    {.available = AnalogueEncryptionAvailable, .title = 1068},  // 8 "Analogue encryption functions"
+    {.available = DigitalEncryptionAvailable, .title = 1137},   // 9 "Digital encryption functions"
+    ChannelData(0), SearchGroups(0), RotaryMenu(0),          // 10..12
+    ChannelData(1), SearchGroups(1), RotaryMenu(1),          // 13..15
+    ChannelData(2), SearchGroups(2), RotaryMenu(2),          // 16..18
+    ChannelData(3), SearchGroups(3), RotaryMenu(3),          // 19..21
+    ChannelData(4), SearchGroups(4), RotaryMenu(4),          // 22..24
+    ChannelData(5), SearchGroups(5), RotaryMenu(5),          // 25..27
+    ChannelData(6), SearchGroups(6), RotaryMenu(6),          // 28..30
+    ChannelData(7), SearchGroups(7), RotaryMenu(7),          // 31..33
+    ChannelData(8), SearchGroups(8), RotaryMenu(8),          // 34..36
+    ChannelData(9), SearchGroups(9), RotaryMenu(9),          // 37..39
+    {.title = 291},                                          // 40 "General transceiver data #1"
+    {.title = 347},                                          // 41 "General transceiver data #2"
+    {.available = SelcallOn, .title = 952},                  // 42 "Selcall system data"
+    {.available = SelcallEncodeScreenAvailable, .title = 953},  // 43 "Selcall Encode identities and options #1"
+    {.available = SelcallEncodeScreenAvailable, .title = 954},  // 44 .. #2
+    {.available = SelcallEncodeScreenAvailable, .title = 955},  // 45 .. #3
+    {.available = SelcallEncodeScreenAvailable, .title = 956},  // 46 .. #4
+    {.available = ChannelIdentitiesOn, .title = 1007},      // 47 "Channel dependant selcall identities"
+    {.available = SelcallDecodeScreenAvailable, .title = 856},  // 48 "Selcall Decode identity options #1"
+    {.available = SelcallDecodeScreenAvailable, .title = 857},  // 49 .. #2
+    {.available = SelcallDecodeScreenAvailable, .title = 858},  // 50 .. #3
+    {.available = SelcallDecodeScreenAvailable, .title = 859},  // 51 .. #4
+    {.available = AlarmDecodeOptionsAvailable, .title = 906},   // 52 "Alarm and Selcall Decode Options"
+    {.available = UserToneSetAvailable, .title = 1164},     // 53 "User defined tone set"
+    {.available = GeneralSignallingAvailable, .title = 984},  // 54 "General signalling options"
+    {.available = SearchingDualWatchAvailable, .title = 616},  // 55 "Searching and Dual Watch data"
+    {.available = DtmfMenuAvailable, .title = 385},          // 56 "DTMF menu"
+    {.available = Send1MenuAvailable, .title = 408},         // 57 "SEND 1 menu"
+    {.available = CtcssMenuAvailable, .title = 485},         // 58 "CTCSS menu"
+    {.available = SelcallOn, .title = 982},                  // 59 "Status messages"
+    {.title = 853},                                          // 60 "Displays and display flags"
+}};
+
+namespace {
+
+constexpr bool TableComplete() {
+  for (const ScreenDescriptor& d : ScreenTable) {
+    if (!d.create || TextTableEntry(d.title).empty() || !FieldsFit(d.fields)) return false;
+  }
+  return true;
+}
+static_assert(TableComplete(), "every screen has a create operation, a title and fields inside its window");
+
+}  // namespace
+
+bool ScreenAvailable(ScreenList table, int screen) {
+  if (screen < 0 || screen >= static_cast<int>(table.size())) return false;
+  const ScreenDescriptor& d = table[static_cast<std::size_t>(screen)];
+  if (d.available && !d.available(screen)) return false;
+  for (const ScreenField& row : d.fields) {
+    if (BoundToParameter(row) && !ui::FieldIsHidden(FieldFlags(row, screen, 0))) return true;
+  }
+  return false;
+}
+
+int StepScreen(ScreenList table, int screen, int direction) {
+  const int n = static_cast<int>(table.size());
+  if (n == 0) return 0;
+  return ((screen + (direction < 0 ? -1 : 1)) % n + n) % n;
+}
+
+std::optional<int> FindAvailableScreen(ScreenList table, int screen, int direction) {
+  const int n = static_cast<int>(table.size());
+  if (n == 0) return std::nullopt;
+  screen = (screen % n + n) % n;
+  for (int k = 0; k < n; ++k, screen = StepScreen(table, screen, direction)) {
+    if (ScreenAvailable(table, screen)) return screen;
+  }
+  return std::nullopt;
+}
+
+std::optional<ScreenFieldPlace> FindScreenField(ScreenList table, ParameterNumber parameter,
+                                                std::uint8_t index1) {
+  std::optional<ScreenFieldPlace> found;
+  for (int screen = 0; screen < static_cast<int>(table.size()); ++screen) {
+    const ScreenDescriptor& d = table[static_cast<std::size_t>(screen)];
+    if (d.available && !d.available(screen)) continue;
+    for (int position = 0; position < static_cast<int>(d.fields.size()); ++position) {
+      const ScreenField& row = d.fields[static_cast<std::size_t>(position)];
+      if (row.parameter != parameter) continue;
+      // An exact match replaces any earlier find; the first find stands
+      // until then.
+      if (BindingOf(row, screen).index1 == index1 || !found) found = ScreenFieldPlace{screen, position};
+    }
+  }
+  return found;
+}
+
+}  // namespace kvx
