@@ -36,10 +36,11 @@ constexpr std::array<const char*, kScreenCount> kTitles = {
     "Searching and Dual Watch data", "DTMF menu", "SEND 1 menu", "CTCSS menu", "Status messages",
     "Displays and display flags"};
 
-TEST(ScreenTableTitles, EveryScreenHasItsTitle) {
+TEST(ScreenTableTitles, EveryScreenHasItsTitleAndACreate) {
   for (int n = 0; n < kScreenCount; ++n) {
     EXPECT_EQ(TextTableEntry(ScreenTable[static_cast<std::size_t>(n)].title), kTitles[static_cast<std::size_t>(n)])
         << "screen " << n;
+    EXPECT_NE(ScreenTable[static_cast<std::size_t>(n)].create, nullptr) << "screen " << n;
   }
 }
 

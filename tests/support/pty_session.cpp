@@ -228,9 +228,10 @@ PtySession::PtySession(SessionOptions options) : options_(std::move(options)) {
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
   }
   // A variable given replaces the default of the same name (TERM=dumb).
-  for (const auto& [k, v] : options_.env) {
-    std::erase_if(env, [&k](const std::string& e) { return e.starts_with(k + "="); });
-    env.push_back(k + "=" + v);
+  for (const auto& entry : options_.env) {
+    const std::string prefix = entry.first + "=";
+    std::erase_if(env, [&prefix](const std::string& e) { return e.starts_with(prefix); });
+    env.push_back(prefix + entry.second);
   }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
