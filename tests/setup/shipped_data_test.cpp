@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
 #include "custdata/customer_data_image.h"

@@ -47,7 +47,6 @@ constexpr std::uint8_t kMicKeys[8] = {16, 48, 80, 112, 143, 175, 207, 239};
 constexpr std::uint8_t kAccessory[10] = {12, 37, 63, 88, 114, 139, 165, 190, 216, 241};
 
 constexpr std::uint16_t kBaudRate = 9600;
-constexpr std::uint8_t kIdentityEnd = 0xF8;
 constexpr std::uint8_t kReadoutRate = 5;
 constexpr std::uint8_t kPrintToFile = 2;  // "CUSTDATA.LST": no parallel port on most Linux benches
 constexpr char kProgrammerIdentity[] = "KVX40DP LNX1";
@@ -79,7 +78,7 @@ double ImageBandBaseMHz() {
 }
 
 // A channel transmitting on `tx_mhz` and receiving on `rx_mhz`, numbered
-// from 1 in its bank, high power.
+// from 1 in its bank, open, high power.
 void WriteChannel(std::uint8_t bank, std::uint16_t channel, std::string_view name, double tx_mhz,
                   double rx_mhz) {
   const double base = ImageBandBaseMHz();
@@ -98,6 +97,7 @@ void WriteChannel(std::uint8_t bank, std::uint16_t channel, std::string_view nam
 // end mark. An empty text gives an empty identity.
 void WriteIdentity(ParameterNumber p, std::string_view tones) {
   constexpr std::string_view kTones = "0123456789ABCDEF";
+  constexpr std::uint8_t kIdentityEnd = 0xF8;
   std::uint8_t bytes[17];
   std::fill(std::begin(bytes), std::end(bytes), kIdentityEnd);
   for (std::size_t d = 0; d < tones.size() && d < sizeof bytes; ++d) {
@@ -230,8 +230,8 @@ void LoadSampleImage(const SetupRecord& setup) {
   WriteNumber(254, 1, 0, 3);  // operate: always
   WriteNumber(254, 5, 0, 1);  // acknowledge: transpond
   WriteNumber(254, 6, 0, 1);  // alert: 4 second standard alert
-  // What the editor derives from these identities: no status digits, no
-  // pauses (241 = 9, 242 = 17 below the shortest pause).
+  // What the editor derives from these identities: no status digits and no
+  // pauses, so 236 = 0, 241 = 9 and 242 at its least, 17.
   WriteNumber(236, 0, 0, 0);
   WriteNumber(241, 0, 0, 9, 2);
   WriteNumber(242, 0, 0, 17, 2);
