@@ -224,14 +224,9 @@ void Step3_89(const Pass& c, const Step&) {
 void Step4_02(const Pass& c, const Step&) {
   c.Resize(0, 651, 727);
   if (c.pass != 0) {
-    // Every channel of the data (global index 0..303) gets the spacing 1.
-    const CustomerDataImage& image = TheCustomerData();
-    std::uint32_t global = 0;
-    for (std::uint8_t bank = 0; bank < image.BankCount() && global < 304; ++bank) {
-      for (std::uint16_t ch = 0; ch < image.ChannelCount(bank) && global < 304; ++ch, ++global) {
-        Write(356, bank, ch, 1, 1);
-      }
-    }
+    // The whole array (304 channels, 2 bits each), through bank 0:
+    // channels added later start at 1 too.
+    for (std::uint16_t global = 0; global < 304; ++global) Write(356, 0, global, 1, 1);
   }
   c.Generic(356);
 }

@@ -26,7 +26,12 @@ int main(int argc, char** argv) {
   const kvx::MessageArg size[] = {kvx::ui::kScreenColumns, kvx::ui::kScreenRows};
   const auto too_small = kvx::FormatMessageLines(
       kvx::GetMessage(kvx::MessageOf(kvx::MsgTerminalTooSmall)), size, kvx::kMessageBoxLimits);
-  if (!too_small.empty()) terminal->SetTooSmallText(kvx::ui::Cp437ToUtf8(too_small.front()));
+  std::string too_small_text;
+  for (const std::string& line : too_small) {
+    if (!too_small_text.empty()) too_small_text += '\n';
+    too_small_text += kvx::ui::Cp437ToUtf8(line);
+  }
+  if (!too_small_text.empty()) terminal->SetTooSmallText(too_small_text);
   // From here on the program ends through the interface's exit path, which
   // gives the terminal back first.
   kvx::ui::StartInterface(*terminal);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -53,6 +54,13 @@ TerminalInput KeyInput(TerminalKey k) {
 }
 
 TerminalInput Named(NamedKey k) { return KeyInput(TerminalKey::Named(k)); }
+
+bool TooSmall() { return LINES < ui::kScreenRows || COLS < ui::kScreenColumns; }
+
+// xterm's window size request, 25 rows by 80 columns; how long a terminal
+// that obeys it gets to do so.
+constexpr char kResizeRequest[] = "\x1b[8;25;80t";
+constexpr std::int64_t kResizeWaitMs = 1000;
 
 struct CursesKey {
   int code;
@@ -143,7 +151,44 @@ struct Terminal::Impl {
   std::optional<TerminalInput> Mouse();
   std::optional<TerminalInput> Character(wint_t c);
   std::optional<TerminalInput> AfterEscape();
+  // Asks a terminal smaller than the screen to resize and waits a moment
+  // for it; Present says what to do when it is still too small.
+  void AskForFullSize();
 };
+
+void Terminal::Impl::AskForFullSize() {
+  if (!TooSmall()) return;
+  std::fflush(stdout);
+  [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, kResizeRequest, sizeof kResizeRequest - 1);
+  // SIGWINCH stays blocked except inside ppoll(), so a resize that comes
+  // just before the wait still ends it.
+  sigset_t winch, outside;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &winch, &outside);
+  const std::int64_t deadline = MonotonicMilliseconds() + kResizeWaitMs;
+  for (;;) {
+    const std::int64_t left = deadline - MonotonicMilliseconds();
+    if (left <= 0 || g_signalled) break;
+    // Keys typed meanwhile wait in the terminal: only a signal ends this.
+    pollfd stop{g_signal_pipe[0], POLLIN, 0};
+    const timespec wait{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000};
+    if (::ppoll(&stop, g_signal_pipe[0] >= 0 ? 1 : 0, &wait, &outside) >= 0) break;
+    if (errno != EINTR) break;
+    // Curses has seen the SIGWINCH: its KEY_RESIZE brings the new size.
+    timeout(0);
+    wint_t ch = 0;
+    const int got = wget_wch(stdscr, &ch);
+    if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+      if (!TooSmall()) break;
+    } else if (got == KEY_CODE_YES) {
+      ungetch(static_cast<int>(ch));
+    } else if (got != ERR) {
+      unget_wch(static_cast<wchar_t>(ch));
+    }
+  }
+  sigprocmask(SIG_SETMASK, &outside, nullptr);
+}
 
 std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
   auto fail = [error](std::string why) -> std::unique_ptr<Terminal> {
@@ -215,7 +260,11 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
     sigaction(SIGHUP, &sa, &m.old_hup);
     sigaction(SIGINT, &sa, &m.old_int);
   }
-  t->too_small_text_ = "The terminal must be at least 80 columns by 25 rows: please enlarge it.";
+  t->too_small_text_ =
+      "The terminal must be at least 80 columns by 25 rows.\n"
+      "Enlarge the window by dragging its edge or from its window menu,\n"
+      "or run  resize -s 25 80  in it before starting the program.";
+  m.AskForFullSize();
   Terminal* raw_t = t.get();
   ui::SetTerminalRestorer([raw_t] { raw_t->Restore(); });
   return t;
@@ -258,7 +307,7 @@ void Terminal::Present(const ui::CellGrid& grid, const ui::CursorState& cursor) 
   m.last = grid;
   m.last_cursor = cursor;
   m.have_last = true;
-  m.too_small = LINES < ui::kScreenRows || COLS < ui::kScreenColumns;
+  m.too_small = TooSmall();
   if (m.repaint) {
     erase();
     m.repaint = false;
@@ -266,13 +315,17 @@ void Terminal::Present(const ui::CellGrid& grid, const ui::CursorState& cursor) 
   if (m.too_small) {
     erase();
     curs_set(0);
-    // One message; wrapped when the terminal is narrower than it.
-    std::wstring text;
-    for (std::string_view rest = too_small_text_; !rest.empty();)
-      text.push_back(static_cast<wchar_t>(ui::PopUtf8(rest)));
+    // The message's lines, each wrapped when the terminal is narrower.
     const int width = std::max(1, COLS);
-    for (int row = 0; row < LINES && static_cast<size_t>(row * width) < text.size(); ++row)
-      mvaddnwstr(row, 0, text.c_str() + row * width, width);
+    int row = 0;
+    for (std::string_view rest = too_small_text_; row < LINES;) {
+      std::wstring line;
+      while (!rest.empty() && rest.front() != '\n') line.push_back(static_cast<wchar_t>(ui::PopUtf8(rest)));
+      for (size_t at = 0; row < LINES && (at == 0 || at < line.size()); at += static_cast<size_t>(width))
+        mvaddnwstr(row++, 0, line.c_str() + std::min(at, line.size()), width);
+      if (rest.empty()) break;
+      rest.remove_prefix(1);
+    }
     refresh();
     return;
   }
@@ -413,7 +466,7 @@ TerminalInput Terminal::ReadInput(int timeout_ms) {
     }
     if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
       m.repaint = true;
-      m.too_small = LINES < ui::kScreenRows || COLS < ui::kScreenColumns;
+      m.too_small = TooSmall();
       if (m.have_last) Present(m.last, m.last_cursor);
       return {TerminalInput::Kind::Resize};
     }

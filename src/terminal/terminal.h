@@ -5,8 +5,10 @@
 //   auto term = kvx::Terminal::Open(&why);   // nullptr: not a terminal (why says so)
 //   kvx::ui::StartInterface(*term);          // also registers the terminal restorer
 //   ...; term->Restore();                     // or let the destructor do it
-// A terminal smaller than 80 x 25 shows one line saying so and waits until
-// it is resized; a larger one shows the screen at its top left. SIGTERM,
+// A terminal smaller than 80 x 25 is asked at Open to resize (xterm's
+// window-size request) and given about a second; still too small, it shows
+// the too-small text and waits until it is resized; a larger one shows the
+// screen at its top left. SIGTERM,
 // SIGHUP and SIGINT arrive as a hang-up input, so the program leaves through
 // its one exit path with the terminal restored.
 #pragma once
@@ -36,7 +38,7 @@ class Terminal : public ui::TerminalBackend {
   int Columns() const override;
   bool HasMouse() const override;
 
-  // The line shown while the terminal is too small.
+  // The text shown while the terminal is too small; '\n' ends a line.
   void SetTooSmallText(std::string utf8) { too_small_text_ = std::move(utf8); }
 
  private:

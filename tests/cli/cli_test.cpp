@@ -95,7 +95,7 @@ TEST_F(Cli, GetPrintsValuesInTheFormSetTakes) {
   const Case cases[] = {
       {{"get", "SAMPLE.DPC", "1", "1", "2"}, "\"AMBULANCE\"\n"},
       {{"get", "sample.dpc", "131"}, "2\n"},  // names found without regard to case
-      {{"get", "SAMPLE.DPC", "219"}, "\"01H1111SA91AZ001\"\n"},
+      {{"get", "SAMPLE.DPC", "219"}, "\"01H1111SA91AZ000\"\n"},
       {{"get", "SAMPLE.DPC", "219", "7"}, "2\n"},
       {{"get", "SAMPLE.DPC", "186"}, "\" 4.04\"\n"},
       {{"get", "SAMPLE.DPC", "185"}, "0x00000000\n"},

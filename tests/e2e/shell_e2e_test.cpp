@@ -55,6 +55,22 @@ TEST_F(ProgrammerTest, InitialMenuWithTitleAndKeyBar) {
   ExitWithYes(*s);
 }
 
+// An 80 x 24 terminal that does not obey the resize request: the whole
+// message of the message file says how to enlarge it; enlarged, the
+// programmer starts.
+TEST_F(ProgrammerTest, TerminalOneRowShortIsToldHowToResize) {
+  SessionOptions o = SessionOptions::In(box_, kProgram);
+  o.rows = 24;
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForOutput("\x1b[8;25;80t")) << s.Output();
+  ASSERT_TRUE(s.WaitForText("resize -s 25 80")) << s.ScreenText();
+  EXPECT_NE(s.RowText(0).find("at least 80 columns by 25 rows."), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.RowText(1).find("window menu"), std::string::npos) << s.ScreenText();
+  s.Resize(25, 80);
+  ASSERT_TRUE(s.WaitForText("Initial Menu")) << s.ScreenText();
+  ExitWithYes(s);
+}
+
 TEST_F(ProgrammerTest, EscAsksToExitAndYesEndsWithStatusZero) {
   auto s = StartAtInitialMenu();
   s->Press(Key::kEscape);

@@ -127,6 +127,20 @@ TEST_F(Conversion, AVersion29FileRunsEveryStep) {
   EXPECT_EQ(image.ReadParameterText(186, 0, 0, 0, 5), " 4.04");
 }
 
+// Step 4.02 gives the whole spacing array 25 kHz, not only the channels the
+// data hold: a bank grown after the conversion has it on its new channels.
+TEST_F(Conversion, Step402SetsTheSpacingOfAll304Channels) {
+  const std::string path = OldFile("V3.5", " 3.5 ");
+  CustomerDataImage& image = TheCustomerData();
+  ASSERT_EQ(image.TotalChannelCount(), 4u);
+  for (std::uint16_t g = 0; g < 304; ++g) (void)image.WriteParameterValue(356, 0, g, 0, 0);
+  ASSERT_EQ(ConvertCustomerDataVersion(path), ResultOk);
+  for (std::uint16_t g = 0; g < 304; ++g) ASSERT_EQ(image.ReadParameterValue(356, 0, g), 1u) << g;
+  ASSERT_EQ(image.WriteParameterValue(279, 0, 0, 0, 6), ResultOk);  // grows bank 0 to six
+  EXPECT_EQ(image.ReadParameterValue(356, 0, 4), 1u);
+  EXPECT_EQ(image.ReadParameterValue(356, 0, 5), 1u);
+}
+
 TEST_F(Conversion, EmptyDataVersionTakesTheFileVersion) {
   const std::string path = OldFile("V3.5", std::string(5, '\0').c_str());
   ASSERT_EQ(ConvertCustomerDataVersion(path), ResultOk);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -344,6 +345,15 @@ void PtySession::Type(std::string_view utf8) {
 
 void PtySession::SendRaw(std::string_view bytes) {
   if (master_ >= 0) WriteAll(master_, bytes);
+}
+
+void PtySession::Resize(int rows, int columns) {
+  vterm_set_size(vt_->vt, rows, columns);
+  if (master_ < 0) return;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
 bool PtySession::WaitFor(const std::function<bool()>& done, int timeout_ms) {

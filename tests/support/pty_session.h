@@ -115,6 +115,9 @@ class PtySession {
   void Ctrl(char letter);
   void Type(std::string_view utf8);
   void SendRaw(std::string_view bytes);
+  // Resizes the terminal as a window manager would: the emulator's screen
+  // and the pseudo-terminal's size, which signals SIGWINCH to the program.
+  void Resize(int rows, int columns);
 
   // Reads output until `utf8` is on the screen; false after `timeout_ms`.
   bool WaitForText(std::string_view utf8, int timeout_ms = kDefaultWaitMs);

@@ -162,6 +162,54 @@ TEST(Terminal, IdleHookRunsWhileWaitingWithoutSpinning) {
   RecordProperty("cpu_us_for_10_idle_turns", static_cast<int>(cpu_us));
 }
 
+// The xterm request for 25 rows by 80 columns.
+constexpr const char* kResizeRequest = "\x1b[8;25;80t";
+
+// 80 x 24, the usual default: the terminal is asked for one row more; an
+// emulator that does not resize gets, after about a second, the message
+// with the ways to resize it.
+TEST(Terminal, AskedToResizeAndSaysHowWhenItDoesNot) {
+  PtySession s(Probe(24, 80));
+  ASSERT_TRUE(s.WaitForOutput(kResizeRequest)) << s.Output();
+  ASSERT_TRUE(s.WaitForText("at least 80 columns by 25 rows")) << s.ScreenText();
+  EXPECT_TRUE(s.ScreenContains("resize -s 25 80")) << s.ScreenText();
+  EXPECT_TRUE(s.ScreenContains("window menu")) << s.ScreenText();
+  EXPECT_FALSE(s.ScreenContains("Second"));
+  // Enlarged by hand later: the screen comes.
+  s.Resize(25, 80);
+  ASSERT_TRUE(s.WaitForText("Second")) << s.ScreenText();
+}
+
+TEST(Terminal, ResizedAfterTheRequestGoesStraightToTheScreen) {
+  PtySession s(Probe(24, 80));
+  ASSERT_TRUE(s.WaitForOutput(kResizeRequest)) << s.Output();
+  s.Resize(25, 80);  // as an xterm answers the request
+  ASSERT_TRUE(s.WaitForText("Second", 900)) << s.ScreenText();
+  EXPECT_FALSE(s.ScreenContains("at least 80 columns"));
+  s.Press(Key::kEnter);
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_NE(s.Output().find("chosen=1"), std::string::npos) << s.Output();
+}
+
+// The second's wait for the resize blocks: the whole run, the wait and ten
+// idle turns, costs far less CPU than a spinning loop would.
+TEST(Terminal, WaitForTheResizeDoesNotSpin) {
+  SessionOptions o = Probe(24, 80);
+  o.args = {"idle"};
+  PtySession s(o);
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_NE(s.Output().find(kResizeRequest), std::string::npos);
+  const size_t at = s.Output().find("idle=10 cpu_us=");
+  ASSERT_NE(at, std::string::npos) << s.Output();
+  EXPECT_LT(std::stol(s.Output().substr(at + 15)), 200000) << "the wait spins";
+}
+
+TEST(Terminal, LargeEnoughTerminalIsNotAskedToResize) {
+  PtySession s(Probe());
+  ASSERT_TRUE(s.WaitForText("Second")) << s.ScreenText();
+  EXPECT_EQ(s.Output().find(kResizeRequest), std::string::npos);
+}
+
 TEST(Terminal, TooSmallTerminalSaysSo) {
   PtySession s(Probe(20, 60));
   ASSERT_TRUE(s.WaitForText("at least 80 columns by 25 rows")) << s.ScreenText();

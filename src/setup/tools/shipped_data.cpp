@@ -1,26 +1,29 @@
 #include "setup/tools/shipped_data.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "custdata/customer_data_image.h"
 #include "custdata/value_conversions.h"
 #include "files/customer_data_file.h"
 #include "files/file_system.h"
+#include "hwcode/hardware_code_layout.h"
+#include "hwcode/test_frequencies.h"
 
 namespace kvx::shipped {
 namespace {
 
-// Tones 0..9, then A (group) and E (repeat); B, C, D and F are not assigned
-// by the published tables and stay 0.
+// Tones 0..9, A, B, C, D, E (repeat) and F of the published 16-tone tables.
 constexpr std::array<std::uint16_t, 16> kCcir = {1981, 1124, 1197, 1275, 1358, 1446, 1540, 1640,
-                                                 1747, 1860, 2400, 0,    0,    0,    2110, 0};
+                                                 1747, 1860, 2400, 930,  2247, 991,  2110, 1055};
 constexpr std::array<std::uint16_t, 16> kEea = {1981, 1124, 1197, 1275, 1358, 1446, 1540, 1640,
-                                                1747, 1860, 1055, 0,    0,    0,    2110, 0};
+                                                1747, 1860, 1055, 930,  2400, 991,  2110, 2247};
 constexpr std::array<std::uint16_t, 16> kZvei = {2400, 1060, 1160, 1270, 1400, 1530, 1670, 1830,
-                                                 2000, 2200, 2800, 0,    0,    0,    2600, 0};
+                                                 2000, 2200, 2800, 810,  970,  885,  2600, 680};
 constexpr std::array<std::uint16_t, 16> kDzvei = {2200, 970,  1060, 1160, 1270, 1400, 1530, 1670,
-                                                  1830, 2000, 2400, 0,    0,    0,    810,  0};
+                                                  1830, 2000, 825,  740,  2600, 885,  2400, 680};
 
 // Systems 0..8 in the order of the tone-system choice (CML CCIR .. SZVEI).
 const std::array<ToneSystem, 9> kSystems = {{
@@ -48,17 +51,18 @@ constexpr std::uint8_t kReadoutRate = 5;
 constexpr std::uint8_t kPrintToFile = 2;  // "CUSTDATA.LST": no parallel port on most Linux benches
 constexpr char kProgrammerIdentity[] = "KVX40DP LNX1";
 
-// The simulated radio's own kind (market 01, high power, band A9, model Z),
-// so that the sample can be downloaded to it straight away.
-constexpr std::string_view kSampleHardwareCode = "01H1111SA91AZ001";
+// The simulated radio's kind (market 01, high power, 12.5 kHz, band A9 146
+// to 174 MHz, model Z, STN display), so that the sample can be downloaded
+// to it straight away.
+constexpr std::string_view kSampleHardwareCode = "01H1111SA91AZ000";
 
 void WriteText(ParameterNumber p, std::uint8_t i1, std::uint16_t i2, std::string_view text,
                std::uint8_t size) {
   (void)TheCustomerData().WriteParameterText(p, i1, i2, 0, text, size);
 }
 void WriteNumber(ParameterNumber p, std::uint8_t i1, std::uint16_t i2, std::uint32_t value,
-                 std::uint8_t size = 1) {
-  (void)TheCustomerData().WriteParameterValue(p, i1, i2, 0, value, size);
+                 std::uint8_t size = 1, std::uint8_t i3 = 0) {
+  (void)TheCustomerData().WriteParameterValue(p, i1, i2, i3, value, size);
 }
 
 void InstallDescriptorTable() {
@@ -68,19 +72,38 @@ void InstallDescriptorTable() {
   (void)table.Install(bytes);  // as an install leaves it
 }
 
-// A channel `offset_mhz` above the band base of the image's hardware code.
-void WriteChannel(std::uint8_t bank, std::uint16_t channel, std::string_view name, double offset_mhz) {
+double ImageBandBaseMHz() {
+  const auto band = DecodeHardwareCodeField(TheCustomerData().ReadHardwareCode(), kFieldFrequencyBand);
+  return band ? BandBaseMHz(*band).value_or(0.0) : 0.0;
+}
+
+// A channel transmitting on `tx_mhz` and receiving on `rx_mhz`, numbered
+// from 1 in its bank, open, high power.
+void WriteChannel(std::uint8_t bank, std::uint16_t channel, std::string_view name, double tx_mhz,
+                  double rx_mhz) {
+  const double base = ImageBandBaseMHz();
   WriteNumber(0, bank, channel, channel + 1u, 2);
   WriteText(1, bank, channel, name, 12);
-  const auto code = static_cast<std::uint16_t>(std::lround(offset_mhz * 800.0));
-  WriteNumber(2, bank, channel, code, 2);
-  WriteNumber(3, bank, channel, code, 2);
-  const double base = WorkingBandBaseMHz().value_or(0.0);
-  const std::uint8_t raster = FrequencyRaster(base + offset_mhz) == kRaster6k25 ? 1 : 0;
-  WriteNumber(7, bank, channel, raster);
-  WriteNumber(8, bank, channel, raster);
+  WriteNumber(2, bank, channel, CodeFromFrequency(tx_mhz, base), 2);
+  WriteNumber(3, bank, channel, CodeFromFrequency(rx_mhz, base), 2);
+  WriteNumber(7, bank, channel, FrequencyRaster(tx_mhz) == kRaster6k25 ? 1 : 0);
+  WriteNumber(8, bank, channel, FrequencyRaster(rx_mhz) == kRaster6k25 ? 1 : 0);
   WriteNumber(5, bank, channel, 1);
   WriteNumber(9, bank, channel, 1);
+}
+
+// A selcall identity of tone digits "0".."9", "A".."F", each with
+// duration code 0 and encode system 1; the rest of the 17 bytes hold the
+// end mark. An empty text gives an empty identity.
+void WriteIdentity(ParameterNumber p, std::string_view tones) {
+  constexpr std::string_view kTones = "0123456789ABCDEF";
+  constexpr std::uint8_t kIdentityEnd = 0xF8;
+  std::uint8_t bytes[17];
+  std::fill(std::begin(bytes), std::end(bytes), kIdentityEnd);
+  for (std::size_t d = 0; d < tones.size() && d < sizeof bytes; ++d) {
+    bytes[d] = static_cast<std::uint8_t>(kTones.find(tones[d]) * 8);
+  }
+  (void)TheCustomerData().WriteParameter(p, 0, 0, 0, bytes, sizeof bytes);
 }
 
 void FinishImage() {
@@ -126,15 +149,19 @@ SetupRecord ShippedSetupRecord() {
 void LoadAlignmentImage() {
   TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
   InstallDescriptorTable();
-  // Test channels that lie inside every band, 6 to 19 MHz above its base;
-  // the alignment replaces the hardware code by the radio's own.
+  // Low, mid and high: transmit and receive on the test frequencies of the
+  // band; the squelch channel is the mid one. The alignment replaces the
+  // hardware code by the radio's own.
+  const auto band = DecodeHardwareCodeField(kSampleHardwareCode, kFieldFrequencyBand);
+  const BandTestFrequencies test = TestFrequenciesOfBand(band.value_or(0xFF)).value_or(BandTestFrequencies{});
   WriteText(280, 0, 0, "ALIGNMENT", 12);
-  WriteChannel(0, 0, "ALIGN LOW", 6.0);
-  WriteChannel(0, 1, "ALIGN MID", 12.5);
-  WriteChannel(0, 2, "ALIGN HIGH", 19.0);
-  WriteChannel(0, 3, "ALIGN SQL", 12.5);
+  WriteChannel(0, 0, "ALIGN LOW", test.transmit[0], test.receive[0]);
+  WriteChannel(0, 1, "ALIGN MID", test.transmit[1], test.receive[1]);
+  WriteChannel(0, 2, "ALIGN HIGH", test.transmit[2], test.receive[2]);
+  WriteChannel(0, 3, "ALIGN SQL", test.transmit[1], test.receive[1]);
   WriteText(190, 0, 0, "ALIGN", 8);
-  CustomerDataNotes() = "Alignment data: test channels low, mid and high in the band.";
+  CustomerDataNotes() =
+      "Alignment data for 146 to 174 MHz: channels on the low, mid and high\ntest frequencies.";
   FinishImage();
 }
 
@@ -155,23 +182,69 @@ void LoadSampleImage(const SetupRecord& setup) {
   const char* names[2][4] = {{"FIRE 1", "FIRE 2", "FIRE 3", "FIRE TALK"},
                              {"RESCUE 1", "RESCUE 2", "AMBULANCE", "HOSPITAL"}};
   for (std::uint8_t b = 0; b < 2; ++b) {
-    for (std::uint16_t c = 0; c < 4; ++c) WriteChannel(b, c, names[b][c], 6.0 + b * 2.0 + c * 0.025);
+    for (std::uint16_t c = 0; c < 4; ++c) {
+      const double mhz = 147.0 + b * 2.0 + c * 0.025;
+      WriteChannel(b, c, names[b][c], mhz, mhz);
+      // Working channels stay closed until the radio is called; the last
+      // channel of each bank is open talk-through.
+      if (c < 3) {
+        WriteNumber(14, b, c, 1);  // receive selcall
+        WriteNumber(5, b, c, 0);   // closed
+      }
+    }
   }
-  WriteNumber(278, 0, 0, 0, 2);  // alarm channel of bank 0: channel 1
-  WriteNumber(132, 0, 0, 1);     // scanning
-  WriteNumber(281, 0, 0, 1, 2);
+  WriteNumber(278, 0, 0, 1, 2);  // alarm channel of bank 0: FIRE 1
+
+  // The radio's menu: channel, bank and search group.
+  const std::pair<std::uint32_t, std::string_view> menus[] = {
+      {1, "CHANNEL"}, {6, "BANK"}, {7, "SCAN GROUP"}};
+  for (std::uint8_t m = 0; m < std::size(menus); ++m) {
+    WriteNumber(111 + m, 0, 0, menus[m].first);
+    WriteText(206 + m, 0, 0, menus[m].second, 12);
+  }
+
+  // Scanning the fire channels: one search group, number 5 (channel and
+  // search group numbers share one space), its list the four channels.
+  WriteNumber(132, 0, 0, 1);
+  WriteNumber(281, 0, 0, 5, 2);
   WriteText(282, 0, 0, "ALL FIRE", 12);
-  for (std::uint8_t k = 0; k < 4; ++k) WriteNumber(283, 0, 0, k + 1u, 2);
-  WriteNumber(134, 0, 0, 3);  // selcall encode and decode, CCIR
-  for (ParameterNumber p = 232; p <= 234; ++p) WriteNumber(p, 0, 0, 0);
+  for (std::uint8_t k = 0; k < 12; ++k) WriteNumber(283, 0, 0, k < 4 ? k + 1u : 65535u, 2, k);
+  WriteNumber(285, 0, 0, 3);  // pause timer 3.0 s
+
+  // CCIR selcall, encode and decode, one encode system. The radio is 21013:
+  // it answers its own call with its identity.
+  WriteNumber(134, 0, 0, 3);
+  WriteNumber(232, 0, 0, 0);   // CML CCIR
+  WriteNumber(233, 0, 0, 10);  // none
+  WriteNumber(234, 0, 0, 0);   // CML CCIR
   for (std::uint8_t i = 0; i < 4; ++i) WriteNumber(243, i, 0, 100);  // tone durations, ms
+  WriteNumber(54, 0, 0, 8);     // max. tones in ident
+  WriteNumber(55, 0, 0, 2);     // max. message tones
+  WriteNumber(235, 0, 0, 10 * 8);  // group tone A
+  WriteNumber(238, 0, 0, 255);     // no remote reset tone
+  for (ParameterNumber p = 247; p <= 261; ++p) WriteIdentity(p, {});
+  WriteIdentity(250, "21013");  // TRANSPOND
+  WriteNumber(250, 1, 0, 3);    // operate: always
+  WriteIdentity(254, "21013");  // the radio's own call
+  WriteText(254, 9, 0, "CALL", 12);
+  WriteNumber(254, 1, 0, 3);  // operate: always
+  WriteNumber(254, 5, 0, 1);  // acknowledge: transpond
+  WriteNumber(254, 6, 0, 1);  // alert: 4 second standard alert
+  // What the editor derives from these identities: no status digits and no
+  // pauses, so 236 = 0, 241 = 9 and 242 at its least, 17.
+  WriteNumber(236, 0, 0, 0);
+  WriteNumber(241, 0, 0, 9, 2);
+  WriteNumber(242, 0, 0, 17, 2);
+
   WriteText(190, 0, 0, "SAMPLE", 8);
   WriteText(193, 0, 0, "KVX40 DEMO", 10);
   const SetupRecord saved = TheSetupRecord();
   TheSetupRecord() = setup;
   LoadToneDefaults();
   TheSetupRecord() = saved;
-  CustomerDataNotes() = "Sample customer data for a first look:\nfire and rescue, two banks of four channels,\nCCIR selcall.";
+  CustomerDataNotes() =
+      "Sample customer data for a first look:\nfire and rescue, two banks of four channels,\n"
+      "CCIR selcall, the radio's own identity 21013.";
   FinishImage();
 }
 
