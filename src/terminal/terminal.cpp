@@ -20,6 +20,7 @@
 
 #include "platform/clock.h"
 #include "terminal/terminal_keys.h"
+#include "terminal/terminfo_probe.h"
 #include "text/cp437.h"
 #include "ui/interface.h"
 
@@ -208,8 +209,10 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
   const char* term = std::getenv("TERM");
   const std::string named = std::string("TERM=") + (term ? term : "");
   constexpr const char* kAdvice = "; run it with TERM=xterm-256color (TERM=linux on the console)";
+  const std::string unknown = "the terminal type " + named + " is unknown to terminfo" + kAdvice;
+  if (!TerminfoKnowsTerminal(STDOUT_FILENO)) return fail(unknown);
   m.screen = newterm(nullptr, stdout, stdin);
-  if (!m.screen) return fail("the terminal type " + named + " is unknown to terminfo" + kAdvice);
+  if (!m.screen) return fail(unknown);
   set_term(m.screen);
   // A terminal that cannot move its cursor would show a blank screen.
   const char* move = tigetstr(const_cast<char*>("cup"));
