@@ -45,7 +45,7 @@ Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock);
 // Prints "usage: kvx40-cli <synopsis>" and returns kExitUsage.
 int Usage(CliContext& context, const CliCommand& command);
 
-// The commands of this folder (files): dump, get, set, convert, describe.
+// The commands of this folder (files): dump, get, set, convert, describe, channels.
 std::span<const CliCommand> FileCommands();
 
 // Finds a file command by name; nullptr when unknown.

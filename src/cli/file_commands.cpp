@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/channel_table.h"
 #include "cli/cli_command.h"
 #include "cli/value_syntax.h"
 #include "custdata/customer_data_image.h"
@@ -93,6 +94,7 @@ int RunGet(std::span<const std::string_view> args, CliContext& context);
 int RunSet(std::span<const std::string_view> args, CliContext& context);
 int RunConvert(std::span<const std::string_view> args, CliContext& context);
 int RunDescribe(std::span<const std::string_view> args, CliContext& context);
+int RunChannels(std::span<const std::string_view> args, CliContext& context);
 
 constexpr CliCommand kCommands[] = {
     {"dump", "dump FILE.DPC", "print every parameter of a customer data file as JSON",
@@ -122,6 +124,15 @@ constexpr CliCommand kCommands[] = {
      "Prints the product code, type letter, description and programmer version of a\n"
      "data file; for customer data also the group sizes and the notes.\n",
      RunDescribe},
+    {"channels", "channels FILE.DPC [--bank B] [--json]", "print the channel table of each bank",
+     "Reads the file (converting older data as the programmer does) and prints, bank\n"
+     "by bank, one line per channel in aligned columns: channel number, name, transmit\n"
+     "and receive frequency in MHz (from the band of the file's hardware code; \"-\"\n"
+     "when the code names no band), power, squelch, transmit and receive CTCSS tone\n"
+     "number (\"-\" while that CTCSS is off) and whether the channel is locked.\n"
+     "--bank B lists bank B only (0 .. banks - 1, as I1 of get); --json prints the\n"
+     "same as one JSON object (schema in docs/cli.md).\n",
+     RunChannels},
 };
 
 const CliCommand& Command(std::string_view name) {
@@ -319,6 +330,40 @@ int RunDescribe(std::span<const std::string_view> args, CliContext& context) {
     out += "notes:\n" + TextToUtf8(contents.notes);
     if (!contents.notes.empty() && contents.notes.back() != '\n') out += "\n";
   }
+  std::fputs(out.c_str(), context.out);
+  return kExitOk;
+}
+
+int RunChannels(std::span<const std::string_view> args, CliContext& context) {
+  std::optional<std::string_view> file;
+  std::optional<std::uint8_t> bank;
+  bool json = false;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    if (args[k] == "--json") {
+      json = true;
+    } else if (args[k] == "--bank") {
+      std::uint8_t b = 0;
+      if (bank || k + 1 == args.size() || !ParseNumber(args[k + 1], b, 255)) return Usage(context, Command("channels"));
+      bank = b;
+      ++k;
+    } else if (!file && !args[k].starts_with("--")) {
+      file = args[k];
+    } else {
+      return Usage(context, Command("channels"));
+    }
+  }
+  if (!file) return Usage(context, Command("channels"));
+  const std::string path(*file);
+  std::string description;
+  if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
+  const CustomerDataImage& image = TheCustomerData();
+  if (image.MainBlockSize() == 0) return FailText(context, "the file holds no customer data");
+  if (bank && *bank >= image.BankCount()) {
+    return FailText(context, "bank " + std::to_string(*bank) + " is not in this customer data (it has " +
+                                 std::to_string(image.BankCount()) + (image.BankCount() == 1 ? " bank" : " banks") +
+                                 ": 0.." + std::to_string(image.BankCount() - 1) + ")");
+  }
+  const std::string out = json ? ChannelTableJson(image, bank, path) : ChannelTableText(image, bank);
   std::fputs(out.c_str(), context.out);
   return kExitOk;
 }

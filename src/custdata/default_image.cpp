@@ -31,6 +31,7 @@ CustomerDataImage MakeDefaultImage(std::string_view hardware_code) {
   image.WriteParameterValue(53, 0, 0, 0, 8);         // max. decode idents
   image.WriteParameterValue(141, 0, 0, 0, 50);       // max. search groups
   image.WriteParameterValue(144, 0, 0, 0, 300, 2);   // max. channels
+  image.WriteParameterValue(97, 0, 0, 0, 1);         // alarm operation type: its list starts at 1
   image.WriteParameterText(186, 0, 0, 0, kDataVersion, 5);
   image.WriteParameterText(190, 0, 0, 0, "DEFAULT", 8);
   image.WriteParameterValue(131, 0, 0, 0, 1);        // one bank

@@ -23,11 +23,12 @@ struct PerIndexBlock {
   ParameterNumber last;
   int first_k;
   int stride;
+  int entries;  // index1 0..entries-1 of each parameter
 };
 constexpr std::array<PerIndexBlock, 3> kPerIndexBlocks = {{
-    {.first = 247, .last = 253, .first_k = 1, .stride = 10},    // entries 337..406
-    {.first = 254, .last = 261, .first_k = 71, .stride = 16},   // entries 407..534
-    {.first = 219, .last = 219, .first_k = 199, .stride = 0},   // entries 535..547
+    {.first = 247, .last = 253, .first_k = 1, .stride = 10, .entries = 10},   // entries 337..406
+    {.first = 254, .last = 261, .first_k = 71, .stride = 16, .entries = 16},  // entries 407..534
+    {.first = 219, .last = 219, .first_k = 199, .stride = 0, .entries = 13},  // entries 535..547
 }};
 static_assert(kPerIndexBase + 1 + 10 * 7 == 407);
 static_assert(kPerIndexBase + 71 + 16 * 8 == 535);
@@ -181,6 +182,31 @@ Result DescriptorTable::Install(std::span<const std::uint8_t> supplied) {
 }
 
 Result DescriptorTable::InstallDefault() {
+  try {
+    std::vector<std::uint8_t> table(kDescriptorTableSize, 0);
+    for (int e = 0; e < kDescriptorCount; ++e) PutEntry(table, e, kFillerRange, kDefaultAttribute);
+    SetPerIndexBases(table);
+    auto put = [&](ParameterNumber p, std::uint8_t index1) {
+      const int entry = DescriptorEntryNumber(table, p, index1);
+      PutEntry(table, entry, DefaultRangeString(p, index1), AttributeAt(table, entry));
+    };
+    for (ParameterNumber p = 0; p <= kHighestParameter; ++p) {
+      if (p != kTableInfoEntry) put(p, 0);  // 224 names the table's extent
+    }
+    for (const PerIndexBlock& b : kPerIndexBlocks) {
+      for (ParameterNumber p = b.first; p <= b.last; ++p) {
+        for (int i = 0; i < b.entries; ++i) put(p, static_cast<std::uint8_t>(i));
+      }
+    }
+    for (ParameterNumber p = kParamFirstEncodeRecord; p <= kParamLastEncodeRecord; ++p) put(p, kEncodeExtraIndex);
+    bytes_ = std::move(table);
+    return ResultOk;
+  } catch (const std::bad_alloc&) {
+    return ErrNoMemory;
+  }
+}
+
+Result DescriptorTable::InstallUniform() {
   try {
     std::vector<std::uint8_t> table(kDescriptorTableSize, 0);
     for (int e = 0; e < kDescriptorCount; ++e) PutEntry(table, e, kFillerRange, kDefaultAttribute);

@@ -75,9 +75,14 @@ class DescriptorTable {
   // table is then kept as supplied, unconverted).
   Result Install(std::span<const std::uint8_t> supplied);
 
+  // The table derived from the parameter catalogue (DefaultRangeString for
+  // every entry, attribute 3, the per-index bases set): the table the shipped
+  // files carry. ResultOk or ErrNoMemory.
+  Result InstallDefault();
+
   // Every entry "0..65535" with attribute 3: used when the radio's own table
   // cannot be found. ResultOk or ErrNoMemory.
-  Result InstallDefault();
+  Result InstallUniform();
 
   void Release() { bytes_.clear(); bytes_.shrink_to_fit(); }
 
@@ -116,6 +121,12 @@ inline bool LookupDescriptor(ParameterNumber p, std::uint8_t index1, ParameterDe
 inline bool UpdateDescriptor(ParameterNumber p, std::uint8_t index1, const ParameterDescriptor& d) {
   return TheDescriptorTable().Update(p, index1, d);
 }
+
+// The range string the default table gives (p, index1): a choice parameter
+// 0 .. its last value text, a number its catalogue range or else the whole of
+// its storage ("0..255", "0..65535"), a hardware-code field 0 .. its last
+// candidate, texts and byte strings "" (every value).
+std::string DefaultRangeString(ParameterNumber p, std::uint8_t index1);
 
 // ---- Range strings
 // Items separated by "/"; an item is one signed decimal integer or two joined

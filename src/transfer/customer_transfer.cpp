@@ -85,7 +85,7 @@ Result LoadTransceiverApplication() {
   SetFullEditAllowed(false);
   ReleaseDescriptorTable();
   if (found.empty()) {
-    if (Result r = TheDescriptorTable().InstallDefault()) return r;
+    if (Result r = TheDescriptorTable().InstallUniform()) return r;
     SetFullEditAllowed(true);
     return ResultOk;
   }

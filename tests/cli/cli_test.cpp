@@ -41,7 +41,7 @@ class Cli : public ::testing::Test {
 TEST_F(Cli, HelpAndBadUsage) {
   auto run = Run({"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const char* command : {"dump", "get", "set", "convert", "describe"}) {
+  for (const char* command : {"dump", "get", "set", "convert", "describe", "channels"}) {
     EXPECT_NE(run.out.find(std::string("  ") + command), std::string::npos) << command;
   }
   run = Run({"set", "--help"});
@@ -519,6 +519,88 @@ TEST_F(Cli, NotesEndAtTheFirstNul) {
   const auto rewritten = test::ReadBytes(dir_ / "SAMPLE.DPC");
   EXPECT_EQ(std::search(rewritten.begin(), rewritten.end(), start.begin() + 7, start.end()), rewritten.end())
       << "nothing after the NUL is written back";
+}
+
+// The channel table of the sample, as a technician reads it, and the same
+// data as JSON.
+TEST_F(Cli, ChannelsOfTheSampleMatchTheGoldenText) {
+  const auto run = Run({"channels", "SAMPLE.DPC"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto golden = test::ReadBytes(std::string(KVX_TEST_DIR) + "/sample_channels.txt");
+  EXPECT_EQ(run.out, std::string(golden.begin(), golden.end()));
+  EXPECT_TRUE(run.err.empty());
+
+  const auto one = Run({"channels", "SAMPLE.DPC", "--bank", "1"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, run.out.substr(run.out.find("bank 1 ")));
+
+  const auto json = Run({"channels", "--json", "SAMPLE.DPC", "--bank", "1"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"schema\": \"kvx40-cli channels 1\""), std::string::npos);
+  EXPECT_EQ(json.out.find("\"bank\": 0"), std::string::npos);
+  EXPECT_NE(json.out.find("{\"number\": 3, \"name\": \"AMBULANCE\", \"tx_code\": 6440, \"tx_mhz\": 149.05000, "
+                          "\"rx_code\": 6440, \"rx_mhz\": 149.05000, \"power\": \"high\", \"squelch\": \"low\", "
+                          "\"tx_ctcss_tone\": null, \"rx_ctcss_tone\": null, \"locked\": false}"),
+            std::string::npos)
+      << json.out;
+}
+
+// Tones only while CTCSS is on, the locked flag, and no frequencies when the
+// hardware code names no band.
+TEST_F(Cli, ChannelsShowTonesLockAndAMissingBand) {
+  std::string code(kSampleHardwareCode);
+  const HardwareCodeField& band = kHardwareCodeFields[kFieldFrequencyBand];
+  code.replace(band.first, band.length, band.length, '?');  // A9 becomes a band of no candidate
+  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+  CustomerDataImage& image = TheCustomerData();
+  image.WriteParameterRaw(kParamHardwareCode, 0, 0, 0, reinterpret_cast<const std::uint8_t*>(code.data()), 16);
+  ASSERT_EQ(image.WriteParameterValue(17, 0, 1, 0, 1), ResultOk);
+  ASSERT_EQ(image.WriteParameterValue(21, 0, 1, 0, 12), ResultOk);
+  ASSERT_EQ(image.WriteParameterValue(22, 0, 1, 0, 30), ResultOk);  // receive CTCSS off: not shown
+  ASSERT_EQ(image.WriteParameterValue(16, 0, 2, 0, 1), ResultOk);
+  ASSERT_EQ(image.WriteParameterValue(9, 0, 2, 0, 1), ResultOk);
+  WriteImage("TONES.DPC");
+  const auto run = Run({"channels", "TONES.DPC"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "bank 0 \"BANK 1\": 4 channels\n"
+            "No.   Name          TX MHz      RX MHz      Power  Squelch  TX tone  RX tone  Locked\n"
+            "1     CHANNEL 1     -           -           Low    Low      -        -        no\n"
+            "2     CHANNEL 2     -           -           Low    Low      12       -        no\n"
+            "3     CHANNEL 3     -           -           High   Low      -        -        yes\n"
+            "4     CHANNEL 4     -           -           Low    Low      -        -        no\n");
+  const auto json = Run({"channels", "TONES.DPC", "--json"});
+  EXPECT_NE(json.out.find("\"tx_mhz\": null"), std::string::npos);
+  EXPECT_NE(json.out.find("\"tx_ctcss_tone\": 12, \"rx_ctcss_tone\": null, \"locked\": false"), std::string::npos);
+  EXPECT_NE(json.out.find("\"locked\": true"), std::string::npos);
+}
+
+TEST_F(Cli, ChannelsRefuseABadBankOrFile) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* error;
+  };
+  std::ofstream(dir_ / "NOTDATA.DPC") << "this is no customer data file";
+  const Case cases[] = {
+      {{"channels", "SAMPLE.DPC", "--bank", "2"}, 1, "bank 2 is not in this customer data (it has 2 banks: 0..1)"},
+      {{"channels", "SAMPLE.DPC", "--bank", "x"}, 2, "usage: kvx40-cli channels"},
+      {{"channels", "SAMPLE.DPC", "--bank", "256"}, 2, "usage: kvx40-cli channels"},
+      {{"channels", "SAMPLE.DPC", "--bank"}, 2, "usage: kvx40-cli channels"},
+      {{"channels", "SAMPLE.DPC", "--bank", "0", "--bank", "1"}, 2, "usage: kvx40-cli channels"},
+      {{"channels", "SAMPLE.DPC", "--wide"}, 2, "usage: kvx40-cli channels"},
+      {{"channels", "SAMPLE.DPC", "OTHER.DPC"}, 2, "usage: kvx40-cli channels"},
+      {{"channels"}, 2, "usage: kvx40-cli channels"},
+      {{"channels", "MISSING.DPC"}, 1, "MISSING.DPC"},
+      {{"channels", "NOTDATA.DPC"}, 1, "NOTDATA.DPC"},
+      {{"channels", "KVXSETUP.DAT"}, 1, "KVXSETUP.DAT"},
+  };
+  for (const Case& c : cases) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args.back();
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.args.back() << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << c.args.back();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "custdata/parameter_catalogue.h"
+#include "hwcode/hardware_code_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,14 +89,84 @@ TEST(DescriptorSelection, MalformedAttributeNeverSelectsBeyondTheTable) {
   EXPECT_EQ(DescriptorEntryNumber(table.Bytes(), 10, 0), -1);
 }
 
-TEST(DescriptorSelection, DefaultTable) {
+TEST(DescriptorSelection, UniformTable) {
   DescriptorTable table;
-  ASSERT_EQ(table.InstallDefault(), ResultOk);
+  ASSERT_EQ(table.InstallUniform(), ResultOk);
   ASSERT_EQ(table.Bytes().size(), kDescriptorTableSize);
   for (int e : {0, 224, 370, 581}) {
     EXPECT_EQ(table.Entry(e).RangeText(), "0..65535");
     EXPECT_EQ(table.Entry(e).attribute, 3);
   }
+}
+
+// The default table against the catalogue: lookups, as the editor makes
+// them, of choices, numbers, texts and the per-index sub-fields.
+TEST(DescriptorSelection, DefaultTableFollowsTheCatalogue) {
+  DescriptorTable table;
+  ASSERT_EQ(table.InstallDefault(), ResultOk);
+  struct Case { ParameterNumber p; std::uint8_t index1; const char* range; };
+  const Case cases[] = {
+      {5, 0, "0..1"},       // "Mode": closed / open
+      {15, 0, "0..2"},      // "TX inhibit": no / on_busy / comm_rep
+      {62, 0, "0..3"},      // switch-on "Function"
+      {97, 0, "1..2"},      // "Alarm operation type" starts at 1
+      {110, 0, "0..13"},    // "Rotary control" ... "User ID menu"
+      {123, 0, "0..13"},    // "Menu 13", the same list
+      {129, 0, "0..15"},    // "Flag 5"
+      {143, 4, "0..1"},     // a flag bit
+      {233, 0, "0..10"},    // "Encode system 2" with "none"
+      {234, 0, "0..9"},
+      {285, 0, "0..19"},    // "Pause timer" with the tenths
+      {288, 0, "0..5"},
+      {356, 0, "0..1"},     // "Spacing", an entry after the per-index block
+      {0, 0, "0..1023"},    // 10-bit channel number
+      {4, 0, "0..15"},
+      {61, 0, "0..255"},    // a one-byte number
+      {144, 0, "0..65535"}, // a two-byte number
+      {278, 0, "0..65535"},
+      {340, 1, "0..255"},   // a key function column
+      {1, 0, ""},           // texts and byte strings take any value
+      {196, 0, ""},
+      {185, 0, ""},
+      {309, 5, ""},
+      {319, 0, ""},         // no storage
+      {247, 1, "0..3"},     // "Operate" of SEND 1
+      {250, 4, "0..2"},     // "Selcall mute" of TRANSPOND
+      {250, 3, "0..255"},   // "Repeat inhibit time"
+      {250, 5, ""},         // "Text Message"
+      {253, 0, ""},         // the identity
+      {249, 10, "0..2"},    // "PTT inhibit": the entry of its own
+      {254, 5, "0..3"},     // "Acknowledge"
+      {261, 9, ""},         // decode "Text"
+      {261, 15, "0..255"},
+  };
+  for (const Case& c : cases) {
+    ParameterDescriptor d;
+    ASSERT_TRUE(table.Lookup(c.p, c.index1, d)) << c.p << "/" << int{c.index1};
+    EXPECT_EQ(d.RangeText(), c.range) << c.p << "/" << int{c.index1};
+    EXPECT_EQ(d.attribute, 3) << c.p << "/" << int{c.index1};
+    EXPECT_EQ(d.RangeText(), DefaultRangeString(c.p, c.index1));
+  }
+  // Each hardware-code field offers its candidates and nothing beyond.
+  for (int field = 0; field < kHardwareCodeFieldCount; ++field) {
+    const int count = HardwareCodeCandidateCount(field);
+    ParameterDescriptor d;
+    ASSERT_TRUE(table.Lookup(kParamHardwareCode, static_cast<std::uint8_t>(field), d));
+    EXPECT_TRUE(RangeAllows(d.RangeText(), count - 1)) << field;
+    EXPECT_FALSE(RangeAllows(d.RangeText(), count)) << field;
+    EXPECT_FALSE(RangeAllows(d.RangeText(), -1)) << field;
+  }
+  // Every range the table holds is well formed except entry 224's record of
+  // the extent, and installing it again, as a file read does, changes nothing.
+  for (int e = 0; e < kDescriptorCount; ++e) {
+    if (e != 224) {
+      EXPECT_TRUE(RangeStringWellFormed(table.Entry(e).RangeText())) << e;
+    }
+  }
+  const std::vector<std::uint8_t> bytes(table.Bytes().begin(), table.Bytes().end());
+  DescriptorTable again;
+  ASSERT_EQ(again.Install(bytes), ResultOk);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), again.Bytes().begin(), again.Bytes().end()));
 }
 
 // Old tables: base entries 0..H, then the per-index entries right after.

@@ -42,7 +42,7 @@ class EditorTest : public ::testing::Test {
     CustomerDataImage& image = TheCustomerData();
     image = MakeDefaultImage(kSampleHardwareCode);
     // A table as an install leaves it (per-index bases set).
-    ASSERT_EQ(image.Descriptors().InstallDefault(), ResultOk);
+    ASSERT_EQ(image.Descriptors().InstallUniform(), ResultOk);
     const std::vector<std::uint8_t> table(image.Descriptors().Bytes().begin(),
                                           image.Descriptors().Bytes().end());
     ASSERT_EQ(image.Descriptors().Install(table), ResultOk);
