@@ -232,6 +232,8 @@ bool HardwareFieldAsks(int field) {
 
 std::unique_ptr<ui::Form> CreateHardwareScreen(const ScreenDescriptor& descriptor, int screen) {
   auto form = CreateScreenForm(descriptor, screen);
+  // Shown, never entered: the fields below edit it.
+  form->field(general::kHwCodeItem).type = ui::FieldType::Text;
   ShowHardwareCode(*form);
   for (int item = general::kHwCodeItem + 1; item < form->field_count(); ++item) {
     OnLeave(*form, item, [](ui::Form& f, int i) {
