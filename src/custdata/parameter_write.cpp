@@ -5,6 +5,7 @@
 
 #include "custdata/customer_data_image.h"
 #include "custdata/image_layout.h"
+#include "custdata/key_functions.h"
 
 namespace kvx {
 
@@ -276,6 +277,9 @@ constexpr ChangeRule kChangeRules[] = {
     {295, 295, StatusMessage, true},
 };
 
+// Settings whose change can take key functions, menus or banks away.
+bool FeatureSetting(ParameterNumber p) { return p == 52 || p == 144 || (p >= 131 && p <= 139); }
+
 const ChangeRule* FindRule(ParameterNumber p) {
   for (const ChangeRule& rule : kChangeRules) {
     if (p >= rule.first && p <= rule.last) return &rule;
@@ -301,10 +305,12 @@ Result CustomerDataImage::WriteParameter(ParameterNumber p, std::uint8_t i1, std
   if (p == kParamHardwareCode) {
     std::uint8_t code[kHardwareCodeSize];
     ReadParameterRaw(kParamHardwareCode, 0, 0, 0, code, sizeof code);
+    const auto before = DecodeHardwareCodeField(std::span<const std::uint8_t>(code), i1);
     if (i1 < kHardwareCodeFieldCount) EncodeHardwareCodeField(std::span<std::uint8_t>(code), i1, value[0]);
     WriteParameterRaw(kParamHardwareCode, 0, 0, 0, code, sizeof code);
     modified_ = touched_ = true;
-    return ResultOk;
+    // A field that matched nothing before has nothing to follow up.
+    return before ? ApplyFeatureChange(*this, p, i1, *before) : ResultOk;
   }
 
   std::uint8_t small[32];
@@ -338,6 +344,10 @@ Result CustomerDataImage::WriteParameter(ParameterNumber p, std::uint8_t i1, std
     for (ParameterNumber q : {47, 48, 49}) WriteParameterRaw(q, i1, i2, i3, value, size);
   }
   touched_ = true;
+  if (result == ResultOk && FeatureSetting(p)) {
+    const auto before = static_cast<std::uint16_t>(old[0] | (p == 144 && size > 1 ? old[1] << 8 : 0));
+    result = ApplyFeatureChange(*this, p, i1, before);
+  }
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include "editor/features.h"
 #include "editor/field_io.h"
 #include "editor/screens/channel_bank_screens.h"
+#include "editor/screens/general_fields.h"
 #include "editor/screens/general_screens.h"
 #include "editor/screens/signalling_screens.h"
 #include "text/text_table.h"
@@ -33,16 +34,18 @@ constexpr ScreenDescriptor RotaryMenu(int bank) {
 }  // namespace
 
 constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
-    {.title = 1014},                                        // 0 "Customer data file description"
-    {.title = 542},                                         // 1 "Hardware System Data"
-    {.title = 670},                                         // 2 "Software System Data"
-    {.available = PasswordAvailable, .title = 1053},        // 3 "Password and password options"
-    {.title = 483},                                         // 4 "Key Functions"
-    {.available = KeypadSoftKeysAvailable, .title = 516},   // 5 "Keypad soft keys"
-    {.title = 517},                                         // 6 "Fist mic soft keys and VA functions"
-    {.title = 599},                                         // 7 "Menu Functions"
-    {.available = AnalogueEncryptionAvailable, .title = 1068},  // 8 "Analogue encryption functions"
-    {.available = DigitalEncryptionAvailable, .title = 1137},   // 9 "Digital encryption functions"
+    {.create = CreateNotesScreen, .fields = general::kNotesFields, .title = 1014},  // 0 "Customer data file description"
+    {.create = CreateHardwareScreen, .keys = HardwareScreenKeys, .fields = general::kHardwareFields,
+     .title = 542},                                         // 1 "Hardware System Data"
+    {.create = CreateSoftwareScreen, .fields = general::kSoftwareFields, .title = 670},  // 2 "Software System Data"
+    {.available = PasswordAvailable, .create = CreatePasswordScreen, .fields = general::kPasswordFields,
+     .title = 1053},                                        // 3 "Password and password options"
+    {.fields = general::kKeyFunctionFields, .title = 483},  // 4 "Key Functions"
+    {.available = KeypadSoftKeysAvailable, .fields = general::kKeypadFields, .title = 516},  // 5 "Keypad soft keys"
+    {.fields = general::kFistMicFields, .title = 517},      // 6 "Fist mic soft keys and VA functions"
+    {.fields = general::kMenuFields, .title = 599},         // 7 "Menu Functions"
+    {.available = AnalogueEncryptionAvailable, .fields = general::kAnalogueFields, .title = 1068},  // 8
+    {.available = DigitalEncryptionAvailable, .fields = general::kDigitalFields, .title = 1137},  // 9
     ChannelData(0), SearchGroups(0), RotaryMenu(0),          // 10..12
     ChannelData(1), SearchGroups(1), RotaryMenu(1),          // 13..15
     ChannelData(2), SearchGroups(2), RotaryMenu(2),          // 16..18
@@ -53,8 +56,8 @@ constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
     ChannelData(7), SearchGroups(7), RotaryMenu(7),          // 31..33
     ChannelData(8), SearchGroups(8), RotaryMenu(8),          // 34..36
     ChannelData(9), SearchGroups(9), RotaryMenu(9),          // 37..39
-    {.title = 291},                                          // 40 "General transceiver data #1"
-    {.title = 347},                                          // 41 "General transceiver data #2"
+    {.create = CreateGeneral1Screen, .fields = general::kGeneral1Fields, .title = 291},  // 40
+    {.fields = general::kGeneral2Fields, .title = 347},      // 41 "General transceiver data #2"
     {.available = SelcallOn, .title = 952},                  // 42 "Selcall system data"
     {.available = SelcallEncodeScreenAvailable, .title = 953},  // 43 "Selcall Encode identities and options #1"
     {.available = SelcallEncodeScreenAvailable, .title = 954},  // 44 .. #2
@@ -68,12 +71,13 @@ constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
     {.available = AlarmDecodeOptionsAvailable, .title = 906},   // 52 "Alarm and Selcall Decode Options"
     {.available = UserToneSetAvailable, .title = 1164},     // 53 "User defined tone set"
     {.available = GeneralSignallingAvailable, .title = 984},  // 54 "General signalling options"
-    {.available = SearchingDualWatchAvailable, .title = 616},  // 55 "Searching and Dual Watch data"
+    {.available = SearchingDualWatchAvailable, .create = CreateSearchDualWatchScreen,
+     .fields = general::kSearchDualWatchFields, .title = 616},  // 55 "Searching and Dual Watch data"
     {.available = DtmfMenuAvailable, .title = 385},          // 56 "DTMF menu"
     {.available = Send1MenuAvailable, .title = 408},         // 57 "SEND 1 menu"
     {.available = CtcssMenuAvailable, .title = 485},         // 58 "CTCSS menu"
     {.available = SelcallOn, .title = 982},                  // 59 "Status messages"
-    {.title = 853},                                          // 60 "Displays and display flags"
+    {.fields = general::kDisplayFields, .title = 853},       // 60 "Displays and display flags"
 }};
 
 namespace {

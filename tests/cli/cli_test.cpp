@@ -145,6 +145,38 @@ TEST_F(Cli, SetWritesThroughTheParameterWriteAndSaves) {
   EXPECT_NE(described.find("notes:\nSample customer data for a first look:"), std::string::npos);
 }
 
+// The removals that follow a switched-off feature are the core's, so a
+// `set` leaves the file as the editor leaves the image.
+TEST_F(Cli, SwitchingDualWatchOffRemovesItsKeyAndMenu) {
+  const std::vector<std::vector<std::string>> writes = {
+      {"133", "0", "0", "0", "1"},  {"153", "1", "0", "0", "144"}, {"160", "2", "0", "0", "144"},
+      {"111", "0", "0", "0", "14"}, {"206", "0", "0", "0", "\"DUAL WATCH\""}, {"133", "0", "0", "0", "0"}};
+  for (const auto& w : writes) {
+    std::vector<std::string> args = {"set", "SAMPLE.DPC"};
+    args.insert(args.end(), w.begin(), w.end());
+    const auto run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "153", "1"}).out, "0\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "160", "2"}).out, "0\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "111"}).out, "0\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "206"}).out, "\"\"\n");
+
+  // The same writes in memory give the same image.
+  CustomerDataImage& image = TheCustomerData();
+  ASSERT_EQ(ReadCustomerDataFile(std::string(KVX_DATA_DIR) + "/SAMPLE.DPC"), ResultOk);
+  image.WriteParameterValue(133, 0, 0, 0, 1);
+  image.WriteParameterValue(153, 1, 0, 0, 144);
+  image.WriteParameterValue(160, 2, 0, 0, 144);
+  image.WriteParameterValue(111, 0, 0, 0, 14);
+  image.WriteParameterText(206, 0, 0, 0, "DUAL WATCH", 12);
+  image.WriteParameterValue(133, 0, 0, 0, 0);
+  const std::vector<std::uint8_t> expected(image.MainBlock().begin(), image.MainBlock().end());
+  ASSERT_EQ(ReadCustomerDataFile(dir_ / "SAMPLE.DPC"), ResultOk);
+  EXPECT_EQ(std::vector<std::uint8_t>(image.MainBlock().begin(), image.MainBlock().end()), expected);
+  ClearCustomerData();
+}
+
 TEST_F(Cli, BadValuesAreRefusedAndTheFileKept) {
   const auto before = test::ReadBytes(dir_ / "SAMPLE.DPC");
   struct Case {

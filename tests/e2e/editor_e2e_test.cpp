@@ -1,5 +1,5 @@
 // Edit customer data in the real kvx40dp: opened from the command line on
-// SAMPLE.DPC (two banks), paged through, GOTO, an edit, and the Exit flow
+// SAMPLE.DPC, paged through, GOTO, an edit of the notes, and the Exit flow
 // that offers to save it.
 #include <gtest/gtest.h>
 
@@ -13,39 +13,39 @@ namespace {
 
 constexpr const char* kProgram = "kvx40dp";
 
-TEST(EditorEndToEnd, PagesThroughTheBanksUsesGotoAndOffersToSaveTheEdit) {
+TEST(EditorEndToEnd, PagesThroughTheScreensUsesGotoAndOffersToSaveTheEdit) {
   ProgramSandbox box(KVX_BIN_DIR);
   ASSERT_FALSE(box.Install(kProgram).empty());
   std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", box.work_dir() + "/SAMPLE.DPC");
   // Read file SAMPLE, then the option letter E: "Edit customer data".
   PtySession s(SessionOptions::In(box, kProgram, {"SAMPLE", "E"}));
-  ASSERT_TRUE(s.WaitForText("Channel data bank #1", 20000)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Customer data file description", 20000)) << s.ScreenText();
   ASSERT_TRUE(s.WaitForText("F5-GOTO")) << s.ScreenText();
   EXPECT_NE(s.RowText(24).find("F1-HELP  F5-GOTO  F8-STATUS"), std::string::npos) << s.RowText(24);
-  EXPECT_TRUE(s.WaitForText("FIRE")) << s.ScreenText();
+  EXPECT_TRUE(s.WaitForText("Sample customer data for a first look:")) << s.ScreenText();
 
   s.Press(Key::kPageDown);
-  ASSERT_TRUE(s.WaitForText("Channel data bank #2")) << s.ScreenText();
-  EXPECT_TRUE(s.WaitForText("RESCUE")) << s.ScreenText();
-  s.Press(Key::kPageDown);  // two banks: round to the first
-  ASSERT_TRUE(s.WaitForText("Channel data bank #1")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Hardware System Data")) << s.ScreenText();
   s.Press(Key::kPageUp);
-  ASSERT_TRUE(s.WaitForText("Channel data bank #2")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Customer data file description")) << s.ScreenText();
+  s.Press(Key::kPageUp);  // round through 60
+  ASSERT_TRUE(s.WaitForText("Displays and display flags")) << s.ScreenText();
 
   s.Press(Key::kF5);
   ASSERT_TRUE(s.WaitForText("Goto")) << s.ScreenText();
   s.Settle(50);
   const auto menu = s.Find("Goto");
   ASSERT_TRUE(menu);
-  const std::string first_item = s.RowText(menu->first + 1);
-  EXPECT_NE(first_item.find("Channel data bank #1"), std::string::npos) << s.ScreenText();
-  EXPECT_NE(s.RowText(menu->first + 2).find("Channel data bank #2"), std::string::npos) << s.ScreenText();
-  s.Press(Key::kUp);
-  s.Press(Key::kEnter);
+  EXPECT_NE(s.RowText(menu->first + 1).find("Customer data file description"), std::string::npos)
+      << s.ScreenText();
+  EXPECT_TRUE(s.Find("Channel data bank #2")) << s.ScreenText();
+  s.Press(Key::kEscape);  // stays on the screen
   ASSERT_TRUE(s.WaitForTextGone("Goto")) << s.ScreenText();
-  ASSERT_TRUE(s.WaitForText("Channel data bank #1")) << s.ScreenText();
+  s.Press(Key::kPageDown);
+  ASSERT_TRUE(s.WaitForText("Customer data file description")) << s.ScreenText();
   s.Settle(50);
 
+  // An edit of the notes, which live only in the file, is offered for saving.
   s.Type("AMBULANCE");
   s.Press(Key::kTab);
   s.Press(Key::kEscape);

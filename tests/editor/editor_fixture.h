@@ -10,6 +10,8 @@
 
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialogs.h"
+#include "editor/editor.h"
+#include "editor/screen_table.h"
 #include "text/message_file.h"
 #include "ui/cell_grid.h"
 #include "ui/form.h"
@@ -97,6 +99,20 @@ class EditorTest : public ::testing::Test {
     static const ui::CellGrid none;
     return k < seen_.size() ? seen_[k] : none;
   }
+  // The screen table with only the bank screens (10..39) left, for the
+  // tests of paging and editing on the channel screens.
+  static ScreenList BankScreensOnly() {
+    static const auto table = [] {
+      std::array<ScreenDescriptor, kScreenCount> t = ScreenTable;
+      for (int s = 0; s < kScreenCount; ++s) {
+        if (s < 10 || s > 39) t[static_cast<std::size_t>(s)].fields = {};
+      }
+      return t;
+    }();
+    return table;
+  }
+  static void EditBankScreens() { RunScreenEditor(BankScreensOnly()); }
+
   // The title in the top frame of the screen window (row 1).
   static bool TitleIs(const ui::CellGrid& g, std::string_view title) { return g.RowContains(1, title); }
 

@@ -32,7 +32,7 @@ TEST_F(Editor, OpensOnTheFirstAvailableScreenWithTheEditorKeyBar) {
     EXPECT_EQ(ui::KeyDescription(key::kGoto), "Displays a menu of screens");
     t.Key(key::kEscape);
   });
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   const ui::CellGrid& g = Seen(0);
   EXPECT_TRUE(TitleIs(g, "Channel data bank #1")) << g.ToUtf8();
   EXPECT_EQ(g.RowText(24), TextTableEntry(277));
@@ -68,7 +68,7 @@ TEST_F(Editor, PagingSkipsTheScreensOfMissingBanksAndWraps) {
     seen_.clear();
     for (ui::LogicalKey k : c.keys) Then([k](auto& t) { t.Key(k); });
     Then([](auto& t) { t.Key(key::kEscape); });
-    Run(EditCustomerData);
+    Run(EditBankScreens);
     ASSERT_EQ(seen_.size(), c.titles.size()) << c.what;
     for (std::size_t k = 0; k < c.titles.size(); ++k) {
       EXPECT_TRUE(TitleIs(seen_[k], c.titles[k])) << c.what << ", screen " << k << "\n" << seen_[k].ToUtf8();
@@ -80,7 +80,7 @@ TEST_F(Editor, EachBankScreenShowsItsOwnBank) {
   Banks({"FIRE", "RESCUE"});
   Then([](auto& t) { t.Key(key::kPageDown); });
   Then([](auto& t) { t.Key(key::kEscape); });
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   EXPECT_TRUE(Seen(0).Contains("FIRE"));
   EXPECT_TRUE(Seen(1).Contains("RESCUE"));
   EXPECT_FALSE(Seen(1).Contains("FIRE"));
@@ -142,7 +142,7 @@ TEST_F(Editor, GotoOffersTheAvailableScreensWithTheCurrentOneChosen) {
   Then([](auto& t) { t.Key(key::kGoto); });
   Then([](auto& t) { t.Key(key::kEscape); });                 // keeps #3
   Then([](auto& t) { t.Key(key::kEscape); });
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   ASSERT_EQ(seen_.size(), 6u);
   const ui::CellGrid& menu = seen_[2];
   for (const char* title : {"Channel data bank #1", "Channel data bank #2", "Channel data bank #3"}) {
@@ -199,7 +199,7 @@ TEST_F(Editor, AnEditIsInTheImageAsSoonAsTheFieldIsLeft) {
     modified = DataModifiedFlag();
     t.Key(key::kEscape);
   });
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   EXPECT_EQ(stored, "AMBULANCE");
   EXPECT_TRUE(modified);
 }
@@ -216,7 +216,7 @@ TEST_F(Editor, ARefusedTextKeepsTheCursorInTheFieldUntilItIsMended) {
     t.Key(key::kTab);
   });
   Then([](auto& t) { t.Key(key::kEscape); });
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   ASSERT_EQ(seen_.size(), 4u);
   EXPECT_TRUE(seen_[1].Contains("cannot show")) << seen_[1].ToUtf8();
   EXPECT_EQ(GetText(280, 0, 12), "FIRE 2");
@@ -230,7 +230,7 @@ TEST_F(Editor, EscapeGivesARefusedTextUp) {
   });
   Then([](auto& t) { t.Key(key::kEscape); });  // the message
   Then([](auto& t) { t.Key(key::kEscape); });  // the field, then the editor
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   EXPECT_EQ(GetText(280, 0, 12), "FIRE");
   EXPECT_FALSE(DataModifiedFlag());
 }
@@ -246,7 +246,7 @@ TEST_F(Editor, LeavingPutsTheCallersKeysBack) {
   // put the bindings aside.
   Then([](auto& t) { t.Keys({key::kF8}); });
   Then([](auto& t) { t.Key(key::kEscape); });
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   EXPECT_EQ(gauges, 1);
   EXPECT_EQ(ui::StateOfKey(key::kGoto), ui::KeyState::Disabled);
   EXPECT_EQ(ui::KeyShortName(key::kGoto), "MINE");
@@ -260,13 +260,13 @@ TEST_F(Editor, TheWorkingHardwareCodeIsTheImagesOnEntry) {
   Banks({"FIRE"});
   SetWorkingHardwareCode("0000000000000000");
   Then([](auto& t) { t.Key(key::kEscape); });
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   EXPECT_EQ(std::string(WorkingHardwareCode().data(), 16), std::string(kSampleHardwareCode));
 }
 
 TEST_F(Editor, WithoutAnyScreenToShowTheEditorBeepsAndReturns) {
   Set(131, 0);
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   EXPECT_TRUE(seen_.empty());
   EXPECT_EQ(term_.beeps(), 1);
 }

@@ -33,7 +33,7 @@ TEST_F(FieldValidation, AltVShowsTheDescriptorOfTheCurrentField) {
   Then([](auto& t) { t.Key(key::kFieldValidation); });
   Then([](auto& t) { t.Key(key::kEscape); });            // the view
   Then([](auto& t) { t.Key(key::kEscape); });
-  Run(EditCustomerData);
+  Run(EditBankScreens);
   ASSERT_GE(seen_.size(), 3u);
   const ui::CellGrid& view = seen_[2];
   for (const char* text : {"Field Validation Data", "Field No", "Param No", "280", "Range string", "0..255"}) {

@@ -177,17 +177,17 @@ TEST(ScreenAvailability, TheWalkWrapsAndSkipsUnavailableScreens) {
   EXPECT_FALSE(FindAvailableScreen(kNothing, 0, +1));
 }
 
-TEST(ScreenAvailability, RealTableWithOneBankOffersOnlyItsChannelScreen) {
+TEST(ScreenAvailability, RealTableWithOneBankOffersTheGeneralScreensAndItsChannelScreen) {
   TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
   std::vector<int> available;
   for (int n = 0; n < kScreenCount; ++n)
     if (ScreenAvailable(n)) available.push_back(n);
-  EXPECT_EQ(available, std::vector<int>{10});
+  EXPECT_EQ(available, (std::vector<int>{0, 1, 2, 4, 6, 7, 10, 40, 41, 60}));
   (void)TheCustomerData().WriteParameterValue(131, 0, 0, 0, 3, 1);
   available.clear();
   for (int n = 0; n < kScreenCount; ++n)
     if (ScreenAvailable(n)) available.push_back(n);
-  EXPECT_EQ(available, (std::vector<int>{10, 13, 16}));
+  EXPECT_EQ(available, (std::vector<int>{0, 1, 2, 4, 6, 7, 10, 13, 16, 40, 41, 60}));
   ClearCustomerData();
 }
 
@@ -229,7 +229,8 @@ TEST_F(FieldSearch, ABanksFieldIsOnThatBanksScreen) {
   EXPECT_EQ(FindScreenField(278, 1), (ScreenFieldPlace{13, 3}));
   // A bank beyond the count: no exact match, the first row of the parameter.
   EXPECT_EQ(FindScreenField(280, 5), (ScreenFieldPlace{10, 0}));
-  EXPECT_EQ(FindScreenField(61, 0), std::nullopt);
+  EXPECT_EQ(FindScreenField(61, 0), (ScreenFieldPlace{40, 13}));
+  EXPECT_EQ(FindScreenField(130, 0), std::nullopt);  // on no screen
 }
 
 }  // namespace

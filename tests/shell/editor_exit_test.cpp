@@ -14,7 +14,7 @@ TEST_F(EditorExit, UnsavedEditsAreOfferedForSavingOnExit) {
   Banks({"FIRE"});
   const struct {
     const char* what;
-    const char* typed;  // into "Bank Name"; nullptr = no edit
+    const char* typed;  // into the first line of the notes; nullptr = no edit
     bool asked;
   } cases[] = {{"an edit", "AMBULANCE", true}, {"no edit", nullptr, false}};
   for (const auto& c : cases) {
@@ -22,7 +22,7 @@ TEST_F(EditorExit, UnsavedEditsAreOfferedForSavingOnExit) {
     bool in_editor = false;
     term_.OnEmpty([&, step = 0](ui::ScriptedBackend& t) mutable {
       if (step++ > 0) return;  // then Esc leaves the editor
-      in_editor = t.screen().Contains("Channel data bank #1");
+      in_editor = t.screen().Contains("Customer data file description");
       if (c.typed) {
         t.Type(c.typed);
         t.Key(key::kTab);
