@@ -276,6 +276,12 @@ Result UpdateSelcallDerivedValues() {
   return r == ResultOk ? r241 : r;
 }
 
+bool AffectsSelcallDerivedValues(ParameterNumber p) {
+  return p == 134 || p == 140 || (p >= kParamFirstMenuSlot && p <= kParamLastMenuSlot) || p == kToneDurations ||
+         (p >= kFirstEncodeRecord && p <= kLastDecodeRecord) ||
+         (p >= kFirstChannelIdentity && p <= kLastChannelIdentity) || p == kSend1MenuIdentity;
+}
+
 Result RewriteEncodeIdentitiesToSystem1() {
   return ForEncodeIdentities([](IdentityRef id) {
     Identity bytes = ReadIdentity(id.parameter, id.index1);

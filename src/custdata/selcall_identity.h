@@ -100,6 +100,11 @@ unsigned LongestPause(std::span<const std::uint8_t> bytes, const std::array<std:
 // else t + 8; 241 := 9. Nothing when selcall (134) is 0.
 Result UpdateSelcallDerivedValues();
 
+// A write of p can change what UpdateSelcallDerivedValues computes: the
+// selcall and channel identity switches, the menu slots, the tone
+// durations and the identities themselves.
+bool AffectsSelcallDerivedValues(ParameterNumber p);
+
 // Every encode identity gets system 1 on every digit ("Encode system 2"
 // set to "none"): records 247..253, the SEND 1 menu when a slot is 4, the
 // channel identities when 140 is 1.
