@@ -27,8 +27,12 @@ TEST(EditorEndToEnd, PagesThroughTheBanksUsesGotoAndOffersToSaveTheEdit) {
   s.Press(Key::kPageDown);
   ASSERT_TRUE(s.WaitForText("Channel data bank #2")) << s.ScreenText();
   EXPECT_TRUE(s.WaitForText("RESCUE")) << s.ScreenText();
-  s.Press(Key::kPageDown);  // two banks: round to the first
+  s.Press(Key::kPageUp);  // back to the first bank
   ASSERT_TRUE(s.WaitForText("Channel data bank #1")) << s.ScreenText();
+  s.Press(Key::kPageDown);
+  ASSERT_TRUE(s.WaitForText("Channel data bank #2")) << s.ScreenText();
+  s.Press(Key::kPageDown);  // the sample's selcall: its screens follow the banks
+  ASSERT_TRUE(s.WaitForText("Selcall system data")) << s.ScreenText();
   s.Press(Key::kPageUp);
   ASSERT_TRUE(s.WaitForText("Channel data bank #2")) << s.ScreenText();
 
