@@ -58,25 +58,42 @@ constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
     ChannelData(9), SearchGroups(9), RotaryMenu(9),          // 37..39
     {.create = CreateGeneral1Screen, .fields = general::kGeneral1Fields, .title = 291},  // 40
     {.fields = general::kGeneral2Fields, .title = 347},      // 41 "General transceiver data #2"
-    {.available = SelcallOn, .title = 952},                  // 42 "Selcall system data"
-    {.available = SelcallEncodeScreenAvailable, .title = 953},  // 43 "Selcall Encode identities and options #1"
-    {.available = SelcallEncodeScreenAvailable, .title = 954},  // 44 .. #2
-    {.available = SelcallEncodeScreenAvailable, .title = 955},  // 45 .. #3
-    {.available = SelcallEncodeScreenAvailable, .title = 956},  // 46 .. #4
-    {.available = ChannelIdentitiesOn, .title = 1007},      // 47 "Channel dependant selcall identities"
-    {.available = SelcallDecodeScreenAvailable, .title = 856},  // 48 "Selcall Decode identity options #1"
-    {.available = SelcallDecodeScreenAvailable, .title = 857},  // 49 .. #2
-    {.available = SelcallDecodeScreenAvailable, .title = 858},  // 50 .. #3
-    {.available = SelcallDecodeScreenAvailable, .title = 859},  // 51 .. #4
-    {.available = AlarmDecodeOptionsAvailable, .title = 906},   // 52 "Alarm and Selcall Decode Options"
-    {.available = UserToneSetAvailable, .title = 1164},     // 53 "User defined tone set"
-    {.available = GeneralSignallingAvailable, .title = 984},  // 54 "General signalling options"
+    {.available = SelcallOn, .create = CreateSignallingScreen, .fields = signalling::kSelcallSystemFields,
+     .title = 952},                                          // 42 "Selcall system data"
+    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kEncodeFields1, .title = 953},    // 43 "Selcall Encode identities and options #1"
+    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kEncodeFields2, .title = 954},    // 44 .. #2
+    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kEncodeFields3, .title = 955},    // 45 .. #3
+    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kEncodeFields4, .title = 956},    // 46 .. #4
+    {.available = ChannelIdentitiesOn, .create = CreateSignallingScreen,
+     .fields = signalling::kChannelIdentityFields, .title = 1007},  // 47 "Channel dependant selcall identities"
+    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kDecodeFields<0>, .title = 856},  // 48 "Selcall Decode identity options #1"
+    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kDecodeFields<2>, .title = 857},  // 49 .. #2
+    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kDecodeFields<4>, .title = 858},  // 50 .. #3
+    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kDecodeFields<6>, .title = 859},  // 51 .. #4
+    {.available = AlarmDecodeOptionsAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kAlarmDecodeFields, .title = 906},  // 52 "Alarm and Selcall Decode Options"
+    {.available = UserToneSetAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kUserToneFields, .title = 1164},  // 53 "User defined tone set"
+    {.available = GeneralSignallingAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kGeneralSignallingFields, .title = 984},  // 54 "General signalling options"
     {.available = SearchingDualWatchAvailable, .create = CreateSearchDualWatchScreen,
      .fields = general::kSearchDualWatchFields, .title = 616},  // 55 "Searching and Dual Watch data"
-    {.available = DtmfMenuAvailable, .title = 385},          // 56 "DTMF menu"
-    {.available = Send1MenuAvailable, .title = 408},         // 57 "SEND 1 menu"
-    {.available = CtcssMenuAvailable, .title = 485},         // 58 "CTCSS menu"
-    {.available = SelcallOn, .title = 982},                  // 59 "Status messages"
+    {.available = DtmfMenuAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kDtmfMenuFields, .title = 385},   // 56 "DTMF menu"
+    {.available = Send1MenuAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kSend1MenuFields, .title = 408},  // 57 "SEND 1 menu"
+    {.available = CtcssMenuAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kCtcssMenuFields, .title = 485},  // 58 "CTCSS menu"
+    {.available = SelcallOn, .create = CreateSignallingScreen, .hook = StatusMessagesHook,
+     .keys = StatusMessagesKeys, .fields = signalling::kStatusFields, .title = 982},  // 59 "Status messages"
     {.fields = general::kDisplayFields, .title = 853},       // 60 "Displays and display flags"
 }};
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "custdata/customer_data_image.h"
+#include "custdata/selcall_identity.h"
 #include "files/data_file_header.h"
 #include "files/file_names.h"
 #include "files/file_results.h"
@@ -32,13 +33,6 @@ std::uint8_t HardwareField(int field) {
   std::uint8_t index = 0xFF;  // left as is when no candidate matches
   ReadParameter(kParamHardwareCode, static_cast<std::uint8_t>(field), 0, 0, &index, 1);
   return index;
-}
-
-bool AnyMenuSlotIs(std::uint32_t value) {
-  for (ConversionParameter p = 111; p <= 123; ++p) {
-    if (Value(p) == value) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -128,10 +122,13 @@ void PasswordTexts(const Pass& c, const Step&) {
   for (const ConversionParameter p : {310, 313, 311, 312, 322}) c.TextDefault(p);
 }
 
-// Pass 0 would recompute 236, 241 and 242 from the identities: the editor's
-// routine, which this layer cannot call, so they stay as they are.
+// Data older than the derived values get them from their identities.
 void SelcallDerived(const Pass& c, const Step&) {
-  if (c.pass == 0 || Value(134) == 0) return;
+  if (Value(134) == 0) return;
+  if (c.pass == 0) {
+    (void)UpdateSelcallDerivedValues();
+    return;
+  }
   c.Generic(241);
   c.Generic(242);
 }

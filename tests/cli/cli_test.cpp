@@ -111,6 +111,16 @@ TEST_F(Cli, GetPrintsValuesInTheFormSetTakes) {
   EXPECT_NE(missing.err.find("parameter 1 (0, 9, 0) is not in this customer data"), std::string::npos);
 }
 
+// An identity written by set keeps the derived selcall values in step.
+TEST_F(Cli, SetOfAnIdentityUpdatesTheDerivedSelcallValues) {
+  ASSERT_EQ(Run({"set", "SAMPLE.DPC", "134", "0", "0", "0", "3"}).status, 0);
+  ASSERT_EQ(Run({"set", "SAMPLE.DPC", "254", "0", "0", "0", "0x808080F8"}).status, 0);
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "236"}).out, "3\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "241"}).out, "9\n");
+  ASSERT_EQ(Run({"set", "SAMPLE.DPC", "254", "0", "0", "0", "0x80F8"}).status, 0);
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "236"}).out, "1\n");
+}
+
 TEST_F(Cli, WhatGetPrintsSetTakesBackUnchanged) {
   // Texts with a quote, a backslash, a control byte or a NUL inside come out
   // with JSON escapes; set reads the same escapes, so get's output goes

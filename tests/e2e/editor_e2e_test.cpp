@@ -36,9 +36,10 @@ TEST(EditorEndToEnd, PagesThroughTheScreensUsesGotoAndOffersToSaveTheEdit) {
   s.Settle(50);
   const auto menu = s.Find("Goto");
   ASSERT_TRUE(menu);
-  EXPECT_NE(s.RowText(menu->first + 1).find("Customer data file description"), std::string::npos)
+  // More titles than its 16 rows: the list is scrolled to the current screen.
+  EXPECT_NE(s.RowText(menu->first + 16).find("Displays and display flags"), std::string::npos)
       << s.ScreenText();
-  EXPECT_TRUE(s.Find("Channel data bank #2")) << s.ScreenText();
+  EXPECT_TRUE(s.Find("Selcall system data")) << s.ScreenText();
   s.Press(Key::kEscape);  // stays on the screen
   ASSERT_TRUE(s.WaitForTextGone("Goto")) << s.ScreenText();
   s.Press(Key::kPageDown);

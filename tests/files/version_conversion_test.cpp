@@ -141,6 +141,33 @@ TEST_F(Conversion, Step402SetsTheSpacingOfAll304Channels) {
   EXPECT_EQ(image.ReadParameterValue(356, 0, 5), 1u);
 }
 
+// Data from before 3.15 get the derived selcall values from their
+// identities: the most "#" digits (236) and the decoder timing (241, 242).
+TEST_F(Conversion, AVersion31FileGetsTheDerivedSelcallValues) {
+  const std::string path = OldFile("V3.1", " 3.1 ");
+  CustomerDataImage& image = TheCustomerData();
+  ASSERT_EQ(image.WriteParameterValue(243, 1, 0, 0, 70), ResultOk);  // duration code 1: 70 ms
+  // Decode identity "1#-2" (the repeat on duration code 1), encode "###".
+  std::uint8_t decode[17], encode[17];
+  std::memset(decode, 0xF8, sizeof decode);
+  std::memset(encode, 0xF8, sizeof encode);
+  const std::uint8_t decode_digits[] = {0x08, 0x80, 18 * 8 + 2, 0x10};
+  std::memcpy(decode, decode_digits, sizeof decode_digits);
+  std::memset(encode, 0x80, 3);
+  ASSERT_EQ(image.WriteParameter(256, 0, 0, 0, decode, 17), ResultOk);
+  ASSERT_EQ(image.WriteParameter(250, 0, 0, 0, encode, 17), ResultOk);
+  for (const ParameterNumber p : {236, 241, 242}) ASSERT_EQ(image.WriteParameterValue(p, 0, 0, 0, 1), ResultOk);
+  ASSERT_EQ(ConvertCustomerDataVersionFrom(3.1f), ResultOk);
+  EXPECT_EQ(image.ReadParameterValue(236), 3u);
+  EXPECT_EQ(image.ReadParameterValue(241, 0, 0, 0, 2), 9u);
+  EXPECT_EQ(image.ReadParameterValue(242, 0, 0, 0, 2), 96u);  // 70 x 1.25 + 0.5 = 88, + 8
+
+  // Not from 3.15 on.
+  for (const ParameterNumber p : {236, 241, 242}) ASSERT_EQ(image.WriteParameterValue(p, 0, 0, 0, 1), ResultOk);
+  ASSERT_EQ(ConvertCustomerDataVersionFrom(3.15f), ResultOk);
+  EXPECT_EQ(image.ReadParameterValue(242, 0, 0, 0, 2), 1u);
+}
+
 TEST_F(Conversion, EmptyDataVersionTakesTheFileVersion) {
   const std::string path = OldFile("V3.5", std::string(5, '\0').c_str());
   ASSERT_EQ(ConvertCustomerDataVersion(path), ResultOk);

@@ -1,0 +1,319 @@
+#include "custdata/selcall_identity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "custdata/customer_data_image.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr ParameterNumber kMaxTonesInIdent = 54;
+constexpr ParameterNumber kStatusDigitCount = 236;
+constexpr ParameterNumber kDecoderTiming1 = 241;
+constexpr ParameterNumber kDecoderTiming2 = 242;
+constexpr ParameterNumber kToneDurations = 243;
+constexpr ParameterNumber kFirstEncodeRecord = 247, kLastEncodeRecord = 253;
+constexpr ParameterNumber kFirstDecodeRecord = 254, kLastDecodeRecord = 261;
+constexpr ParameterNumber kFirstChannelIdentity = 268, kLastChannelIdentity = 275;
+constexpr ParameterNumber kSend1MenuIdentity = 315;
+constexpr std::uint8_t kSend1MenuEntries = 10;
+constexpr std::uint8_t kMenuSend1 = 4;
+
+constexpr std::string_view kDtmfCharacters = "0123456789ABCD\x01\x01#*";
+
+std::string_view TrimRight(std::string_view s) {
+  const auto last = s.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
+}
+
+char At(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : ' '; }
+
+// Position of a tone character; a "." position is no tone.
+std::optional<std::uint8_t> ToneIndex(char c, std::string_view tones) {
+  if (c == '.' || c == ' ') return std::nullopt;
+  const auto at = tones.find(c);
+  if (at == std::string_view::npos) return std::nullopt;
+  return static_cast<std::uint8_t>(at);
+}
+
+char ToneCharacter(std::uint8_t tone, std::string_view tones) {
+  return tone < tones.size() && tones[tone] != '.' ? tones[tone] : '?';
+}
+
+std::size_t DigitCount(std::span<const std::uint8_t> bytes) {
+  std::size_t n = 0;
+  while (n < bytes.size() && bytes[n] < kIdentityEnd) ++n;
+  return n;
+}
+
+std::uint8_t Byte(ParameterNumber p, std::uint8_t i1 = 0) {
+  return static_cast<std::uint8_t>(TheCustomerData().ReadParameterValue(p, i1, 0, 0, 1));
+}
+
+bool Encodes() { const std::uint8_t s = Byte(134); return s == 1 || s == 3; }
+bool Decodes() { const std::uint8_t s = Byte(134); return s == 2 || s == 3; }
+
+using Identity = std::array<std::uint8_t, kIdentityDigits>;
+
+Identity ReadIdentity(ParameterNumber p, std::uint8_t i1) {
+  Identity bytes{};
+  TheCustomerData().ReadParameter(p, i1, 0, 0, bytes.data(), kIdentityDigits);
+  return bytes;
+}
+
+Result WriteIdentity(ParameterNumber p, std::uint8_t i1, const Identity& bytes) {
+  return TheCustomerData().WriteParameter(p, i1, 0, 0, bytes.data(), kIdentityDigits);
+}
+
+// The identities of a family: (parameter, index1) pairs.
+struct IdentityRef {
+  ParameterNumber parameter;
+  std::uint8_t index1;
+};
+
+template <typename F>
+Result ForEncodeIdentities(F&& each) {
+  Result first = ResultOk;
+  const auto run = [&](ParameterNumber p, std::uint8_t i1) {
+    const Result r = each(IdentityRef{p, i1});
+    if (first == ResultOk) first = r;
+  };
+  for (ParameterNumber p = kFirstEncodeRecord; p <= kLastEncodeRecord; ++p) run(p, 0);
+  if (Byte(140) == 1) {
+    for (ParameterNumber p = kFirstChannelIdentity; p <= kLastChannelIdentity; ++p) run(p, 0);
+  }
+  if (AnyMenuSlotIs(kMenuSend1)) {
+    for (std::uint8_t e = 0; e < kSend1MenuEntries; ++e) run(kSend1MenuIdentity, e);
+  }
+  return first;
+}
+
+template <typename F>
+Result ForDecodeIdentities(F&& each) {
+  Result first = ResultOk;
+  for (ParameterNumber p = kFirstDecodeRecord; p <= kLastDecodeRecord; ++p) {
+    const Result r = each(IdentityRef{p, 0});
+    if (first == ResultOk) first = r;
+  }
+  return first;
+}
+
+Result ClearIdentity(IdentityRef id) {
+  Identity empty;
+  empty.fill(kIdentityEnd);
+  return WriteIdentity(id.parameter, id.index1, empty);
+}
+
+}  // namespace
+
+Result ParseEncodeIdentity(const IdentityText& text, unsigned max_message_tones, std::span<std::uint8_t> out,
+                           std::string_view tone_characters) {
+  const std::string_view tones = TrimRight(text.tones), durations = TrimRight(text.durations),
+                         systems = TrimRight(text.systems);
+  for (char c : tones) {
+    if (c != ' ' && !ToneIndex(c, tone_characters)) return 0x80A7;
+  }
+  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones) return 0x80A8;
+  if (std::count(tones.begin(), tones.end(), '#') > kMaxHashDigits) return 0x817C;
+  const std::size_t length = std::max({tones.size(), durations.size(), systems.size()});
+  std::vector<std::uint8_t> digits;
+  bool ended = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char t = At(tones, i), d = At(durations, i), s = At(systems, i);
+    const int blanks = (t == ' ') + (d == ' ') + (s == ' ');
+    if (blanks == 3) {
+      ended = true;
+      continue;
+    }
+    // A digit after the end or with part of it missing.
+    if (ended || blanks != 0) return 0x80A6;
+    const auto tone = ToneIndex(t, tone_characters);
+    if (!tone) return 0x80A7;
+    if (d < '0' || d > '3') return 0x80A5;
+    if (s != '1' && s != '2') return 0x80A9;
+    digits.push_back(static_cast<std::uint8_t>(*tone * 8 + (d - '0') * 2 + (s - '1')));
+  }
+  if (digits.size() > out.size()) return 0x80A6;
+  std::fill(out.begin(), out.end(), kIdentityEnd);
+  std::copy(digits.begin(), digits.end(), out.begin());
+  return ResultOk;
+}
+
+IdentityText FormatEncodeIdentity(std::span<const std::uint8_t> bytes, std::string_view tone_characters) {
+  IdentityText text;
+  for (std::size_t i = 0; i < DigitCount(bytes); ++i) {
+    text.tones += ToneCharacter(ToneOf(bytes[i]), tone_characters);
+    text.durations += static_cast<char>('0' + DurationOf(bytes[i]));
+    text.systems += static_cast<char>('1' + SystemBitOf(bytes[i]));
+  }
+  return text;
+}
+
+Result ParseDecodeIdentity(std::string_view tones_in, std::string_view durations, unsigned max_message_tones,
+                           bool e_is_repeat_tone, std::span<std::uint8_t> out) {
+  std::string_view tones = TrimRight(tones_in);
+  while (!tones.empty() && tones.back() == '-') tones = TrimRight(tones.substr(0, tones.size() - 1));
+  if (tones.size() > out.size()) return 0x809E;
+  for (char c : tones) {
+    if (!ToneIndex(c, kToneCharacters)) return 0x809E;
+  }
+  if (tones.find("--") != std::string_view::npos) return 0x805A;
+  if (std::count(tones.begin(), tones.end(), '#') > kMaxHashDigits) return 0x80A1;
+  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones) return 0x80A0;
+  if (e_is_repeat_tone && !tones.empty() && tones.front() == 'E') return 0x809F;
+  std::vector<std::uint8_t> digits;
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    const char d = At(durations, i);
+    if (d < '0' || d > '3') return 0x8082;
+    digits.push_back(static_cast<std::uint8_t>(*ToneIndex(tones[i], kToneCharacters) * 8 + (d - '0') * 2));
+  }
+  std::fill(out.begin(), out.end(), kIdentityEnd);
+  std::copy(digits.begin(), digits.end(), out.begin());
+  return ResultOk;
+}
+
+IdentityText FormatDecodeIdentity(std::span<const std::uint8_t> bytes) {
+  IdentityText text = FormatEncodeIdentity(bytes);
+  text.systems.clear();
+  return text;
+}
+
+Result ParseDtmfDigits(std::string_view text_in, std::span<std::uint8_t> out) {
+  const std::string_view text = TrimRight(text_in);
+  if (text.size() > out.size()) return 0x8166;
+  std::vector<std::uint8_t> digits;
+  for (char c : text) {
+    if (c >= 'a' && c <= 'd') c = static_cast<char>(c - 'a' + 'A');
+    const auto at = c < ' ' ? std::string_view::npos : kDtmfCharacters.find(c);
+    if (at == std::string_view::npos) return 0x8166;
+    digits.push_back(static_cast<std::uint8_t>(at));
+  }
+  std::fill(out.begin(), out.end(), kDtmfEnd);
+  std::copy(digits.begin(), digits.end(), out.begin());
+  return ResultOk;
+}
+
+std::string FormatDtmfDigits(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    if (b == kDtmfEnd) break;
+    const char c = b < kDtmfCharacters.size() ? kDtmfCharacters[b] : '?';
+    text += c < ' ' ? '?' : c;
+  }
+  return text;
+}
+
+Result ParseStatusDigits(std::string_view text_in, std::span<std::uint8_t> out) {
+  const std::string_view text = TrimRight(text_in);
+  if (text.size() > out.size()) return 0x80A7;
+  std::vector<std::uint8_t> digits;
+  for (char c : text) {
+    const auto tone = ToneIndex(c, kStatusToneCharacters);
+    if (!tone) return 0x80A7;
+    digits.push_back(static_cast<std::uint8_t>(*tone * 8));
+  }
+  std::fill(out.begin(), out.end(), kIdentityEnd);
+  if (digits.empty()) {
+    if (!out.empty()) out[0] = kStatusEmpty;
+  } else {
+    std::copy(digits.begin(), digits.end(), out.begin());
+  }
+  return ResultOk;
+}
+
+std::string FormatStatusDigits(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty() || bytes[0] == kStatusEmpty) return {};
+  return FormatEncodeIdentity(bytes, kStatusToneCharacters).tones;
+}
+
+int HashDigits(std::span<const std::uint8_t> bytes) {
+  const auto digits = bytes.first(DigitCount(bytes));
+  return static_cast<int>(
+      std::count_if(digits.begin(), digits.end(), [](std::uint8_t b) { return ToneOf(b) == kToneHash; }));
+}
+
+unsigned LongestPause(std::span<const std::uint8_t> bytes, const std::array<std::uint8_t, 4>& durations_ms) {
+  unsigned longest = 0, run = 0;
+  for (std::size_t i = 0; i < DigitCount(bytes); ++i) {
+    if (ToneOf(bytes[i]) == kTonePause) {
+      run += durations_ms[DurationOf(bytes[i])];
+    } else {
+      longest = std::max(longest, run);
+      run = 0;
+    }
+  }
+  return longest;
+}
+
+Result UpdateSelcallDerivedValues() {
+  if (Byte(134) == 0) return ResultOk;
+  std::array<std::uint8_t, 4> durations{};
+  for (std::uint8_t k = 0; k < durations.size(); ++k) durations[k] = Byte(kToneDurations, k);
+  unsigned pause = 0;
+  int hashes = 0;
+  (void)ForDecodeIdentities([&](IdentityRef id) {
+    const Identity bytes = ReadIdentity(id.parameter, id.index1);
+    pause = std::max(pause, LongestPause(bytes, durations));
+    if (Decodes()) hashes = std::max(hashes, HashDigits(bytes));
+    return ResultOk;
+  });
+  if (Encodes()) {
+    (void)ForEncodeIdentities([&](IdentityRef id) {
+      hashes = std::max(hashes, HashDigits(ReadIdentity(id.parameter, id.index1)));
+      return ResultOk;
+    });
+  }
+  CustomerDataImage& image = TheCustomerData();
+  const auto t = static_cast<std::uint32_t>(std::floor(static_cast<double>(pause) * 1.25 + 0.5));
+  Result r = image.WriteParameterValue(kStatusDigitCount, 0, 0, 0, static_cast<std::uint32_t>(hashes), 1);
+  const Result r242 = image.WriteParameterValue(kDecoderTiming2, 0, 0, 0, t < 17 ? 17 : t + 8, 2);
+  const Result r241 = image.WriteParameterValue(kDecoderTiming1, 0, 0, 0, 9, 2);
+  if (r == ResultOk) r = r242;
+  return r == ResultOk ? r241 : r;
+}
+
+bool AffectsSelcallDerivedValues(ParameterNumber p) {
+  return p == 134 || p == 140 || (p >= kParamFirstMenuSlot && p <= kParamLastMenuSlot) || p == kToneDurations ||
+         (p >= kFirstEncodeRecord && p <= kLastDecodeRecord) ||
+         (p >= kFirstChannelIdentity && p <= kLastChannelIdentity) || p == kSend1MenuIdentity;
+}
+
+Result RewriteEncodeIdentitiesToSystem1() {
+  return ForEncodeIdentities([](IdentityRef id) {
+    Identity bytes = ReadIdentity(id.parameter, id.index1);
+    bool changed = false;
+    for (std::size_t i = 0; i < DigitCount(bytes); ++i) {
+      if (SystemBitOf(bytes[i])) {
+        bytes[i] &= 0xFE;
+        changed = true;
+      }
+    }
+    return changed ? WriteIdentity(id.parameter, id.index1, bytes) : ResultOk;
+  });
+}
+
+Result ClearIdentitiesOfLimit(ParameterNumber limit) {
+  Result r = ResultOk;
+  const auto keep_first = [&r](Result next) {
+    if (r == ResultOk) r = next;
+  };
+  if (limit == kMaxTonesInIdent || limit == kMaxTonesInIdent + 1) {
+    if (Encodes()) keep_first(ForEncodeIdentities(ClearIdentity));
+  }
+  if (Decodes()) keep_first(ForDecodeIdentities(ClearIdentity));
+  keep_first(UpdateSelcallDerivedValues());
+  return r;
+}
+
+bool AnyMenuSlotIs(std::uint8_t value) {
+  for (ParameterNumber p = kParamFirstMenuSlot; p <= kParamLastMenuSlot; ++p) {
+    if (Byte(p) == value) return true;
+  }
+  return false;
+}
+
+}  // namespace kvx

@@ -1,0 +1,400 @@
+// The field lists of the signalling screens. Identity, DTMF and status digit
+// lines, tone frequencies and the rows that scroll are rows of kind Custom,
+// loaded and stored by signalling_screens.cpp; a Heading row with a `shown`
+// rule is hidden with the rows it labels.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "editor/features.h"
+#include "editor/screen_field.h"
+
+namespace kvx {
+
+bool SelcallDecodesRule(int screen);
+bool CtcssFittedRule(int screen);
+bool EncodeRecordInUse(ParameterNumber record);
+
+namespace signalling {
+
+// Parameters of the screens.
+inline constexpr ParameterNumber kMaxDecodeIdents = 53, kMaxTonesInIdent = 54, kMaxMessageTones = 55;
+inline constexpr ParameterNumber kOpenChannelWithPtt = 106;
+inline constexpr ParameterNumber kStatusCount = 130;
+inline constexpr ParameterNumber kToneburstFrequency = 149;
+inline constexpr ParameterNumber kEncodeSystem1 = 232, kEncodeSystem2 = 233, kDecodeSystem = 234;
+inline constexpr ParameterNumber kGroupTone = 235, kRemoteResetTone = 238;
+inline constexpr ParameterNumber kToneDurations = 243;
+inline constexpr ParameterNumber kSend1 = 247, kSend2 = 248, kAlarm = 249, kTranspond = 250,
+                                 kAutoInterrogate = 251, kPttOn = 252, kPttOff = 253;
+inline constexpr ParameterNumber kFirstDecode = 254;
+inline constexpr ParameterNumber kFirstChannelIdentity = 268;
+inline constexpr ParameterNumber kStatusDigitsParam = 295, kStatusMessage = 296;
+inline constexpr ParameterNumber kDtmfName = 304, kDtmfDigitsParam = 305;
+inline constexpr ParameterNumber kCtcssEncode = 307, kCtcssDecode = 308, kCtcssName = 309;
+inline constexpr ParameterNumber kSend1Name = 314, kSend1Identity = 315;
+inline constexpr ParameterNumber kUserTone = 349;
+inline constexpr std::uint8_t kSystemNone = 10;
+inline constexpr std::uint8_t kNoTone = 255;
+// Sub-fields of the records that name the identity's other lines.
+inline constexpr std::uint8_t kEncodeDurations = 8, kEncodeSystems = 9, kDecodeDurations = 16;
+inline constexpr int kStatusRows = 17;
+inline constexpr int kStatusEntries = 100;
+
+// Texts.
+inline constexpr MessageNumber kNone = 411, kDisabled = 314, kEnabled = 315, kNo = 371, kYes = 370,
+                               kNoCap = 217, kYesCap = 216;
+inline constexpr MessageNumber kToneDigit0 = 175;  // "0".."F" = 175..190
+inline constexpr MessageNumber kApplyToRelated = 690;
+inline constexpr MessageNumber kDeleteStatus = 64;
+inline constexpr MessageNumber kDecodeIdentityHeading = 860;
+
+inline constexpr std::uint16_t kSystemTexts[] = {940, 941, 942, 943, 944, 945, 946, 947, 948, 1160};
+inline constexpr std::uint16_t kSystem2Texts[] = {940, 941, 942, 943, 944, 945, 946, 947, 948, 1160, kNone};
+inline constexpr std::uint16_t kStatusOnEncodeTexts[] = {1167, 1168};
+inline constexpr std::uint16_t kDisabledEnabled[] = {kDisabled, kEnabled};
+inline constexpr std::uint16_t kNoYes[] = {kNo, kYes};
+inline constexpr std::uint16_t kNoYesCap[] = {kNoCap, kYesCap};
+// A tone digit is stored as tone x 8; 255 is no tone.
+inline constexpr auto kToneTexts = [] {
+  std::array<std::uint16_t, 256> t{};
+  t.fill(kNoValueText);
+  for (int k = 0; k < 16; ++k) t[static_cast<std::size_t>(k * 8)] = static_cast<std::uint16_t>(kToneDigit0 + k);
+  t[kNoTone] = kNone;
+  return t;
+}();
+// Encode records.
+inline constexpr std::uint16_t kOperateTexts[] = {975, 978, 980, 974};  // never, open, closed, always
+inline constexpr std::uint16_t kEncodeMuteTexts[] = {976, 981, 979};    // no change, open, close channel
+inline constexpr std::uint16_t kCtcssDecoderTexts[] = {976, 1019, 1018};
+inline constexpr std::uint16_t kPttInhibitTexts[] = {976, 899, 898};
+// Decode records.
+inline constexpr std::uint16_t kDecodeOperateTexts[] = {878, 879, 880, 881};
+inline constexpr std::uint16_t kDecodeMuteTexts[] = {882, 879, 880};
+inline constexpr std::uint16_t kAlertTexts[] = {886, 887, 888, 889, 890, 891, 892, 893, 894, 895};
+inline constexpr std::uint16_t kAcknowledgeTexts[] = {886, 883, 884, 885};
+inline constexpr std::uint16_t kDisplayFlagTexts[] = {886, 896, 897};
+inline constexpr std::uint16_t kDecodePttTexts[] = {882, 899, 898};
+inline constexpr std::uint16_t kDecodeCtcssTexts[] = {882, 1019, 1018};
+inline constexpr std::uint16_t kSpecialTexts[] = {886, 900, 901};
+// Alarm and general signalling options.
+inline constexpr std::uint16_t kAlertTypeTexts[] = {928, 927};
+inline constexpr std::uint16_t kDisableTexts[] = {912, 913, 914, 915};
+inline constexpr std::uint16_t kAlarmChannelTexts[] = {1021, 1022};
+inline constexpr std::uint16_t kAlarmTypeTexts[] = {kNoValueText, 920, 921};
+inline constexpr std::uint16_t kReverseBurstTexts[] = {kNone, 1001};
+inline constexpr std::uint16_t kChangeResetTexts[] = {1003, 1000};
+inline constexpr std::uint16_t kChangeClosedTexts[] = {1003, 744};
+inline constexpr std::uint16_t kTimedPttTexts[] = {kDisabled, kEnabled, 1003};
+
+// ---- Row helpers
+constexpr ScreenField Head(MessageNumber label, std::uint8_t row, std::uint8_t column, ScreenRule shown = nullptr) {
+  return {.label = label, .label_row = row, .label_column = column, .shown = shown};
+}
+constexpr ScreenField Value(ParameterNumber p, std::uint8_t i1, ItemKind kind, MessageNumber label, std::uint8_t row,
+                            std::uint8_t label_column, std::uint8_t column, std::uint8_t width,
+                            std::span<const std::uint16_t> texts = {}, ScreenRule shown = nullptr) {
+  return {.parameter = p, .index1 = i1, .kind = kind, .label = label, .label_row = row,
+          .label_column = label_column, .row = row, .column = column, .width = width, .texts = texts,
+          .shown = shown};
+}
+
+template <std::size_t... N>
+constexpr auto Join(const std::array<ScreenField, N>&... parts) {
+  std::array<ScreenField, (N + ...)> all{};
+  std::size_t k = 0;
+  ((std::copy(parts.begin(), parts.end(), all.begin() + static_cast<std::ptrdiff_t>(k)), k += N), ...);
+  return all;
+}
+
+// ---- 42 Selcall system data
+inline constexpr std::uint8_t kLeftValue = 27, kRightLabel = 45, kRightValue = 71;
+inline constexpr std::array<ScreenField, 18> kSelcallSystemFields{{
+    Value(kEncodeSystem1, 0, ItemKind::Choice, 937, 1, 2, kLeftValue, 12, kSystemTexts),
+    Value(kToneDurations, 0, ItemKind::Byte, 929, 1, kRightLabel, kRightValue, 3),
+    Value(kEncodeSystem2, 0, ItemKind::Choice, 938, 2, 2, kLeftValue, 12, kSystem2Texts),
+    Value(kToneDurations, 1, ItemKind::Byte, 930, 2, kRightLabel, kRightValue, 3),
+    Value(kDecodeSystem, 0, ItemKind::Choice, 939, 3, 2, kLeftValue, 12, kSystemTexts),
+    Value(kToneDurations, 2, ItemKind::Byte, 931, 3, kRightLabel, kRightValue, 3),
+    Value(kToneDurations, 3, ItemKind::Byte, 932, 4, kRightLabel, kRightValue, 3),
+    Value(350, 0, ItemKind::Choice, 1166, 5, 2, kLeftValue, 16, kStatusOnEncodeTexts),
+    Head(936, 7, 2),  // SPECIAL TONES
+    Value(kMaxDecodeIdents, 0, ItemKind::Byte, 360, 8, 2, kLeftValue, 3),
+    Value(kMaxTonesInIdent, 0, ItemKind::Byte, 361, 8, kRightLabel, kRightValue, 3),
+    Value(kGroupTone, 0, ItemKind::Choice, 934, 9, 2, kLeftValue, 4, kToneTexts),
+    Value(kMaxMessageTones, 0, ItemKind::Byte, 1013, 9, kRightLabel, kRightValue, 3),
+    Value(kRemoteResetTone, 0, ItemKind::Choice, 935, 10, 2, kLeftValue, 4, kToneTexts),
+    Head(949, 12, 2),  // THREE TONE RESET
+    Value(239, 0, ItemKind::Toggle, 1089, 13, 2, kLeftValue, 8, kDisabledEnabled),
+    Head(951, 15, 2),  // THREE TONE RESET OR APPENDED RESET TONE
+    Value(240, 0, ItemKind::Toggle, 950, 16, 2, kLeftValue, 3, kNoYes),
+}};
+
+// ---- 43..46 encode identities and options: labels once, two record columns
+template <ParameterNumber P>
+bool RecordShown(int) {
+  return EncodeRecordInUse(P);
+}
+template <ParameterNumber P>
+bool RecordMuteShown(int s) {
+  return RecordShown<P>(s) && SelcallDecodesRule(s);
+}
+template <ParameterNumber P>
+bool RecordCtcssShown(int s) {
+  return RecordShown<P>(s) && CtcssFittedRule(s);
+}
+bool RepeatInhibitOn(ParameterNumber record);
+template <ParameterNumber P>
+bool RecordRepeatTimeShown(int s) {
+  return RecordShown<P>(s) && RepeatInhibitOn(P);
+}
+// The PTT records go out with the PTT itself and never wait in a queue.
+constexpr bool Queues(ParameterNumber p) { return p != kPttOn && p != kPttOff; }
+template <ParameterNumber P>
+bool RecordQueueShown(int s) {
+  return Queues(P) && RecordShown<P>(s);
+}
+bool PttOffOperateAllowed(std::int32_t value);
+
+inline constexpr std::uint8_t kEncodeColumnA = 31, kEncodeColumnB = 54;
+
+constexpr std::array<ScreenField, 11> EncodeLabels(bool queue) {
+  return {{Head(964, 2, 1), Head(965, 3, 1), Head(966, 4, 1), Head(967, 5, 1), Head(968, 6, 1), Head(969, 7, 1),
+           Head(970, 8, 1), Head(971, 9, 1, SelcallDecodesRule), Head(queue ? 972 : kNoLabel, 10, 1),
+           Head(973, 11, 1, CtcssFittedRule), Head(1165, 12, 1)}};
+}
+
+template <ParameterNumber P>
+constexpr std::array<ScreenField, 12> EncodeColumn(MessageNumber name, std::uint8_t c) {
+  constexpr ScreenRule in_use = RecordShown<P>;
+  ScreenField operate = Value(P, 1, ItemKind::Choice, kNoLabel, 6, 0, c, 14, kOperateTexts, in_use);
+  if (P == kPttOff) operate.filter = PttOffOperateAllowed;
+  return {{Head(name, 0, c, in_use),
+           Value(P, 0, ItemKind::Custom, kNoLabel, 2, 0, c, 17, {}, in_use),
+           Value(P, kEncodeDurations, ItemKind::Custom, kNoLabel, 3, 0, c, 17, {}, in_use),
+           Value(P, kEncodeSystems, ItemKind::Custom, kNoLabel, 4, 0, c, 17, {}, in_use),
+           Value(P, 5, ItemKind::Text, kNoLabel, 5, 0, c, 12, {}, in_use),
+           operate,
+           Value(P, 2, ItemKind::Choice, kNoLabel, 7, 0, c, 14, kOperateTexts, in_use),
+           Value(P, 3, ItemKind::Byte, kNoLabel, 8, 0, c, 3, {}, RecordRepeatTimeShown<P>),
+           Value(P, 4, ItemKind::Choice, kNoLabel, 9, 0, c, 13, kEncodeMuteTexts, RecordMuteShown<P>),
+           Value(P, 6, ItemKind::Toggle, kNoLabel, 10, 0, c, 8, kDisabledEnabled, RecordQueueShown<P>),
+           Value(P, 7, ItemKind::Choice, kNoLabel, 11, 0, c, 9, kCtcssDecoderTexts, RecordCtcssShown<P>),
+           Value(P, 10, ItemKind::Choice, kNoLabel, 12, 0, c, 13, kPttInhibitTexts, in_use)}};
+}
+
+inline constexpr auto kEncodeFields1 = Join(EncodeLabels(true), EncodeColumn<kSend1>(957, kEncodeColumnA),
+                                            EncodeColumn<kSend2>(958, kEncodeColumnB));
+inline constexpr auto kEncodeFields2 = Join(EncodeLabels(true), EncodeColumn<kAlarm>(959, kEncodeColumnA),
+                                            EncodeColumn<kTranspond>(960, kEncodeColumnB));
+inline constexpr auto kEncodeFields3 = Join(EncodeLabels(false), EncodeColumn<kPttOn>(961, kEncodeColumnA),
+                                            EncodeColumn<kPttOff>(962, kEncodeColumnB));
+inline constexpr auto kEncodeFields4 =
+    Join(EncodeLabels(true), EncodeColumn<kAutoInterrogate>(963, kEncodeColumnA));
+
+// ---- 47 channel dependant identities: four groups of two, three lines each
+inline constexpr std::uint8_t kChannelIdentityA = 14, kChannelIdentityB = 54;
+constexpr std::array<ScreenField, 3> ChannelIdentityLabels(std::uint8_t row, std::uint8_t column) {
+  return {{Head(964, row, column), Head(965, static_cast<std::uint8_t>(row + 1), column),
+           Head(966, static_cast<std::uint8_t>(row + 2), column)}};
+}
+constexpr std::array<ScreenField, 4> ChannelIdentity(int k) {
+  const auto p = static_cast<ParameterNumber>(kFirstChannelIdentity + k);
+  const auto row = static_cast<std::uint8_t>(1 + 5 * (k / 2));
+  const std::uint8_t c = k % 2 == 0 ? kChannelIdentityA : kChannelIdentityB;
+  return {{Head(kNoLabel, static_cast<std::uint8_t>(row - 1), static_cast<std::uint8_t>(c - 12)),
+           Value(p, 0, ItemKind::Custom, kNoLabel, row, 0, c, 17),
+           Value(p, 1, ItemKind::Custom, kNoLabel, static_cast<std::uint8_t>(row + 1), 0, c, 17),
+           Value(p, 2, ItemKind::Custom, kNoLabel, static_cast<std::uint8_t>(row + 2), 0, c, 17)}};
+}
+constexpr auto ChannelIdentityFields() {
+  std::array<ScreenField, 8 * 4 + 8 * 3> all{};
+  std::size_t n = 0;
+  for (int k = 0; k < 8; ++k) {
+    for (const ScreenField& f : ChannelIdentity(k)) all[n++] = f;
+    const auto row = static_cast<std::uint8_t>(1 + 5 * (k / 2));
+    const std::uint8_t c = k % 2 == 0 ? kChannelIdentityA : kChannelIdentityB;
+    for (const ScreenField& f : ChannelIdentityLabels(row, static_cast<std::uint8_t>(c - 12))) all[n++] = f;
+  }
+  return all;
+}
+inline constexpr auto kChannelIdentityFields = ChannelIdentityFields();
+
+// ---- 48..51 decode identity options: labels once, two record columns
+template <int R>
+bool DecodeRecordShown(int) {
+  return R < ParameterByte(kMaxDecodeIdents);
+}
+template <int R>
+bool DecodeRepeatTimeShown(int s) {
+  return DecodeRecordShown<R>(s) && RepeatInhibitOn(static_cast<ParameterNumber>(kFirstDecode + R));
+}
+template <int R>
+bool DecodeCtcssShown(int s) {
+  return DecodeRecordShown<R>(s) && CtcssFittedRule(s);
+}
+
+inline constexpr std::uint8_t kDecodeColumnA = 27, kDecodeColumnB = 53;
+inline constexpr std::array<ScreenField, 16> kDecodeLabels{{
+    Head(861, 1, 1), Head(862, 2, 1), Head(863, 3, 1), Head(864, 4, 1), Head(865, 5, 1), Head(866, 6, 1),
+    Head(867, 7, 1), Head(868, 8, 1), Head(869, 9, 1), Head(870, 10, 1), Head(871, 11, 1), Head(872, 12, 1),
+    Head(873, 13, 1, CtcssFittedRule), Head(874, 14, 1), Head(875, 15, 1), Head(876, 16, 1)}};
+
+template <int R>
+constexpr std::array<ScreenField, 17> DecodeColumn(std::uint8_t c) {
+  constexpr auto p = static_cast<ParameterNumber>(kFirstDecode + R);
+  constexpr ScreenRule shown = DecodeRecordShown<R>;
+  return {{Head(kDecodeIdentityHeading, 0, c, shown),
+           Value(p, 0, ItemKind::Custom, kNoLabel, 1, 0, c, 17, {}, shown),
+           Value(p, kDecodeDurations, ItemKind::Custom, kNoLabel, 2, 0, c, 17, {}, shown),
+           Value(p, 9, ItemKind::Text, kNoLabel, 3, 0, c, 12, {}, shown),
+           Value(p, 1, ItemKind::Choice, kNoLabel, 4, 0, c, 14, kDecodeOperateTexts, shown),
+           Value(p, 2, ItemKind::Choice, kNoLabel, 5, 0, c, 14, kDecodeOperateTexts, shown),
+           Value(p, 3, ItemKind::Byte, kNoLabel, 6, 0, c, 3, {}, DecodeRepeatTimeShown<R>),
+           Value(p, 4, ItemKind::Choice, kNoLabel, 7, 0, c, 14, kDecodeMuteTexts, shown),
+           Value(p, 6, ItemKind::Choice, kNoLabel, 8, 0, c, 24, kAlertTexts, shown),
+           Value(p, 5, ItemKind::Choice, kNoLabel, 9, 0, c, 25, kAcknowledgeTexts, shown),
+           Value(p, 7, ItemKind::Choice, kNoLabel, 10, 0, c, 8, kDisplayFlagTexts, shown),
+           Value(p, 10, ItemKind::Toggle, kNoLabel, 11, 0, c, 8, kDisabledEnabled, shown),
+           Value(p, 11, ItemKind::Choice, kNoLabel, 12, 0, c, 13, kDecodePttTexts, shown),
+           Value(p, 12, ItemKind::Choice, kNoLabel, 13, 0, c, 9, kDecodeCtcssTexts, DecodeCtcssShown<R>),
+           Value(p, 13, ItemKind::Toggle, kNoLabel, 14, 0, c, 8, kDisabledEnabled, shown),
+           Value(p, 14, ItemKind::Toggle, kNoLabel, 15, 0, c, 8, kDisabledEnabled, shown),
+           Value(p, 15, ItemKind::Choice, kNoLabel, 16, 0, c, 19, kSpecialTexts, shown)}};
+}
+template <int First>
+inline constexpr auto kDecodeFields =
+    Join(kDecodeLabels, DecodeColumn<First>(kDecodeColumnA), DecodeColumn<First + 1>(kDecodeColumnB));
+
+// ---- 52 Alarm and Selcall Decode Options
+inline constexpr std::uint8_t kAlarmValue = 28;
+inline constexpr std::array<ScreenField, 16> kAlarmDecodeFields{{
+    Head(907, 0, 2),
+    Value(92, 0, ItemKind::Byte, 909, 1, 2, kAlarmValue, 3),
+    Value(93, 0, ItemKind::Toggle, 908, 2, 2, kAlarmValue, 10, kAlertTypeTexts),
+    Head(910, 4, 2),
+    Value(94, 0, ItemKind::Choice, 911, 5, 2, kAlarmValue, 25, kDisableTexts),
+    Head(916, 7, 2),
+    Value(99, 0, ItemKind::Toggle, 924, 8, 2, kAlarmValue, 20, kAlarmChannelTexts),
+    Value(95, 0, ItemKind::Byte, 917, 9, 2, kAlarmValue, 3),
+    Value(96, 0, ItemKind::Toggle, 918, 10, 2, kAlarmValue, 8, kDisabledEnabled),
+    Value(97, 0, ItemKind::Choice, 919, 11, 2, kAlarmValue, 33, kAlarmTypeTexts),
+    Value(98, 0, ItemKind::Byte, 922, 12, 2, kAlarmValue, 3),
+    Value(351, 0, ItemKind::Byte, 923, 13, 2, kAlarmValue, 3),
+    Value(100, 0, ItemKind::Byte, 925, 14, 2, kAlarmValue, 3),
+    Value(101, 0, ItemKind::Toggle, 926, 15, 2, kAlarmValue, 8, kDisabledEnabled),
+    Value(145, 0, ItemKind::Toggle, 170, 16, 2, kAlarmValue, 3, kNoYesCap),
+    Value(197, 0, ItemKind::Text, 171, 17, 2, kAlarmValue, 12),
+}};
+
+// ---- 53 User defined tone set: the tone in Hz and what it gives beside it
+inline constexpr std::uint8_t kToneValue = 10, kToneDerived = 18;
+constexpr auto UserToneFields() {
+  std::array<ScreenField, 3 + 2 * 16> all{{
+      Value(347, 0, ItemKind::Byte, 1161, 0, 2, 24, 3),
+      Value(348, 0, ItemKind::Byte, 1162, 1, 2, 24, 3),
+      Head(1163, 3, 2),
+  }};
+  for (int t = 0; t < 16; ++t) {
+    const auto row = static_cast<std::uint8_t>(4 + t);
+    all[static_cast<std::size_t>(3 + 2 * t)] =
+        Value(kUserTone, static_cast<std::uint8_t>(t), ItemKind::Custom, static_cast<MessageNumber>(kToneDigit0 + t),
+              row, 3, kToneValue, 5);
+    all[static_cast<std::size_t>(4 + 2 * t)] = {.kind = ItemKind::Display, .row = row, .column = kToneDerived,
+                                                .width = 58};
+  }
+  return all;
+}
+inline constexpr auto kUserToneFields = UserToneFields();
+
+// ---- 54 General signalling options
+bool ToneburstRule(int screen);
+bool DtmfRule(int screen);
+inline constexpr std::uint8_t kSignalLeft = 1, kSignalRight = 39;
+inline constexpr std::array<ScreenField, 15> kGeneralSignallingFields{{
+    Head(985, 0, kSignalLeft, CtcssFittedRule),
+    Head(993, 0, kSignalRight, SelcallDecodesRule),
+    Head(988, 4, kSignalLeft, DtmfRule),
+    Head(990, 7, kSignalLeft, ToneburstRule),
+    Value(102, 0, ItemKind::Toggle, 986, 1, kSignalLeft, 31, 4, kReverseBurstTexts, CtcssFittedRule),
+    Value(262, 0, ItemKind::Byte, 994, 1, kSignalRight, 67, 3, {}, SelcallDecodesRule),
+    Value(103, 0, ItemKind::Byte, 987, 2, kSignalLeft, 30, 3, {}, CtcssFittedRule),
+    Value(263, 0, ItemKind::Toggle, 995, 2, kSignalRight, 67, 9, kChangeResetTexts, SelcallDecodesRule),
+    Value(264, 0, ItemKind::Toggle, 996, 3, kSignalRight, 67, 9, kChangeClosedTexts, SelcallDecodesRule),
+    Value(265, 0, ItemKind::Toggle, 997, 4, kSignalRight, 67, 3, kNoYes, SelcallDecodesRule),
+    Value(266, 0, ItemKind::Choice, 998, 5, kSignalRight, 67, 9, kTimedPttTexts, SelcallDecodesRule),
+    Value(105, 0, ItemKind::Byte, 989, 5, kSignalLeft, 30, 3, {}, DtmfRule),
+    Value(267, 0, ItemKind::Toggle, 999, 6, kSignalRight, 67, 9, kChangeResetTexts, SelcallDecodesRule),
+    Value(kToneburstFrequency, 0, ItemKind::Custom, 991, 8, kSignalLeft, 29, 5, {}, ToneburstRule),
+    Value(104, 0, ItemKind::Byte, 992, 9, kSignalLeft, 30, 3, {}, ToneburstRule),
+}};
+
+// ---- 56 DTMF menu, 57 SEND 1 menu, 58 CTCSS menu: one row per entry
+constexpr auto DtmfMenuFields() {
+  std::array<ScreenField, 2 + 3 * 10> all{{
+      Value(303, 0, ItemKind::Toggle, 382, 0, 2, 14, 3, kNoYes),
+      Head(383, 2, 2),
+  }};
+  for (int e = 0; e < 10; ++e) {
+    const auto row = static_cast<std::uint8_t>(3 + e);
+    const auto i1 = static_cast<std::uint8_t>(e);
+    all[static_cast<std::size_t>(2 + 3 * e)] = {.kind = ItemKind::Display, .row = row, .column = 2, .width = 3};
+    all[static_cast<std::size_t>(3 + 3 * e)] = Value(kDtmfName, i1, ItemKind::Text, kNoLabel, row, 0, 14, 12);
+    all[static_cast<std::size_t>(4 + 3 * e)] = Value(kDtmfDigitsParam, i1, ItemKind::Custom, kNoLabel, row, 0, 33, 16);
+  }
+  return all;
+}
+inline constexpr auto kDtmfMenuFields = DtmfMenuFields();
+
+constexpr auto Send1MenuFields() {
+  std::array<ScreenField, 1 + 5 * 10> all{{Head(484, 0, 1)}};
+  for (int e = 0; e < 10; ++e) {
+    const auto row = static_cast<std::uint8_t>(1 + e);
+    const auto i1 = static_cast<std::uint8_t>(e);
+    const auto k = static_cast<std::size_t>(1 + 5 * e);
+    all[k] = {.kind = ItemKind::Display, .row = row, .column = 1, .width = 3};
+    all[k + 1] = Value(kSend1Name, i1, ItemKind::Text, kNoLabel, row, 0, 8, 12);
+    all[k + 2] = Value(kSend1Identity, i1, ItemKind::Custom, kNoLabel, row, 0, 22, 17);
+    all[k + 3] = Value(kSend1Identity, i1, ItemKind::Custom, kNoLabel, row, 0, 40, 17);
+    all[k + 4] = Value(kSend1Identity, i1, ItemKind::Custom, kNoLabel, row, 0, 58, 17);
+  }
+  return all;
+}
+inline constexpr auto kSend1MenuFields = Send1MenuFields();
+
+constexpr auto CtcssMenuFields() {
+  std::array<ScreenField, 2 + 4 * 18> all{{
+      Value(306, 0, ItemKind::Toggle, 486, 0, 2, 14, 3, kNoYes),
+      Head(487, 1, 2),
+  }};
+  for (int e = 0; e < 18; ++e) {
+    const auto row = static_cast<std::uint8_t>(2 + e);
+    const auto i1 = static_cast<std::uint8_t>(e);
+    const auto k = static_cast<std::size_t>(2 + 4 * e);
+    all[k] = {.kind = ItemKind::Display, .row = row, .column = 2, .width = 3};
+    all[k + 1] = Value(kCtcssName, i1, ItemKind::Text, kNoLabel, row, 0, 14, 11);
+    all[k + 2] = Value(kCtcssEncode, i1, ItemKind::Byte, kNoLabel, row, 0, 30, 3);
+    all[k + 3] = Value(kCtcssDecode, i1, ItemKind::Byte, kNoLabel, row, 0, 40, 3);
+  }
+  return all;
+}
+inline constexpr auto kCtcssMenuFields = CtcssMenuFields();
+
+// ---- 59 Status messages: 17 rows over entries 0..99; index1 is the row
+constexpr auto StatusFields() {
+  std::array<ScreenField, 1 + 3 * kStatusRows> all{{Head(983, 0, 1)}};
+  for (int r = 0; r < kStatusRows; ++r) {
+    const auto row = static_cast<std::uint8_t>(1 + r);
+    const auto i1 = static_cast<std::uint8_t>(r);
+    const auto k = static_cast<std::size_t>(1 + 3 * r);
+    all[k] = {.kind = ItemKind::Display, .row = row, .column = 2, .width = 3};
+    all[k + 1] = Value(kStatusDigitsParam, i1, ItemKind::Custom, kNoLabel, row, 0, 14, 8);
+    all[k + 2] = Value(kStatusMessage, i1, ItemKind::Custom, kNoLabel, row, 0, 35, 12);
+  }
+  return all;
+}
+inline constexpr auto kStatusFields = StatusFields();
+
+}  // namespace signalling
+}  // namespace kvx
