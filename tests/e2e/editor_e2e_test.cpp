@@ -19,18 +19,18 @@ TEST(EditorEndToEnd, PagesThroughTheBanksUsesGotoAndOffersToSaveTheEdit) {
   std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", box.work_dir() + "/SAMPLE.DPC");
   // Read file SAMPLE, then the option letter E: "Edit customer data".
   PtySession s(SessionOptions::In(box, kProgram, {"SAMPLE", "E"}));
-  ASSERT_TRUE(s.WaitForText("Channel data bank #1", 20000)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Bank  1 of  2", 20000)) << s.ScreenText();
   ASSERT_TRUE(s.WaitForText("F5-GOTO")) << s.ScreenText();
-  EXPECT_NE(s.RowText(24).find("F1-HELP  F5-GOTO  F8-STATUS"), std::string::npos) << s.RowText(24);
+  EXPECT_NE(s.RowText(24).find("F3-COPY F4-DEL F5-GOTO"), std::string::npos) << s.RowText(24);
   EXPECT_TRUE(s.WaitForText("FIRE")) << s.ScreenText();
 
   s.Press(Key::kPageDown);
-  ASSERT_TRUE(s.WaitForText("Channel data bank #2")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Bank  2 of  2")) << s.ScreenText();
   EXPECT_TRUE(s.WaitForText("RESCUE")) << s.ScreenText();
   s.Press(Key::kPageDown);  // two banks: round to the first
-  ASSERT_TRUE(s.WaitForText("Channel data bank #1")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Bank  1 of  2")) << s.ScreenText();
   s.Press(Key::kPageUp);
-  ASSERT_TRUE(s.WaitForText("Channel data bank #2")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Bank  2 of  2")) << s.ScreenText();
 
   s.Press(Key::kF5);
   ASSERT_TRUE(s.WaitForText("Goto")) << s.ScreenText();
@@ -43,7 +43,7 @@ TEST(EditorEndToEnd, PagesThroughTheBanksUsesGotoAndOffersToSaveTheEdit) {
   s.Press(Key::kUp);
   s.Press(Key::kEnter);
   ASSERT_TRUE(s.WaitForTextGone("Goto")) << s.ScreenText();
-  ASSERT_TRUE(s.WaitForText("Channel data bank #1")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Bank  1 of  2")) << s.ScreenText();
   s.Settle(50);
 
   s.Type("AMBULANCE");

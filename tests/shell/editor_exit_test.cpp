@@ -22,7 +22,7 @@ TEST_F(EditorExit, UnsavedEditsAreOfferedForSavingOnExit) {
     bool in_editor = false;
     term_.OnEmpty([&, step = 0](ui::ScriptedBackend& t) mutable {
       if (step++ > 0) return;  // then Esc leaves the editor
-      in_editor = t.screen().Contains("Channel data bank #1");
+      in_editor = t.screen().Contains("Bank  1 of ");
       if (c.typed) {
         t.Type(c.typed);
         t.Key(key::kTab);
