@@ -222,8 +222,9 @@ TEST_F(ChannelScreenTest, FunctionKeysOnAOneChannelBank) {
   Press({key::kEscape});
   RunScreen(CellItem(0, kName));
   EXPECT_EQ(TheCustomerData().ChannelCount(0), 1);
-  EXPECT_TRUE(Seen(1).Contains("too few channels")) << Seen(1).ToUtf8();
-  EXPECT_TRUE(Seen(2).Contains("Order all channels?")) << Seen(2).ToUtf8();
+  // Seen(k) is the screen when step k runs: the box of step 1, the question of step 3.
+  EXPECT_TRUE(Seen(2).Contains("too few channels")) << Seen(2).ToUtf8();
+  EXPECT_TRUE(Seen(4).Contains("Order all channels?")) << Seen(4).ToUtf8();
   EXPECT_TRUE(Item(CellItem(1, kNumber)).text.empty());  // the empty row below the one channel
 }
 
@@ -262,17 +263,18 @@ TEST_F(ChannelScreenTest, DuplicateWithAStepAndEscape) {
   EXPECT_EQ(At(ch::kRxFrequency, 4, 2), At(ch::kRxFrequency, 0, 2) + 10);
   EXPECT_EQ(At(ch::kTxFrequency, 4, 2), At(ch::kTxFrequency, 0, 2) + 10);
   EXPECT_EQ(At(ch::kNumber, 4, 2), 0u);
-  EXPECT_TRUE(Seen(2).Contains("12.50")) << Seen(2).ToUtf8();
+  EXPECT_TRUE(Seen(3).Contains("12.50")) << Seen(3).ToUtf8();  // the step offered again
 }
 
 TEST_F(ChannelScreenTest, CopyAsksAndCopiesToTheLaterChannels) {
-  SetAt(ch::kPower, 1, 1);
+  SetAt(ch::kLet, 1, 33);
   Press({key::kF3});
   Then([](auto& t) { t.Type("y"); });
   Press({key::kEscape});
-  RunScreen(CellItem(1, kPower));  // channel 1
-  EXPECT_EQ(At(ch::kPower, 0), 0u);
-  for (std::uint16_t c = 1; c < 4; ++c) EXPECT_EQ(At(ch::kPower, c), 1u) << c;
+  Set(137, 1);  // the LET cell shown
+  RunScreen(CellItem(1, kLet));  // channel 1
+  EXPECT_EQ(At(ch::kLet, 0), 15u);  // the channel before keeps its own
+  for (std::uint16_t c = 1; c < 4; ++c) EXPECT_EQ(At(ch::kLet, c), 33u) << c;
 }
 
 TEST_F(ChannelScreenTest, TheHookSelectsTheChannelOfAFailure) {
