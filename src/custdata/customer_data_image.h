@@ -141,8 +141,8 @@ class CustomerDataImage {
                     std::uint16_t new_count);
 
   // Percentage of the radio's 8192-byte EEPROM the data need (0..255; 101
-  // when just over full).
-  std::uint8_t EepromUsagePercent() const;
+  // when just over full), with `extra_bytes` more for a growth not yet made.
+  std::uint8_t EepromUsagePercent(std::uint32_t extra_bytes = 0) const;
 
   // Releases main, channel and search group blocks (and the radio
   // information when asked), sets every size to 0 and clears the flags. The

@@ -154,8 +154,8 @@ std::uint32_t CustomerDataImage::TransferSize() const {
   return MainBlockSize() + ChannelBlockSize() + SearchGroupBlockSize();
 }
 
-std::uint8_t CustomerDataImage::EepromUsagePercent() const {
-  std::uint32_t n = TransferSize() + kEepromOverhead;
+std::uint8_t CustomerDataImage::EepromUsagePercent(std::uint32_t extra_bytes) const {
+  std::uint32_t n = TransferSize() + extra_bytes + kEepromOverhead;
   std::uint32_t percent = n * 100 / kEepromSize;
   if (n > kEepromSize && percent == 100) percent = 101;
   return static_cast<std::uint8_t>(std::min<std::uint32_t>(percent, 255));

@@ -41,7 +41,12 @@ int LengthOf(const ScreenField& row) {
 }  // namespace
 
 std::unique_ptr<ui::Form> CreateScreenForm(const ScreenDescriptor& descriptor, int screen) {
-  auto form = ui::CreateForm({.title = GetMessage(descriptor.title), .rows = kEditScreenRows,
+  return CreateScreenForm(descriptor, screen, GetMessage(descriptor.title));
+}
+
+std::unique_ptr<ui::Form> CreateScreenForm(const ScreenDescriptor& descriptor, int screen,
+                                           std::string title) {
+  auto form = ui::CreateForm({.title = std::move(title), .rows = kEditScreenRows,
                               .columns = kEditScreenColumns, .row = 1, .column = 0});
   form->tag = screen;
   for (const ScreenField& row : descriptor.fields) {

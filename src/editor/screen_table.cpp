@@ -3,6 +3,7 @@
 #include "editor/features.h"
 #include "editor/field_io.h"
 #include "editor/screens/channel_bank_screens.h"
+#include "editor/screens/channel_data_screen.h"
 #include "editor/screens/general_fields.h"
 #include "editor/screens/general_screens.h"
 #include "editor/screens/signalling_screens.h"
@@ -20,7 +21,8 @@ constexpr MessageNumber kRotaryMenuTitle1 = 668;   // "Rotary control channel me
 constexpr MessageNumber kRotaryMenuTitle2 = 771;   // "... bank #2" .. "#10" = 771..779
 
 constexpr ScreenDescriptor ChannelData(int bank) {
-  return {.available = ChannelDataAvailable, .hook = ChannelDataHook, .fields = kChannelDataFields,
+  return {.available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
+          .keys = ChannelDataScreenKeys, .fields = kChannelScreenFields,
           .title = static_cast<MessageNumber>(kChannelDataTitle + bank)};
 }
 constexpr ScreenDescriptor SearchGroups(int bank) {

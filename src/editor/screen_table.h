@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "editor/screen_field.h"
 #include "ui/form.h"
@@ -56,6 +57,9 @@ using ScreenKeys = ui::KeyResult (*)(ui::Form& form, int screen, const ui::Event
 // bar, titled with the screen's title, one item per row with its flags
 // (FieldFlags), its choice list and its value loaded from the image.
 std::unique_ptr<ui::Form> CreateScreenForm(const ScreenDescriptor& descriptor, int screen);
+// The same under a title of the screen's own (a bank screen's formatted line).
+std::unique_ptr<ui::Form> CreateScreenForm(const ScreenDescriptor& descriptor, int screen,
+                                           std::string title);
 
 struct ScreenDescriptor {
   AvailableTest available = nullptr;

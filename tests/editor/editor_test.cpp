@@ -27,15 +27,15 @@ TEST_F(Editor, OpensOnTheFirstAvailableScreenWithTheEditorKeyBar) {
   Banks({"FIRE"});
   const int bars = KeyBarDepth();
   Then([&](auto& t) {
-    EXPECT_EQ(KeyBarDepth(), bars + 1);
+    EXPECT_EQ(KeyBarDepth(), bars + 2);  // the editor's bar, then the channel screen's
     EXPECT_EQ(ui::KeyShortName(key::kGoto), "GOTO");
     EXPECT_EQ(ui::KeyDescription(key::kGoto), "Displays a menu of screens");
     t.Key(key::kEscape);
   });
   Run(EditBankScreens);
   const ui::CellGrid& g = Seen(0);
-  EXPECT_TRUE(TitleIs(g, "Channel data bank #1")) << g.ToUtf8();
-  EXPECT_EQ(g.RowText(24), TextTableEntry(277));
+  EXPECT_TRUE(TitleIs(g, "Bank  1 of  1")) << g.ToUtf8();
+  EXPECT_EQ(g.RowText(24), std::string(TextTableEntry(741)) + " ");
   EXPECT_TRUE(g.Contains("Bank Name")) << g.ToUtf8();
   EXPECT_TRUE(g.Contains("FIRE")) << g.ToUtf8();
   // Dual watch and alarm are off: their channels are not shown.
@@ -52,14 +52,14 @@ TEST_F(Editor, PagingSkipsTheScreensOfMissingBanksAndWraps) {
     std::vector<std::string> titles;  // the first screen, then one per key
   } cases[] = {
       {"one bank, forward", {"FIRE"}, {key::kPageDown, key::kPageDown},
-       {"Channel data bank #1", "Channel data bank #1", "Channel data bank #1"}},
-      {"one bank, backward", {"FIRE"}, {key::kPageUp}, {"Channel data bank #1", "Channel data bank #1"}},
+       {"Bank  1 of  1", "Bank  1 of  1", "Bank  1 of  1"}},
+      {"one bank, backward", {"FIRE"}, {key::kPageUp}, {"Bank  1 of  1", "Bank  1 of  1"}},
       {"three banks, forward and round", {"FIRE", "RESCUE", "POLICE"},
        {key::kPageDown, key::kPageDown, key::kNextPage},
-       {"Channel data bank #1", "Channel data bank #2", "Channel data bank #3", "Channel data bank #1"}},
+       {"Bank  1 of  3", "Bank  2 of  3", "Bank  3 of  3", "Bank  1 of  3"}},
       {"three banks, backward from the first through 60", {"FIRE", "RESCUE", "POLICE"},
        {key::kPageUp, key::kPreviousPage, key::kPageDown},
-       {"Channel data bank #1", "Channel data bank #3", "Channel data bank #2", "Channel data bank #3"}},
+       {"Bank  1 of  3", "Bank  3 of  3", "Bank  2 of  3", "Bank  3 of  3"}},
   };
   for (const Case& c : cases) {
     ResetImage();
@@ -153,8 +153,8 @@ TEST_F(Editor, GotoOffersTheAvailableScreensWithTheCurrentOneChosen) {
   const auto current = Find(menu, "Channel data bank #2", goto_title->first + 1);
   ASSERT_TRUE(current);
   EXPECT_EQ(menu.at(current->first, current->second).attr, ui::attr::kSelected);
-  EXPECT_TRUE(TitleIs(seen_[3], "Channel data bank #3")) << seen_[3].ToUtf8();
-  EXPECT_TRUE(TitleIs(seen_[5], "Channel data bank #3")) << seen_[5].ToUtf8();
+  EXPECT_TRUE(TitleIs(seen_[3], "Bank  3 of  3")) << seen_[3].ToUtf8();
+  EXPECT_TRUE(TitleIs(seen_[5], "Bank  3 of  3")) << seen_[5].ToUtf8();
   EXPECT_FALSE(seen_[5].Contains("Goto")) << seen_[5].ToUtf8();
 }
 
