@@ -24,11 +24,19 @@ TEST(EditorEndToEnd, PagesThroughTheBanksUsesGotoAndOffersToSaveTheEdit) {
   EXPECT_NE(s.RowText(24).find("F1-HELP  F5-GOTO  F8-STATUS"), std::string::npos) << s.RowText(24);
   EXPECT_TRUE(s.WaitForText("FIRE")) << s.ScreenText();
 
+  // Searching is on in the sample: each bank has its search group screen.
+  s.Press(Key::kPageDown);
+  ASSERT_TRUE(s.WaitForText("Search Groups Bank #1")) << s.ScreenText();
+  EXPECT_TRUE(s.WaitForText("ALL FIRE")) << s.ScreenText();
   s.Press(Key::kPageDown);
   ASSERT_TRUE(s.WaitForText("Channel data bank #2")) << s.ScreenText();
   EXPECT_TRUE(s.WaitForText("RESCUE")) << s.ScreenText();
+  s.Press(Key::kPageDown);
+  ASSERT_TRUE(s.WaitForText("Search Groups Bank #2")) << s.ScreenText();
   s.Press(Key::kPageDown);  // two banks: round to the first
   ASSERT_TRUE(s.WaitForText("Channel data bank #1")) << s.ScreenText();
+  s.Press(Key::kPageUp);
+  ASSERT_TRUE(s.WaitForText("Search Groups Bank #2")) << s.ScreenText();
   s.Press(Key::kPageUp);
   ASSERT_TRUE(s.WaitForText("Channel data bank #2")) << s.ScreenText();
 
@@ -39,7 +47,9 @@ TEST(EditorEndToEnd, PagesThroughTheBanksUsesGotoAndOffersToSaveTheEdit) {
   ASSERT_TRUE(menu);
   const std::string first_item = s.RowText(menu->first + 1);
   EXPECT_NE(first_item.find("Channel data bank #1"), std::string::npos) << s.ScreenText();
-  EXPECT_NE(s.RowText(menu->first + 2).find("Channel data bank #2"), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.RowText(menu->first + 2).find("Search Groups Bank #1"), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.RowText(menu->first + 3).find("Channel data bank #2"), std::string::npos) << s.ScreenText();
+  s.Press(Key::kUp);
   s.Press(Key::kUp);
   s.Press(Key::kEnter);
   ASSERT_TRUE(s.WaitForTextGone("Goto")) << s.ScreenText();
