@@ -37,7 +37,8 @@ bool IsSearchGroupNumber(const CustomerDataImage& image, std::uint8_t bank, std:
 Result CheckSearchGroupNumber(const CustomerDataImage& image, std::uint8_t bank, std::uint16_t group,
                               std::uint16_t number);
 
-// Renumbers an existing group after CheckSearchGroupNumber.
+// Renumbers an existing group after CheckSearchGroupNumber. As every write
+// to storage that does not exist, one to a group the bank lacks is ignored.
 Result SetSearchGroupNumber(CustomerDataImage& image, std::uint8_t bank, std::uint16_t group,
                             std::uint16_t number);
 
@@ -55,7 +56,8 @@ Result AddSearchGroup(CustomerDataImage& image, std::uint8_t bank, std::uint16_t
 Result DeleteSearchGroup(CustomerDataImage& image, std::uint8_t bank, std::uint16_t group);
 
 // Entry 0..11 of a group's search list (kNoEntry empties it). Pr1 and Pr2
-// must not be the number of a search group of the bank (0x80A4).
+// must not be the number of a search group of the bank (0x80A4). An entry
+// or group the data lack is ignored.
 Result SetSearchListEntry(CustomerDataImage& image, std::uint8_t bank, std::uint16_t group,
                           int entry, std::uint16_t value);
 

@@ -126,8 +126,8 @@ Result StoreNumber(ui::Field& f, int group) {
 Result StoreName(ui::Field& f, int group) {
   const std::string text = TrimText(f.text);
   if (!TextCharactersAllowed(text)) return ShowFailure(editor::ErrTextCharacter);
-  return ShowFailure(Image().WriteParameterText(kParamGroupName, State().bank, static_cast<std::uint16_t>(group), 0,
-                                         text, kNameLength));
+  return ShowFailure(Image().WriteParameterText(kParamGroupName, State().bank, static_cast<std::uint16_t>(group),
+                                                0, text, kNameLength));
 }
 
 Result StoreEntry(ui::Field& f, int group, int entry) {
