@@ -209,7 +209,7 @@ int ParseChannelNumber(std::string& text) {
     if (c < '0' || c > '9') return kChannelNumberInvalid;
     digits = true;
     number = number * 10 + static_cast<std::uint32_t>(c - '0');
-    if (number > 0xFFFF) return kChannelNumberInvalid;
+    if (number >= 0xFFFF) return kChannelNumberInvalid;  // 65535 stands for none
   }
   if (!digits) return kChannelNumberBlank;
   char formatted[12];

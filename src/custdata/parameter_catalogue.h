@@ -29,12 +29,18 @@ inline constexpr ParameterNumber kParamFirstMenuSlot = 111;      // "Menu 1"
 inline constexpr ParameterNumber kParamLastMenuSlot = 123;       // "Menu 13"
 inline constexpr ParameterNumber kParamAnalogueEncryption = 137;
 inline constexpr ParameterNumber kParamAlarm = 139;
+inline constexpr ParameterNumber kParamMaxSearchGroups = 141;     // "Max. search groups", all banks together
 inline constexpr ParameterNumber kParamFlagBits = 143;           // eight flags by index1
 inline constexpr ParameterNumber kParamPackageNumber = 190;      // 8 characters; first 0 = no download
 inline constexpr ParameterNumber kParamProgrammerSerial = 205;   // 12 characters; never marks data modified
 inline constexpr ParameterNumber kParamHardwareCode = 219;       // 17 characters; index1 0..12 name a field
 inline constexpr ParameterNumber kParamFirstEncodeRecord = 247;  // selcall encode records 247..253
 inline constexpr ParameterNumber kParamLastEncodeRecord = 253;
+inline constexpr ParameterNumber kParamRotaryMenu = 276;         // rotary menu record index1, position index2
+inline constexpr ParameterNumber kParamSearchGroupCount = 277;   // search groups of bank index1
+inline constexpr ParameterNumber kParamGroupNumber = 281;        // search group record: number
+inline constexpr ParameterNumber kParamGroupName = 282;          // 12 characters
+inline constexpr ParameterNumber kParamGroupEntry = 283;         // search list entry index3 0..11
 inline constexpr ParameterNumber kParamGroupProtect = 337;       // "Protected" bit of a search group
 inline constexpr ParameterNumber kParamSpacing = 356;            // "Spacing", kept in a GA per-channel array
 

@@ -6,6 +6,8 @@
 #include "editor/screens/channel_data_screen.h"
 #include "editor/screens/general_fields.h"
 #include "editor/screens/general_screens.h"
+#include "editor/screens/rotary_menu_screens.h"
+#include "editor/screens/search_group_screens.h"
 #include "editor/screens/signalling_screens.h"
 #include "text/text_table.h"
 #include "ui/form.h"
@@ -26,10 +28,13 @@ constexpr ScreenDescriptor ChannelData(int bank) {
           .title = static_cast<MessageNumber>(kChannelDataTitle + bank)};
 }
 constexpr ScreenDescriptor SearchGroups(int bank) {
-  return {.available = SearchGroupsAvailable, .title = static_cast<MessageNumber>(kSearchGroupsTitle + bank)};
+  return {.available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
+          .keys = SearchGroupKeys, .fields = kSearchGroupFields,
+          .title = static_cast<MessageNumber>(kSearchGroupsTitle + bank)};
 }
 constexpr ScreenDescriptor RotaryMenu(int bank) {
-  return {.available = RotaryMenuAvailable,
+  return {.available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
+          .keys = RotaryMenuKeys, .fields = kRotaryMenuFields,
           .title = static_cast<MessageNumber>(bank == 0 ? kRotaryMenuTitle1 : kRotaryMenuTitle2 + bank - 1)};
 }
 

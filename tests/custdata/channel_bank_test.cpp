@@ -220,7 +220,8 @@ TEST(ChannelBank, ParseChannelNumber) {
     const char* after;
   };
   const Case cases[] = {{"7", 7, "007"}, {" 12 ", 12, "012"}, {"", -1, ""}, {"   ", -1, "   "},
-                        {"1a", -2, "1a"}, {"-1", -2, "-1"}, {"1000", 1000, "1000"}};
+                        {"1a", -2, "1a"}, {"-1", -2, "-1"}, {"1000", 1000, "1000"},
+                        {"000", 0, "000"},  {"65534", 65534, "65534"}, {"65535", -2, "65535"}};
   for (const Case& c : cases) {
     std::string text = c.text;
     EXPECT_EQ(ParseChannelNumber(text), c.result) << c.text;
