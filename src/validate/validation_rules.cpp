@@ -223,6 +223,7 @@ class Rules {
     if (!image_.ParameterAddress(p, i1, i2, i3).Valid()) return kNone;
     return static_cast<std::uint16_t>(image_.ReadParameterValue(p, i1, i2, i3, 2));
   }
+  bool Held(ParameterNumber p, std::uint8_t i1 = 0) const { return image_.ParameterAddress(p, i1, 0, 0).Valid(); }
   Identity IdentityOf(ParameterNumber p, std::uint8_t i1 = 0) const { return ReadIdentity(image_, p, i1); }
   const validate::ToneContext& tones() const { return tones_; }
 
@@ -702,8 +703,9 @@ void SelcallRules(Rules& r) {
 void AlarmResetRules(Rules& r) {
   const bool reset_on_switch_off = r.Byte(param::kResetAlarmOnSwitchOff) != 0;
   if (r.Byte(param::kAlarmRepeatCycles) == 0) {
-    if (r.analogue_encryption == 0 && !reset_on_switch_off && r.Byte(param::kThreeToneReset) == 0 &&
-        r.Byte(param::kRemoteResetTone) == validate::kNoTone) {
+    // Without the selcall section there is no remote reset tone.
+    const bool reset_tone = r.Held(param::kRemoteResetTone) && r.Byte(param::kRemoteResetTone) != validate::kNoTone;
+    if (r.analogue_encryption == 0 && !reset_on_switch_off && r.Byte(param::kThreeToneReset) == 0 && !reset_tone) {
       r.Fail(param::kAlarmRepeatCycles, ErrAlarmNeverEnds);
     }
   } else if (!reset_on_switch_off && r.Byte(param::kAlarmDeadReceive) == 0 && r.Byte(param::kAlarmLiveReceive) == 0) {
