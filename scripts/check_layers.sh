@@ -15,7 +15,7 @@ allowed() {
     files) echo "custdata hwcode text platform" ;;
     setup) echo "files custdata hwcode text platform" ;;
     link) echo "text platform" ;;
-    transfer) echo "link setup files custdata hwcode text platform" ;;
+    transfer) echo "validate link setup files custdata hwcode text platform" ;;
     validate) echo "setup files custdata hwcode text platform" ;;
     ui) echo "text platform" ;;
     terminal) echo "ui text platform" ;;

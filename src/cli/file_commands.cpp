@@ -19,6 +19,10 @@
 #include "files/file_results.h"
 #include "files/file_system.h"
 #include "hwcode/hardware_code_layout.h"
+#include "platform/system_info.h"
+#include "setup/setup.h"
+#include "text/message_file.h"
+#include "validate/validation.h"
 
 namespace kvx::cli {
 namespace {
@@ -96,6 +100,7 @@ int RunSet(std::span<const std::string_view> args, CliContext& context);
 int RunConvert(std::span<const std::string_view> args, CliContext& context);
 int RunDescribe(std::span<const std::string_view> args, CliContext& context);
 int RunChannels(std::span<const std::string_view> args, CliContext& context);
+int RunValidate(std::span<const std::string_view> args, CliContext& context);
 
 constexpr CliCommand kCommands[] = {
     {"dump", "dump FILE.DPC", "print every parameter of a customer data file as JSON",
@@ -134,6 +139,15 @@ constexpr CliCommand kCommands[] = {
      "--bank B lists bank B only (0 .. banks - 1, as I1 of get); --json prints the\n"
      "same as one JSON object (schema in docs/cli.md).\n",
      RunChannels},
+    {"validate", "validate FILE.DPC [--json]", "check customer data against the validation rules",
+     "Runs the programmer's validation rules over the file's data, with the tone tables\n"
+     "of KVXSETUP.DAT beside the program, and lists every failure (not only the\n"
+     "first): its code, its text and the parameter with its three indices. Then the\n"
+     "receive frequencies that interfere with the reference oscillators, if any, and\n"
+     "the reference option that would avoid them. Exit status 0 when every rule\n"
+     "passes, 1 when any fails (or the data do not fit the radio's EEPROM).\n"
+     "--json prints one JSON object instead (docs/cli.md).\n",
+     RunValidate},
 };
 
 const CliCommand& Command(std::string_view name) {
@@ -370,6 +384,96 @@ int RunChannels(std::span<const std::string_view> args, CliContext& context) {
   const std::string out = json ? ChannelTableJson(image, bank, path) : ChannelTableText(image, bank);
   std::fputs(out.c_str(), context.out);
   return kExitOk;
+}
+
+// The setup beside the program lends the tone tables; without one every
+// tone table entry is 0 and only the user-defined system has tones.
+void ReadSetupBesideProgram() {
+  SetSetupFilePath(SetupFilePathIn(ProgramDirectory()));
+  if (access(SetupFilePath().c_str(), R_OK) == 0) (void)ReadSetupFile();
+}
+
+
+std::string CodeText(Result code) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(code));
+  return hex;
+}
+
+std::string FailureJson(const FailureReport& f) {
+  return "{\"code\": \"" + CodeText(f.code) + "\", \"text\": " + JsonString(GetMessage(MessageOf(f.code))) +
+         ", \"p\": " + std::to_string(f.parameter) + ", \"i1\": " + std::to_string(f.index1) +
+         ", \"i2\": " + std::to_string(f.index2) + ", \"i3\": " + std::to_string(f.index3) + "}";
+}
+
+int RunValidate(std::span<const std::string_view> args, CliContext& context) {
+  bool json = false;
+  std::vector<std::string_view> operands;
+  for (std::string_view a : args) {
+    if (a == "--json") {
+      json = true;
+    } else {
+      operands.push_back(a);
+    }
+  }
+  if (operands.size() != 1) return Usage(context, Command("validate"));
+  const std::string path(operands[0]);
+  std::string description;
+  if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
+  ReadSetupBesideProgram();
+  const CustomerDataImage& image = TheCustomerData();
+  const ValidationFindings findings = FindValidationFailures(image, TheSetupRecord());
+  const std::string code = image.ReadHardwareCode();
+  const InterferenceList& interference = findings.reference.interference;
+  std::vector<std::string> frequencies;
+  for (std::uint16_t c : interference.Codes()) {
+    const InterferenceReport one = ReportInterference(
+        ReferenceInterferenceCheck{findings.reference.option, InterferenceList{true, 1, {c}, false}, {}}, code, "MHz");
+    std::string line = one.frequency_list;
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    frequencies.push_back(line);
+  }
+  std::string out;
+  if (json) {
+    out = "{\n  \"schema\": \"kvx40-cli validate 1\",\n  \"file\": " + JsonPathString(path) + ",\n";
+    out += "  \"passed\": " + std::string(findings.Passed() ? "true" : "false") + ",\n";
+    out += "  \"eeprom_percent\": " + std::to_string(image.EepromUsagePercent()) + ",\n";
+    out += "  \"too_large\": " + std::string(findings.too_large ? "true" : "false") + ",\n";
+    out += "  \"failures\": [";
+    for (std::size_t k = 0; k < findings.failures.size(); ++k) {
+      out += (k == 0 ? "\n    " : ",\n    ") + FailureJson(findings.failures[k]);
+    }
+    out += findings.failures.empty() ? "],\n" : "\n  ],\n";
+    out += "  \"interference\": {\"found\": " + std::string(interference.found ? "true" : "false") +
+           ", \"option\": " + std::to_string(findings.reference.option) + ", \"first_ten_of_more\": " +
+           (interference.more ? "true" : "false") + ", \"frequencies\": [";
+    for (std::size_t k = 0; k < frequencies.size(); ++k) out += (k == 0 ? "" : ", ") + JsonString(frequencies[k]);
+    out += "], \"alternative\": " +
+           (findings.reference.alternative ? std::to_string(*findings.reference.alternative) : std::string("null")) +
+           "}\n}\n";
+  } else {
+    if (findings.too_large) {
+      out += CodeText(ErrEepromOverfull) + " the data need " + std::to_string(image.EepromUsagePercent()) +
+             " % of the radio's EEPROM; no rule was run\n";
+    }
+    for (const FailureReport& f : findings.failures) {
+      out += CodeText(f.code) + " " + GetMessage(MessageOf(f.code)) + ": parameter " + std::to_string(f.parameter) +
+             " (" + std::to_string(f.index1) + ", " + std::to_string(f.index2) + ", " + std::to_string(f.index3) + ")\n";
+    }
+    if (interference.found) {
+      out += "receive frequencies interfering with reference option " + std::to_string(findings.reference.option) +
+             (interference.more ? " (the first 10)" : "") + ":\n";
+      for (const std::string& f : frequencies) out += "  " + f + "\n";
+      out += findings.reference.alternative
+                 ? "reference option " + std::to_string(*findings.reference.alternative) + " avoids them\n"
+                 : std::string("no other reference option avoids them\n");
+    }
+    out += findings.Passed() ? "validation passed\n"
+                             : "validation failed: " + std::to_string(findings.failures.size() + (findings.too_large ? 1 : 0)) +
+                                   " failure(s)\n";
+  }
+  std::fputs(out.c_str(), context.out);
+  return findings.Passed() ? kExitOk : kExitFailure;
 }
 
 }  // namespace

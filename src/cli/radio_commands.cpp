@@ -34,6 +34,7 @@
 #include "transfer/stream_compare.h"
 #include "transfer/transfer_state.h"
 #include "transfer/transfer_user.h"
+#include "validate/validation.h"
 
 namespace kvx {
 namespace {
@@ -48,7 +49,25 @@ struct Options {
   bool yes = false;
   bool no_backup = false;
   bool no_verify = false;
+  bool force = false;  // write: download data that fail validation
   std::vector<std::string> operands;
+};
+
+// Validation without questions: every failure stands (the write has listed
+// them before the radio was touched), the reference option is kept, and a
+// failed run passes only with --force.
+class CliValidationUser final : public ValidationUser {
+ public:
+  explicit CliValidationUser(bool force) : force_(force) {}
+  FailureAnswer ShowValidationFailure(const FailureReport&) override { return FailureAnswer::kAccept; }
+  void ShowMessage(Result) override {}
+  std::optional<std::uint8_t> AskAlternativeReference(const ReferenceInterferenceCheck&) override {
+    return std::nullopt;
+  }
+  bool ForceToPass() override { return force_; }
+
+ private:
+  bool force_;
 };
 
 // Code page 437 text for the terminal; line ends stay line ends.
@@ -195,6 +214,8 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, Op
       options.no_backup = true;
     } else if (a == "--no-verify") {
       options.no_verify = true;
+    } else if (a == "--force") {
+      options.force = true;
     } else if (a == "--port" || a == "--trace" || a == "--baud" || a == "--description") {
       if (!TakeValue(args, i, value)) {
         std::cerr << "kvx40-cli: " << a << " needs a value\n";
@@ -231,12 +252,13 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, Op
 class RadioSession {
  public:
   explicit RadioSession(const Options& options)
-      : user_(options.yes, isatty(STDERR_FILENO) == 1) {
+      : user_(options.yes, isatty(STDERR_FILENO) == 1), validation_user_(options.force) {
     OpenMessageLibrary(ProgramDirectory() + std::string(MessageLibraryFileName));
     // The setup is optional here: without one COM1 at 9600 baud is used.
     SetSetupFilePath(SetupFilePathIn(ProgramDirectory()));
     if (access(SetupFilePath().c_str(), R_OK) == 0) ReadSetupFile();
     SetTransferUser(&user_);
+    SetValidationUser(&validation_user_);
     SetProgrammerIdentitySource([] {
       const SetupRecord& setup = TheSetupRecord();
       auto first = setup.bytes.begin() + SetupRecord::kProgrammerIdentity;
@@ -250,6 +272,7 @@ class RadioSession {
     }
     CloseRadioPort();
     SetTransferUser(nullptr);
+    SetValidationUser(nullptr);
     SetFrameTrace({});
   }
   RadioSession(const RadioSession&) = delete;
@@ -316,6 +339,7 @@ class RadioSession {
 
  private:
   CliTransferUser user_;
+  CliValidationUser validation_user_;
   Options options_;
   std::string stop_state_ = "the radio is unchanged";
 };
@@ -481,10 +505,32 @@ int ReadBody(RadioSession& session) {
   return kCliOk;
 }
 
+// Lists what fails validation; false when the data may not be written.
+bool DataPassValidation(const std::string& in, bool force) {
+  const ValidationFindings findings = FindValidationFailures(TheCustomerData(), TheSetupRecord());
+  if (findings.Passed()) return true;
+  if (findings.too_large) std::cerr << "kvx40-cli: " << in << ": " << Utf8(GetMessage(MessageOf(ErrEepromOverfull))) << "\n";
+  for (const FailureReport& f : findings.failures) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(f.code));
+    std::cerr << "kvx40-cli: " << in << " fails validation: " << code << " " << Utf8(GetMessage(MessageOf(f.code)))
+              << ": parameter " << f.parameter << " (" << int(f.index1) << ", " << f.index2 << ", "
+              << int(f.index3) << ")\n";
+  }
+  if (force) {
+    std::cerr << "kvx40-cli: --force: writing the data although they fail validation\n";
+    return true;
+  }
+  std::cerr << "kvx40-cli: nothing was written to the radio (kvx40-cli validate " << in
+            << " lists the failures; --force writes the data anyway)\n";
+  return false;
+}
+
 int WriteBody(RadioSession& session) {
   const std::string& in = session.Opts().operands[0];
   // The file must be good before the radio is touched.
   if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
+  if (!DataPassValidation(in, session.Opts().force)) return kCliFailed;
   std::string backup;
   if (!session.Opts().no_backup) {
     session.SetStopState("nothing was written to the radio; no backup of its data was made");
@@ -620,6 +666,7 @@ const char* CliRadioOptionsHelp() {
          "  --yes                    answer the programmer's questions with go on\n"
          "  --no-backup              write: do not save the radio's data first\n"
          "  --no-verify              write: do not read the data back afterwards\n"
+         "  --force                  write: download data that fail validation\n"
          "  --description TEXT       read: description stored in the file\n"
          "exit status of the radio commands: 0 done, 1 failed, 2 bad command line,\n"
          "3 stopped at a question (give --yes to go on), 4 the radio's data differ\n"

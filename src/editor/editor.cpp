@@ -119,6 +119,16 @@ ui::KeyResult EditorKey(ScreenRun& run, ui::Form& form, const ui::Event& e) {
 
 void EditCustomerData() { RunScreenEditor(ScreenTable); }
 
+ui::FormExit RunEditorForm(ScreenList table, int screen, ui::Form& form) {
+  const EditorKeys keys;
+  ScreenRun run{table, screen};
+  form.on_field_leave = [&run](ui::Form& f, int item, const ui::Event& end) {
+    return LeaveItem(run, f, item, end);
+  };
+  form.on_key = [&run](ui::Form& f, const ui::Event& e) { return EditorKey(run, f, e); };
+  return ui::RunForm(form);
+}
+
 void RunScreenEditor(ScreenList table) {
   const EditorKeys keys;
   RefreshWorkingHardwareCode();

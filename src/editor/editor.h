@@ -19,6 +19,11 @@ void EditCustomerData();
 // The same over another table (tests).
 void RunScreenEditor(ScreenList table);
 
+// One screen's form run as the editor runs it (its keys and key bar, items
+// stored when left), until the user leaves the screen in any way; the form
+// stays open for the caller to close.
+ui::FormExit RunEditorForm(ScreenList table, int screen, ui::Form& form);
+
 // The menu of available screens titled "Goto", the current one preselected:
 // the screen chosen, or none for Esc.
 std::optional<int> GotoMenu(ScreenList table, int current);

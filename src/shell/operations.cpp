@@ -10,6 +10,7 @@
 #include "dialogs/dialog_transfer_user.h"
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
+#include "editor/validation_failure.h"
 #include "link/radio_protocol.h"
 #include "link/serial_link.h"
 #include "setup/setup.h"
@@ -22,6 +23,7 @@
 #include "transfer/transfer_state.h"
 #include "transfer/transfer_user.h"
 #include "ui/help.h"
+#include "validate/validation.h"
 
 namespace kvx {
 
@@ -90,8 +92,8 @@ bool ShellDataLoaded() { return TheCustomerData().DataLoadedFlag(); }
 bool ShellDataModified() { return TheCustomerData().DataModifiedFlag(); }
 bool ShellFullEditAllowed() { return FullEditAllowed(); }
 
-// Validation of the image: until its rules are there every image passes.
-int ShellValidateCustomerData() { return 1; }
+// Validation of the image; each failure opens its field's screen.
+int ShellValidateCustomerData() { return ValidateCustomerData(); }
 
 bool StartupReadSetup() {
   if (ReadSetupFile() != ResultOk) return false;
@@ -111,6 +113,7 @@ void InstallOperationDialogs() {
   // Downloads validate through the same action as "Validate customer data".
   InstallFileMessageDialogs();
   InstallDialogTransferUser();
+  InstallEditorValidationUser();
   SetValidationHook([](bool show_success) { return RunValidation(show_success) == 1; });
   SetSoftwareFileListHandler(FileListForEntry);
 }

@@ -1,5 +1,7 @@
 #include "transfer/transfer_user.h"
 
+#include "validate/validation.h"
+
 namespace kvx {
 namespace {
 
@@ -13,7 +15,9 @@ TransferUser* CurrentTransferUser() { return g_user; }
 void SetTransferUser(TransferUser* user) { g_user = user; }
 
 void SetValidationHook(ValidationHook hook) { g_validation = hook; }
-bool RunDownloadValidation() { return g_validation == nullptr || g_validation(false); }
+bool RunDownloadValidation() {
+  return g_validation ? g_validation(false) : ValidateCustomerData() == 1;
+}
 
 void SetProgrammerIdentitySource(ProgrammerIdentitySource source) { g_identity = source; }
 std::string ProgrammerIdentity() {

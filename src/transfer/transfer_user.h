@@ -52,8 +52,9 @@ TransferUser* CurrentTransferUser();
 void SetTransferUser(TransferUser* user);
 
 // Pre-download validation: true = the data may be downloaded. The shell
-// installs its validation action (called with "show success" false); until a
-// hook is installed every image passes.
+// installs its validation action (called with "show success" false); without
+// a hook the download runs ValidateCustomerData with the current
+// ValidationUser (none: only data without failures pass).
 using ValidationHook = bool (*)(bool show_success);
 void SetValidationHook(ValidationHook hook);
 bool RunDownloadValidation();

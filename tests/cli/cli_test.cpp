@@ -647,3 +647,54 @@ TEST_F(Cli, ChannelsRefuseABadBankOrFile) {
 
 }  // namespace
 }  // namespace kvx
+
+namespace kvx {
+namespace {
+
+class CliValidate : public ::testing::Test {
+ protected:
+  test::ProgramRun Run(const std::vector<std::string>& args) {
+    return test::RunProgram(std::string(KVX_BIN_DIR) + "/kvx40-cli", args, dir_.path());
+  }
+  void WriteData(const std::string& name, bool broken) {
+    TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+    TheCustomerData().WriteParameterValue(279, 0, 0, 0, 2, 2);
+    TheCustomerData().WriteParameterValue(0, 0, 1, 0, 2, 2);
+    TheCustomerData().WriteParameterValue(0, 0, 0, 0, 1, 2);
+    TheCustomerData().WriteParameterValue(111, 0, 0, 0, broken ? 0 : 1);
+    if (broken) {
+      TheCustomerData().WriteParameterValue(63, 0, 0, 0, 1);
+      TheCustomerData().WriteParameterValue(66, 0, 0, 0, 2);
+    }
+    ASSERT_EQ(WriteCustomerDataFile(dir_ / name, "test"), ResultOk);
+    ClearCustomerData();
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(CliValidate, ListsEveryFailureAndExitsByTheResult) {
+  WriteData("GOOD.DPC", false);
+  WriteData("BAD.DPC", true);
+  auto good = Run({"validate", "GOOD.DPC"});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(good.out, "validation passed\n");
+  auto bad = Run({"validate", "BAD.DPC"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out,
+            "0x8132 No menu slot holds the Channel menu: parameter 111 (0, 0, 0)\n"
+            "0x8105 Transmission period timer is below Transmission warning: parameter 63 (0, 0, 0)\n"
+            "validation failed: 2 failure(s)\n");
+  auto json = Run({"validate", "BAD.DPC", "--json"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_NE(json.out.find("\"passed\": false"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("{\"code\": \"0x8105\", \"text\": \"Transmission period timer is below Transmission "
+                          "warning\", \"p\": 63, \"i1\": 0, \"i2\": 0, \"i3\": 0}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(Run({"validate"}).status, 2);
+  EXPECT_EQ(Run({"validate", "A.DPC", "B.DPC"}).status, 2);
+  EXPECT_EQ(Run({"validate", "MISSING.DPC"}).status, 1);
+}
+
+}  // namespace
+}  // namespace kvx

@@ -172,6 +172,7 @@ class CliRadioTest : public ::testing::Test {
     TheCustomerData() = MakeDefaultImage(code);
     TheCustomerData().WriteParameterValue(279, 0, 0, 0, channels, 2);
     for (std::uint16_t c = 0; c < channels; ++c) TheCustomerData().WriteParameterValue(0, 0, c, 0, c + 1u, 2);
+    TheCustomerData().WriteParameterValue(111, 0, 0, 0, 1);  // the Channel menu: the data pass validation
     EXPECT_EQ(WriteCustomerDataFile(Work(name), "test data"), ResultOk);
     return Work(name);
   }

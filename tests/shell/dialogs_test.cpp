@@ -1,6 +1,7 @@
 // The dialogs on the in-memory terminal: what the user sees and which keys
 // do what.
 #include "dialogs/dialogs.h"
+#include "custdata/customer_data_image.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,8 @@ TEST_F(DialogTest, LookAheadReplaysTheStartupKeysInOrder) {
 }
 
 TEST_F(DialogTest, ValidationReportsSuccessOnlyWhenAsked) {
+  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+  TheCustomerData().WriteParameterValue(111, 0, 0, 0, 1);  // the Channel menu: nothing fails
   bool seen = false;
   WhenWaiting([&](const ui::CellGrid& g) { seen = g.Contains("Validation successful"); },
               [](ui::ScriptedBackend& t) { t.Type("x"); });
@@ -335,6 +338,17 @@ TEST_F(DialogTest, ValidationReportsSuccessOnlyWhenAsked) {
   const int reads = term_.reads();
   EXPECT_EQ(RunValidation(false), 1);
   EXPECT_EQ(term_.reads(), reads);  // no box waited for a key
+  ClearCustomerData();
+}
+
+TEST_F(DialogTest, FailedValidationSaysSoEvenWhenQuiet) {
+  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);  // no menu slot holds the Channel menu
+  bool seen = false;
+  WhenWaiting([&](const ui::CellGrid& g) { seen = g.Contains("Validation checking failed"); },
+              [](ui::ScriptedBackend& t) { t.Type("x"); });
+  EXPECT_EQ(RunValidation(false), 0);
+  EXPECT_TRUE(seen);
+  ClearCustomerData();
 }
 
 TEST_F(DialogTest, EepromGaugeShowsTheScale) {

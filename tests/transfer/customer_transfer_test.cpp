@@ -443,7 +443,14 @@ TEST_F(CustomerTransferTest, FailedValidationStopsTheDownload) {
   SetValidationHook([](bool show_success) { return show_success; });  // fails when asked quietly
   DownloadCustomerData();
   EXPECT_TRUE(radio_.Commands().empty());
+}
+
+TEST_F(CustomerTransferTest, WithoutAValidationHookTheRulesDecide) {
+  StartRadio(RadioWith(MakeDefaultImage(kRadioCode)));
+  TheCustomerData() = MakeDefaultImage(kRadioCode);  // no menu slot holds the Channel menu
   SetValidationHook(nullptr);
+  DownloadCustomerData();
+  EXPECT_TRUE(radio_.Commands().empty());
 }
 
 }  // namespace

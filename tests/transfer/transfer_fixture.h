@@ -80,7 +80,8 @@ class TransferRadioTest : public ::testing::Test {
     ClearRadioSoftwarePartNumber();
     SetTransferFileName("");
     SetTransferUser(&user_);
-    SetValidationHook(nullptr);
+    // These tests are about the transfers; the rules have tests of their own.
+    SetValidationHook([](bool) { return true; });
     SetProgrammerIdentitySource([] { return std::string("PROGRAMMER01"); });
     const char* path = std::getenv("PATH");
     saved_path_ = path ? path : "";
@@ -92,6 +93,7 @@ class TransferRadioTest : public ::testing::Test {
     SetTickSource(nullptr);
     SetLinkTickMilliseconds(0);
     SetTransferUser(nullptr);
+    SetValidationHook(nullptr);
     SetProgrammerIdentitySource(nullptr);
     setenv("PATH", saved_path_.c_str(), 1);
   }

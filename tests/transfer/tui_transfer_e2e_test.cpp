@@ -49,6 +49,9 @@ TEST(ProgrammerTransfers, UploadThenDownloadWithTheProgressWindow) {
   sim::RadioState state = sim::DefaultRadioState();
   CustomerDataImage image = MakeDefaultImage(state.hardware_code);
   image.WriteParameterValue(279, 0, 0, 0, 30, 2);  // 1521 bytes: the window stays up a while
+  // Data that pass validation, so that the download goes ahead.
+  for (std::uint16_t c = 0; c < 30; ++c) image.WriteParameterValue(0, 0, c, 0, c + 1u, 2);
+  image.WriteParameterValue(111, 0, 0, 0, 1);
   state.customer_data = image.TransferStream();
   ASSERT_TRUE(radio.Start(state, {"--baud", "9600"})) << radio.Error();
 

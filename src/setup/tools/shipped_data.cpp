@@ -220,7 +220,7 @@ void LoadSampleImage(const SetupRecord& setup) {
   for (std::uint8_t i = 0; i < 4; ++i) WriteNumber(243, i, 0, 100);  // tone durations, ms
   WriteNumber(54, 0, 0, 8);     // max. tones in ident
   WriteNumber(55, 0, 0, 2);     // max. message tones
-  WriteNumber(235, 0, 0, 10 * 8);  // group tone A
+  WriteNumber(235, 0, 0, 10);      // group tone A
   WriteNumber(238, 0, 0, 255);     // no remote reset tone
   for (ParameterNumber p = 247; p <= 261; ++p) WriteIdentity(p, {});
   WriteIdentity(250, "21013");  // TRANSPOND
