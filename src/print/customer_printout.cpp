@@ -265,9 +265,9 @@ Result Printout(MessageNumber progress, PrintoutForm form) {
   return walked != ResultOk ? walked : closed;
 }
 
-}  // namespace
 
-Result PrintScreens(PrintoutForm form) {
+// The walk; the printer's screen is left where it stopped.
+Result Walk(PrintoutForm form) {
   PrinterState& p = ThePrinter();
   p.screen = form == PrintoutForm::Short ? kShortFormFirstScreen : 0;
   bool stop = false;
@@ -281,10 +281,7 @@ Result PrintScreens(PrintoutForm form) {
       if (screen >= kPrintDone) break;
       const Stop s = PrintScreen(screen);
       p.screen = screen + 1;
-      if (s.result != ResultOk) {
-        p.screen = kPrintDone;
-        return s.result;
-      }
+      if (s.result != ResultOk) return s.result;
       stop = s.escape;
       // A screen of entries ends the page it finished on.
       if (LayoutOf(screen)) break;
@@ -292,8 +289,15 @@ Result PrintScreens(PrintoutForm form) {
     if (const Result r = PrintFormFeed(); r != ResultOk) return r;
     if (form == PrintoutForm::Short) break;
   }
-  p.screen = kPrintDone;
   return ResultOk;
+}
+
+}  // namespace
+
+Result PrintScreens(PrintoutForm form) {
+  const Result r = Walk(form);
+  ThePrinter().screen = kPrintDone;
+  return r;
 }
 
 Result PrintCustomerData() { return Printout(kTextPrintingCustomerData, PrintoutForm::Full); }
