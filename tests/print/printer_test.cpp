@@ -238,6 +238,31 @@ TEST_F(PrinterTest, ADestinationThatCannotBeOpenedIsReported) {
   unsetenv("KVX40DP_PORTS");
 }
 
+TEST(PrinterTargets, ThePortMapPointsEitherPrinterAtADeviceOrASpooler) {
+  const PortMap map = ParsePortMap("LPT1=|lp -d office   # the office printer\nlpt2=/dev/usb/lp0\n", "x");
+  struct Case {
+    const char* destination;
+    PrinterKind kind;
+    const char* path;
+    int port;
+  };
+  const Case cases[] = {
+      {"LPT1", PrinterKind::Spooler, "lp -d office", 0},
+      {"lpt2", PrinterKind::Device, "/dev/usb/lp0", 1},
+      {"CUSTDATA.LST", PrinterKind::File, "CUSTDATA.LST", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    const PrinterTarget t = ResolvePrinterTarget(c.destination, map);
+    EXPECT_EQ(t.kind, c.kind);
+    EXPECT_EQ(t.path, c.path);
+    EXPECT_EQ(t.port, c.port);
+  }
+  const PrinterTarget plain = ResolvePrinterTarget("LPT2", ParsePortMap("", ""));
+  EXPECT_EQ(plain.kind, PrinterKind::Device);
+  EXPECT_EQ(plain.path, "/dev/lp1");
+}
+
 TEST(PrinterStatusBits, TheLpDriversActiveLowLinesAreTurnedIntoBiosBits) {
   // Register: not busy, selected, no error (nError high), ack high.
   EXPECT_EQ(BiosPrinterStatus(0x80 | 0x40 | 0x10 | 0x08), kPrinterNotBusy | kPrinterSelected);
