@@ -43,6 +43,11 @@ PortMap ParsePortMap(std::string_view text, const std::string& file_name) {
         map.origin[static_cast<std::size_t>(port)] = shown + " line " + std::to_string(number);
       }
     }
+    for (int port = 0; port < kPrinterPortCount; ++port) {
+      if (SameName(key, port == 0 ? "LPT1" : "LPT2") && !value.empty()) {
+        map.printer[static_cast<std::size_t>(port)] = std::string(value);
+      }
+    }
     if (SameName(key, "TRACE")) map.trace = std::string(value);
   }
   return map;

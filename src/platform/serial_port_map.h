@@ -1,5 +1,5 @@
 // The port map "KVXPORTS.CFG" beside the program: which device each COM port
-// code means, and where the frame trace goes.
+// code and each printer port means, and where the frame trace goes.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -10,12 +10,15 @@ namespace kvx {
 
 inline constexpr const char* kPortMapFileName = "KVXPORTS.CFG";
 inline constexpr int kPortCount = 2;  // COM1 and COM2
+inline constexpr int kPrinterPortCount = 2;  // LPT1 and LPT2
 
 struct PortMap {
   std::array<std::string, kPortCount> device{"/dev/ttyS0", "/dev/ttyS1"};
   // Where each device came from, for messages: "KVXPORTS.CFG line 3" or
   // "default" when no line chose it.
   std::array<std::string, kPortCount> origin{"default", "default"};
+  // LPT1 and LPT2: a printer device, or "|command" for a print spooler.
+  std::array<std::string, kPrinterPortCount> printer{"/dev/lp0", "/dev/lp1"};
   std::string trace;  // TRACE=FILE: frame trace file, empty = none
   std::string file;   // the port map read, empty = none found
   // Why the port map there could not be read ("" = read, or none there);
@@ -26,7 +29,8 @@ struct PortMap {
 // Far beyond any real port map; a larger one is not one.
 inline constexpr std::size_t kMaxPortMapBytes = 65536;
 
-// Lines "COM1=/dev/ttyUSB0", "COM2=...", "TRACE=file"; '#' starts a comment;
+// Lines "COM1=/dev/ttyUSB0", "COM2=...", "LPT1=/dev/usb/lp0",
+// "LPT2=|lp -d office", "TRACE=file"; '#' starts a comment;
 // blanks around names and values are ignored. Unknown lines are ignored.
 PortMap ParsePortMap(std::string_view text, const std::string& file_name);
 

@@ -13,6 +13,7 @@
 #include "editor/validation_failure.h"
 #include "link/radio_protocol.h"
 #include "link/serial_link.h"
+#include "print/customer_printout.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
 #include "shell/help_topics.h"
@@ -43,8 +44,8 @@ constexpr std::array<OperationEntry, 13> kOperations{{
     {Operation::kReadFile, 21, ReadFileCommand, help::kReadFile},
     {Operation::kWriteFile, 22, WriteFileCommand, help::kWriteFile},
     {Operation::kDeleteFile, 23, DeleteFileCommand, help::kDeleteFile},
-    {Operation::kPrintCustomerData, 24, nullptr},     // PrintCustomerData
-    {Operation::kShortFormPrintout, 25, nullptr},     // PrintShortForm
+    {Operation::kPrintCustomerData, 24, [] { PrintCustomerData(); }},
+    {Operation::kShortFormPrintout, 25, [] { PrintShortForm(); }},
     {Operation::kEditCustomerData, 26, EditCustomerData},
     {Operation::kSetup, 6, SetupScreen, help::kSetup},
     {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true},

@@ -1,0 +1,69 @@
+// "Print customer data" in the real kvx40dp: SAMPLE.DPC read from the command
+// line, the option letter P, the setup's print file in the working directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/system_info.h"
+#include "pty_session.h"
+#include "setup/setup.h"
+
+namespace kvx::test {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The sandbox's setup file with the printer set to the print file.
+void PrintToFile(const ProgramSandbox& box) {
+  const std::string path = box.bin_dir() + "/KVXSETUP.DAT";
+  const std::string bytes = ReadFile(path);
+  SetupRecord record;
+  ASSERT_EQ(ParseSetupFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, record),
+            ResultOk);
+  record.bytes[SetupRecord::kPrinterPort] = 2;
+  const std::vector<std::uint8_t> out = FormatSetupFile(record);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
+                                              static_cast<std::streamsize>(out.size()));
+}
+
+TEST(PrintEndToEnd, PrintsTheSampleFileToThePrintFile) {
+  ProgramSandbox box(KVX_BIN_DIR);
+  ASSERT_FALSE(box.Install("kvx40dp").empty());
+  PrintToFile(box);
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", box.work_dir() + "/SAMPLE.DPC");
+  const std::string date = LocalDateText();
+  PtySession s(SessionOptions::In(box, "kvx40dp", {"SAMPLE", "P"}));
+  ASSERT_TRUE(s.WaitForText("Customer Data Programming Menu", 20000)) << s.ScreenText();
+  const std::string file = box.work_dir() + "/CUSTDATA.LST";
+  // The printout ends with a form feed and closes its progress box.
+  std::string printed;
+  for (int n = 0; n < 200 && (printed.empty() || printed.back() != '\f'); ++n) {
+    s.Settle(50);
+    printed = ReadFile(file);
+  }
+  ASSERT_TRUE(s.WaitForTextGone("Press Esc to abort")) << s.ScreenText();
+  ASSERT_FALSE(printed.empty()) << s.ScreenText();
+  // The golden printout's date in place of today's.
+  for (auto at = printed.find(date); at != std::string::npos; at = printed.find(date, at))
+    printed.replace(at, date.size(), "01/02/2024");
+  EXPECT_EQ(printed, ReadFile(std::string(KVX_TESTS_DIR) + "/print/golden/sample_full.lst"));
+  // Nothing else was written beside it.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(box.work_dir()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CUSTDATA.LST", "SAMPLE.DPC"}));
+}
+
+}  // namespace
+}  // namespace kvx::test
