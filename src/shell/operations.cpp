@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "alignment/alignment.h"
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialog_transfer_user.h"
 #include "dialogs/dialogs.h"
@@ -51,7 +52,7 @@ constexpr std::array<OperationEntry, 13> kOperations{{
     {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true},
     {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, help::kDownloadSoftware, true},
     {Operation::kReadVersion, 32, ReadVersionCommand, help::kReadVersion, true},
-    {Operation::kAlignment, 1, nullptr, NoHelpTopic, true},  // the alignment module
+    {Operation::kAlignment, 1, EnterAlignment, NoHelpTopic, true},
 }};
 
 constexpr bool TableInOrder() {

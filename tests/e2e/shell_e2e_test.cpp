@@ -291,10 +291,11 @@ TEST_F(ProgrammerTest, F1OnTheSetupFormShowsItsHelp) {
   EXPECT_TRUE(s->WaitForText("Printer port")) << s->ScreenText();
 }
 
-TEST_F(ProgrammerTest, UnavailableItemSaysSo) {
+TEST_F(ProgrammerTest, AlignmentWithoutARadioSaysSoAndReturns) {
   auto s = StartAtInitialMenu();
-  s->Alt('a');  // the hidden alignment entry
-  EXPECT_TRUE(s->WaitForText("Alignment is not available")) << s->ScreenText();
+  s->Alt('a');  // the hidden alignment entry; no radio answers on COM1
+  EXPECT_TRUE(s->WaitForText("The radio does not answer", 20000)) << s->ScreenText();
+  EXPECT_FALSE(s->ScreenContains("Alignment Menu")) << s->ScreenText();
   s->Press(Key::kEscape);
   EXPECT_TRUE(s->WaitForText("Initial Menu")) << s->ScreenText();
 }

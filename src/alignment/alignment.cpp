@@ -1,0 +1,245 @@
+#include "alignment/alignment.h"
+
+#include <array>
+#include <vector>
+
+#include "alignment/procedures.h"
+#include "alignment/test_frequency.h"
+#include "custdata/customer_data_image.h"
+#include "custdata/value_conversions.h"
+#include "dialogs/dialogs.h"
+#include "files/customer_data_file.h"
+#include "files/file_system.h"
+#include "hwcode/hardware_code_layout.h"
+#include "setup/setup.h"
+#include "text/message_file.h"
+#include "text/text_table.h"
+#include "transfer/customer_transfer.h"
+#include "transfer/progress.h"
+#include "transfer/transfer_state.h"
+#include "ui/help.h"
+#include "ui/interface.h"
+#include "ui/keys.h"
+#include "ui/menu.h"
+
+namespace kvx {
+namespace {
+
+constexpr std::size_t kProgrammerDirectoryMax = 63;
+constexpr int kAlignmentMenuHelp = 11;
+
+AlignmentState g_state;
+
+std::string SavedDataPath() { return ProgrammerDirectory() + std::string(kSavedDataFileName); }
+std::string PendingPath() { return ProgrammerDirectory() + std::string(kPendingRestoreFileName); }
+
+// A customer data file replaces the whole image; the radio information
+// block belongs to the connected radio and stays.
+Result ReadKeepingRadioInformation(const std::string& path) {
+  const std::span<const std::uint8_t> block = TheCustomerData().RadioInformationBlock();
+  const std::vector<std::uint8_t> info(block.begin(), block.end());
+  const Result r = ReadCustomerDataFile(path);
+  TheCustomerData().InstallRadioInformation(info);
+  return r;
+}
+
+Result MarkRestorePending() {
+  const std::string text(g_state.working_code.data());
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  std::vector<std::uint8_t> line = bytes;
+  line.push_back('\n');
+  return ReplaceFileContents(PendingPath(), line);
+}
+
+void ClearRestorePending() { DeleteFile(PendingPath()); }
+
+void ShowItemNotAvailable(MessageNumber item) {
+  const MessageArg args[] = {GetMessage(item)};
+  ShowMessageText(FindMessage(MessageOf(MsgFeatureNotAvailable)).value_or("%s is not available yet."),
+                  args);
+}
+
+struct MenuEntry {
+  MessageNumber text;
+  void (*run)();  // nullptr: not available yet; the Exit item has none either
+  bool key_bar;   // F5 names and key bar [386] while it runs
+};
+
+constexpr int kExitItem = 6;
+constexpr std::array<MenuEntry, 7> kAlignmentMenu = {{
+    {TextTransmitterAlignment, RunTransmitterAlignment, true},
+    {TextReceiverAlignment, nullptr, true},
+    {TextAnalogueMeasureCalibration, nullptr, true},
+    {TextUniversalCalAdjustment, nullptr, true},
+    {TextModifyHardwareCode, nullptr, false},
+    {TextPrintAlignmentParams, nullptr, true},
+    {TextAlignmentExit, nullptr, true},
+}};
+
+// The menu until Esc or Exit.
+void RunAlignmentMenu() {
+  ui::NewItemList();
+  for (;;) {
+    ui::FreeItemList();
+    for (std::size_t i = 0; i < kAlignmentMenu.size(); ++i)
+      ui::AddItem(GetMessage(kAlignmentMenu[i].text), static_cast<std::int16_t>(i));
+    ui::SetKeyNames(ui::key::kGoto, GetMessage(TextAlignmentGotoName), GetMessage(TextAlignmentGotoDescription));
+    PushKeyBar(TextBarAlignment);
+    ui::MenuOptions options;
+    options.title = GetMessage(TextAlignmentMenuTitle);
+    options.help_topic = kAlignmentMenuHelp;
+    const int chosen = ui::ShowMenu(options);
+    if (chosen >= 0 && chosen < kExitItem) {
+      const MenuEntry& entry = kAlignmentMenu[static_cast<std::size_t>(chosen)];
+      if (entry.run) entry.run();
+      else ShowItemNotAvailable(entry.text);
+    }
+    PopKeyBar();
+    ui::ResetKeyNames(ui::key::kGoto);
+    if (chosen < 0 || chosen >= kExitItem) break;
+  }
+  ui::RestoreItemList();
+}
+
+// The restore, with its own window, until it succeeds or ends the module:
+// true = leave the module.
+bool LeaveWithRestore() {
+  RestoreFailure failure = RestoreFailure::kNone;
+  const Result r = RestoreTransceiver(&failure);
+  if (r == ResultOk) return true;
+  if (failure == RestoreFailure::kEndModule) {
+    g_state.pending = r;
+    return true;
+  }
+  ShowMessage(r);
+  return false;
+}
+
+void CleanUp() {
+  ClearCurrentFileName();
+  if (g_state.prepared) ui::RestoreStandardBindings();  // the exit key again
+  if (g_state.transfer_window_open) {
+    SetTransferKind(TransferKind::kAlignmentPrepareSecondHalf);
+    ShowTransferProgress(100);
+    g_state.transfer_window_open = false;
+  }
+  if (g_state.pending != ResultOk) {
+    if (g_state.pending_argument.empty()) ShowMessage(g_state.pending);
+    else ShowMessage(g_state.pending, g_state.pending_argument);
+  }
+  g_state.prepared = false;
+}
+
+// An earlier alignment that did not restore the radio: its saved data go
+// back first, or nothing happens at all. false = do not go on.
+bool SettleEarlierAlignment() {
+  if (!EarlierRestorePending()) {
+    ClearRestorePending();  // a mark without its file protects nothing
+    return true;
+  }
+  if (!AskYesNo(MessageOf(MsgAlignmentNotRestored))) return false;
+  RestoreFailure failure = RestoreFailure::kNone;
+  if (Result r = RestoreTransceiver(&failure)) {
+    ShowMessage(r);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AlignmentState& TheAlignmentState() { return g_state; }
+
+std::string ProgrammerDirectoryOf(std::string_view setup_file_path) {
+  std::string_view dir = setup_file_path;
+  const std::size_t at = dir.find("KVXSETUP.DAT");
+  if (at != std::string_view::npos) dir = dir.substr(0, at);
+  else {
+    const std::size_t slash = dir.rfind('/');
+    dir = slash == std::string_view::npos ? std::string_view{} : dir.substr(0, slash + 1);
+  }
+  return std::string(dir.substr(0, kProgrammerDirectoryMax));
+}
+
+std::string ProgrammerDirectory() { return ProgrammerDirectoryOf(SetupFilePath()); }
+
+bool EarlierRestorePending() {
+  return QueryFileState(PendingPath()) != ErrFileNotFound && QueryFileState(SavedDataPath()) != ErrFileNotFound;
+}
+
+Result PrepareTransceiver() {
+  AlignmentState& s = g_state;
+  if (Result r = CmdReadHardwareCode(s.working_code)) return r;
+  const std::string_view code(s.working_code.data(), kHardwareCodeLength);
+  if (const auto field = UndecodableAlignmentField(code)) {
+    s.pending_argument = std::string(AlignmentFieldName(*field));
+    return ErrAlignmentHardwareCode;
+  }
+  SetWorkingHardwareCode(code);
+  ui::DisableKey(ui::key::kExit);
+  ClearCurrentFileName();
+  s.prepared = true;
+
+  SetTransferKind(TransferKind::kAlignmentPrepareFirstHalf);
+  s.transfer_window_open = true;
+  if (Result r = TransferBlocksFromRadio()) return r;
+  if (Result r = WriteCustomerDataFile(SavedDataPath(), kSavedDataDescription)) return r;
+  // From here on the radio may end up without its own data.
+  if (Result r = MarkRestorePending()) return r;
+  if (Result r = ReadRadioInformation()) return r;
+  const std::string alignment_file = ProgrammerDirectory() + TheSetupRecord().AlignmentFileName();
+  if (Result r = ReadKeepingRadioInformation(alignment_file)) return r;
+  TheCustomerData().WriteHardwareCode(code);
+
+  SetTransferKind(TransferKind::kAlignmentPrepareSecondHalf);
+  if (Result r = TransferBlocksToRadio()) return r;
+  s.transfer_window_open = false;
+  return ResultOk;
+}
+
+Result RestoreTransceiver(RestoreFailure* failure) {
+  RestoreFailure ignored;
+  RestoreFailure& kind = failure ? *failure : ignored;
+  kind = RestoreFailure::kNone;
+  if (g_state.skip_restore) {
+    ClearRestorePending();  // the saved data are another model's
+    return ResultOk;
+  }
+  kind = RestoreFailure::kBackToMenu;
+  if (Result r = ReadKeepingRadioInformation(SavedDataPath())) return r;
+  HardwareCodeText radio{};
+  if (Result r = CmdReadHardwareCode(radio)) {
+    kind = RestoreFailure::kEndModule;
+    return r;
+  }
+  const std::string image_code = TheCustomerData().ReadHardwareCode();
+  if (DecodeHardwareCodeField(std::string_view(radio.data(), kHardwareCodeLength), kFieldTransceiverModel) !=
+      DecodeHardwareCodeField(image_code, kFieldTransceiverModel)) {
+    return ErrModelMismatch;
+  }
+  SetTransferKind(TransferKind::kAlignmentRestore);
+  if (Result r = TransferBlocksToRadio()) return r;
+  ClearRestorePending();
+  kind = RestoreFailure::kNone;
+  return ResultOk;
+}
+
+void EnterAlignment() {
+  AlignmentState& s = g_state;
+  s = AlignmentState{};
+  if (DataModifiedFlag() && !AskYesNo(TextUnsavedChanges)) return;
+  if (!SettleEarlierAlignment()) {
+    ClearCurrentFileName();
+    return;
+  }
+  if (Result r = PrepareTransceiver()) {
+    s.pending = r;
+  } else {
+    do {
+      RunAlignmentMenu();
+    } while (!LeaveWithRestore());
+  }
+  CleanUp();
+}
+
+}  // namespace kvx

@@ -1,0 +1,245 @@
+#include "alignment/page_set.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "alignment/readout.h"
+#include "alignment/alignment_tables.h"
+#include "dialogs/dialogs.h"
+#include "text/message_file.h"
+#include "text/text_table.h"
+#include "ui/attributes.h"
+#include "ui/input.h"
+#include "ui/interface.h"
+#include "ui/menu.h"
+#include "ui/window.h"
+
+namespace kvx {
+namespace {
+
+// Line-drawing characters of code page 437.
+constexpr std::uint8_t kHorizontal = 0xC4;
+constexpr std::uint8_t kVertical = 0xB3;
+constexpr std::uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
+constexpr std::uint8_t kTeeLeft = 0xC3, kTeeRight = 0xB4;
+constexpr std::uint8_t kPointer = 0x18;
+constexpr int kInstructionColumn = 3;
+
+// Standard bindings of F1 and the exit key, no idle routine; the exit key
+// stays disabled while a page set runs.
+void StandardPageKeys() {
+  ui::RestoreStandardBindings();
+  ui::DisableKey(ui::key::kExit);
+  ui::BindKey(ui::key::kHelp, [] { ShowHelp(); });
+}
+
+int GotoMenu(const PageSet& set, int page) {
+  std::vector<ui::MenuItem> items;
+  for (std::size_t i = 0; i < set.goto_items.size(); ++i)
+    items.push_back({GetMessage(set.goto_items[i].text), static_cast<std::int16_t>(i)});
+  ui::MenuOptions options;
+  options.title = GetMessage(TextGotoTitle);
+  options.help_topic = set.goto_help_topic;
+  options.selected_value = GotoHighlight(set.goto_items, page);
+  const int chosen = ui::ShowMenu(items, options);
+  if (chosen < 0 || static_cast<std::size_t>(chosen) >= set.goto_items.size()) return -1;
+  return set.goto_items[static_cast<std::size_t>(chosen)].page;
+}
+
+}  // namespace
+
+int WrapPageTurn(ui::PageDirection direction, PageSetState& state, int page_count) {
+  if (page_count <= 0) return 0;
+  const int step = direction == ui::PageDirection::Backward ? -1 : 1;
+  return ((state.page + step) % page_count + page_count) % page_count;
+}
+
+int GotoHighlight(std::span<const GotoItem> items, int page) {
+  int chosen = 0;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].page <= page) chosen = static_cast<int>(i);
+  return chosen;
+}
+
+void LeaveAfterRadioError(Result result) {
+  ShowMessage(result);
+  ui::PushKey(ui::key::kEscape);
+}
+
+void InstallReadout(std::function<Result()> read, bool limited) {
+  ResetReadoutClock();
+  ui::SetIdleHook([read = std::move(read), limited] {
+    if (limited && !ReadoutDue()) return;
+    if (Result r = read()) {
+      // One message per failure: the page set closes on the Escape pushed.
+      ui::ClearIdleHook();
+      LeaveAfterRadioError(r);
+    }
+  });
+}
+
+Result RunPageSet(const PageSet& set, PageSetState& state) {
+  const int count = static_cast<int>(set.pages.size());
+  if (count == 0) return ErrNoMemory;
+  std::vector<std::unique_ptr<ui::Form>> forms;
+  std::vector<ui::Form*> pages;
+  for (int i = 0; i < count; ++i) {
+    const ProcedurePage& page = set.pages[static_cast<std::size_t>(i)];
+    auto form = ui::CreateForm({.title = "", .rows = kPageRows, .columns = kPageColumns, .row = 1,
+                                .column = 0, .help_topic = page.help_topic});
+    if (!form) return ErrNoMemory;
+    ui::Field field;
+    field.type = ui::FieldType::Action;
+    field.flags = ui::kFieldKeepHotKeys;  // F5 and F1 stay bound inside the routine
+    field.row = kPageRows - 1;
+    field.column = kPageColumns - 1;
+    field.width = 1;
+    ui::Form* self = form.get();
+    field.edit = [&state, run = page.run, self](ui::Form&, int) {
+      ui::WindowClear(self->window());
+      PageContext context(*self, state);
+      if (run) run(context);
+      return ui::FieldEditEnd{};  // the key that ended the routine is in the look-ahead
+    };
+    form->AddField(std::move(field));
+    pages.push_back(form.get());
+    forms.push_back(std::move(form));
+  }
+
+  const ui::KeyBindings saved = ui::SaveAllKeys();
+  const ui::IdleHook saved_idle = ui::CurrentIdleHook();
+  StandardPageKeys();
+  ui::BindKey(ui::key::kGoto, [&state] {
+    state.goto_requested = true;
+    ui::PushKey(ui::key::kEscape);
+  });
+  const ui::PageHook hook = [&](ui::PageDirection direction, int page) -> ui::PageDecision {
+    // The page being left loses its readout and key bindings.
+    StandardPageKeys();
+    state.page = page;
+    if (direction == ui::PageDirection::None) {
+      if (!state.goto_requested) return {true, page};
+      state.goto_requested = false;
+      const int chosen = GotoMenu(set, page);
+      if (chosen >= 0 && chosen < count) {
+        state.page = chosen;
+        state.ResetCounters();
+      }
+      return {false, state.page};
+    }
+    const PageTurnRule turn = set.turn ? set.turn : WrapPageTurn;
+    state.page = std::clamp(turn(direction, state, count), 0, count - 1);
+    return {false, state.page};
+  };
+  const ui::FormExit exit = ui::RunPages(pages, hook, std::clamp(state.page, 0, count - 1));
+  for (auto& form : forms) ui::CloseForm(*form);
+  ui::RestoreKeys(saved);
+  if (saved_idle) ui::SetIdleHook(saved_idle);
+  else ui::ClearIdleHook();
+  ui::RefreshScreen();
+  return exit.reason == ui::FormExit::Reason::NoMemory ? ErrNoMemory : ResultOk;
+}
+
+// ---- The page's texts
+
+void PageContext::Title(MessageNumber text) { TextAt(0, 0, GetMessage(text)); }
+
+void PageContext::TitleAt(int column, std::string_view text) { TextAt(0, column, text); }
+
+void PageContext::Instruction(int row, int number) {
+  TextAt(row, kInstructionColumn, AlignmentInstruction(number));
+}
+
+void PageContext::TextAt(int row, int column, std::string_view cp437) {
+  std::size_t start = 0;
+  for (int r = row; start <= cp437.size(); ++r) {
+    const std::size_t end = cp437.find('\n', start);
+    const std::string_view line = cp437.substr(start, end == std::string_view::npos ? end : end - start);
+    ui::WindowWrite(form_.window(), r, column, line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+void PageContext::ShowValue(int row, MessageNumber label, unsigned value) {
+  const std::string text = GetMessage(label);
+  char number[8];
+  std::snprintf(number, sizeof number, "%3u", value);
+  const int column = kInstructionColumn + static_cast<int>(text.size()) + 1;
+  ui::WindowWrite(form_.window(), row, kInstructionColumn, text);
+  ui::WindowWrite(form_.window(), row, column, number, ui::attr::kField);
+  Refresh();
+}
+
+void PageContext::Refresh() { ui::RefreshScreen(); }
+
+// ---- Field drawings
+
+BarRange ParseBarRange(std::string_view text) {
+  BarRange range;
+  const std::size_t dots = text.find("..");
+  if (dots == std::string_view::npos || dots == 0 || dots + 2 >= text.size()) return range;
+  unsigned low = 0, high = 0;
+  const char* first = text.data();
+  const auto a = std::from_chars(first, first + dots, low);
+  const auto b = std::from_chars(first + dots + 2, first + text.size(), high);
+  if (a.ec != std::errc{} || a.ptr != first + dots || b.ec != std::errc{} || b.ptr != first + text.size() ||
+      low > 255 || high > 255 || low > high) {
+    return range;
+  }
+  return {true, low, high};
+}
+
+bool ReadingInRange(const BarRange& range, unsigned reading) {
+  return !range.present || (reading >= range.low && reading <= range.high);
+}
+
+void DrawBarGraph(ui::WindowHandle w, int row, int column, unsigned reading, const BarRange& range,
+                  int verdict_row, int verdict_column) {
+  reading = std::min(reading, 255u);
+  const int c = column;
+  ui::WindowFill(w, row + 1, c, 2, 66, ' ');
+  ui::WindowPut(w, row, c + 1, kTeeLeft);
+  ui::WindowFill(w, row, c + 2, 1, 62, kHorizontal);
+  ui::WindowPut(w, row, c + 64, kTeeRight);
+  ui::WindowWrite(w, row + 1, c, "0");
+  ui::WindowWrite(w, row + 1, c + 65, "255");
+  if (range.present) {
+    if (range.low != 0) ui::WindowPut(w, row, c + 1 + static_cast<int>(range.low / 4), '>');
+    if (range.high < 255) ui::WindowPut(w, row, c + 1 + static_cast<int>(range.high / 4), '<');
+  }
+  ui::WindowPut(w, row + 1, c + 1 + static_cast<int>(reading / 4), kPointer);
+  char text[8];
+  std::snprintf(text, sizeof text, reading > 9 ? "%3u" : " %1u ", reading);
+  ui::WindowWrite(w, row + 2, c + static_cast<int>(reading / 4), text);
+  if (range.present) {
+    if (ReadingInRange(range, reading)) ui::WindowFill(w, verdict_row, verdict_column, 1, 15, ' ');
+    else ui::WindowWrite(w, verdict_row, verdict_column, GetMessage(TextOutOfRange), ui::attr::kHighlight);
+  }
+}
+
+void DrawIndicator(ui::WindowHandle w, int row, int column, int width, std::string_view state0,
+                   std::string_view state1, int state) {
+  const int c = column, r = row, wd = width;
+  for (int k : {0, 2, 4}) ui::WindowFill(w, r + k, c + 1, 1, wd - 1, kHorizontal);
+  for (int k : {1, 3}) {
+    ui::WindowPut(w, r + k, c, kVertical);
+    ui::WindowPut(w, r + k, c + wd, kVertical);
+  }
+  ui::WindowPut(w, r, c, kTopLeft);
+  ui::WindowPut(w, r, c + wd, kTopRight);
+  ui::WindowPut(w, r + 4, c, kBottomLeft);
+  ui::WindowPut(w, r + 4, c + wd, kBottomRight);
+  ui::WindowPut(w, r + 2, c, kTeeLeft);
+  ui::WindowPut(w, r + 2, c + wd, kTeeRight);
+  const std::string blank(static_cast<std::size_t>(std::max(wd - 2, 0)), ' ');
+  ui::WindowWrite(w, r + 1, c + 1, blank);
+  ui::WindowWrite(w, r + 3, c + 1, blank);
+  ui::WindowWrite(w, r + 1, c + 2, state1, state == 1 ? ui::attr::kHighlight : ui::attr::kWindow);
+  ui::WindowWrite(w, r + 3, c + 2, state0, state == 0 ? ui::attr::kHighlight : ui::attr::kWindow);
+}
+
+}  // namespace kvx

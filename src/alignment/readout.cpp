@@ -1,0 +1,41 @@
+#include "alignment/readout.h"
+
+#include "platform/clock.h"
+#include "setup/setup.h"
+
+namespace kvx {
+namespace {
+ReadoutClock g_clock;
+SignalRing g_ring;
+}  // namespace
+
+std::uint32_t ReadoutIntervalMs(std::uint8_t rate) { return 1000u / (rate == 0 ? 1u : rate); }
+
+bool ReadoutDueAt(ReadoutClock& clock, std::uint32_t now_ms, std::uint8_t rate) {
+  if (!clock.started) {
+    clock.started = true;
+    clock.last_ms = now_ms;
+  }
+  // Unsigned difference: right across the 32-bit wrap.
+  if (now_ms - clock.last_ms > ReadoutIntervalMs(rate)) {
+    clock.last_ms = now_ms;
+    return true;
+  }
+  return false;
+}
+
+bool ReadoutDue() {
+  return ReadoutDueAt(g_clock, static_cast<std::uint32_t>(MonotonicMilliseconds()),
+                      TheSetupRecord().ReadoutRate());
+}
+
+void ResetReadoutClock() { g_clock = {}; }
+
+void SignalRing::Add(std::uint8_t reading) {
+  readings[position] = reading;
+  position = static_cast<std::uint8_t>((position + 1) % readings.size());
+}
+
+SignalRing& TheSignalRing() { return g_ring; }
+
+}  // namespace kvx

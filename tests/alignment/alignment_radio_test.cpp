@@ -1,0 +1,347 @@
+// The alignment against kvx40-radio on a pseudo-terminal (10 ms ticks), its
+// screens on the in-memory terminal: preparing and restoring the radio,
+// the pending-restore mark after a failure, the menu's ways out, the adjust
+// loop's send-then-store order and the readout rate.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "alignment/adjust.h"
+#include "alignment/alignment.h"
+#include "alignment/page_set.h"
+#include "alignment/procedures.h"
+#include "custdata/customer_data_image.h"
+#include "dialogs/dialogs.h"
+#include "files/customer_data_file.h"
+#include "files/file_system.h"
+#include "link/radio_commands.h"
+#include "link/radio_protocol.h"
+#include "link/serial_library.h"
+#include "link/serial_link.h"
+#include "platform/clock.h"
+#include "setup/setup.h"
+#include "sim_radio.h"
+#include "text/message_file.h"
+#include "transfer/transfer_user.h"
+#include "ui/input.h"
+#include "ui/interface.h"
+#include "ui/scripted_backend.h"
+
+namespace kvx {
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = ui::key;
+using test::LoggedCommand;
+using test::SimRadio;
+
+std::uint32_t TenMillisecondTicks() { return static_cast<std::uint32_t>(MonotonicMilliseconds() / 10); }
+
+class QuietUser : public TransferUser {
+ public:
+  bool Confirm(TransferQuestion, std::string_view) override { return false; }
+  void ShowMessage(MessageNumber m, std::string_view) override { messages.push_back(m); }
+  void ShowProgress(TransferKind kind, int percent) override { progress.push_back({kind, percent}); }
+  void ShowErasureNotice(bool) override {}
+  void ShowSoftwareVersion(std::string_view) override {}
+  void Beep() override {}
+  std::vector<MessageNumber> messages;
+  std::vector<std::pair<TransferKind, int>> progress;
+};
+
+constexpr std::uint8_t kRadioTcxo = 100;
+
+class AlignmentRadioTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
+  void SetUp() override {
+    SetTickSource(TenMillisecondTicks);
+    SetLinkTickMilliseconds(10);
+    for (const char* f : {"KVXSETUP.DAT", "KVXALIGN.DPC"})
+      fs::copy_file(fs::path(KVX_DATA_DIR) / f, dir_.path() + "/" + f);
+    SetSetupFilePath(dir_.path() + "/KVXSETUP.DAT");
+    ASSERT_EQ(ReadSetupFile(), ResultOk);
+    ClearCustomerData(true);
+    SetTransferUser(&user_);
+    ui::StartInterface(term_);
+    InstallFieldTypeHandlers();
+    ui::SetStandardBindings([] { ShowHelp(); }, [] {});
+    ui::RestoreStandardBindings();
+
+    state_ = sim::DefaultRadioState();
+    CustomerDataImage image = MakeDefaultImage(state_.hardware_code);
+    original_ = image.TransferStream();
+    state_.customer_data = original_;
+    state_.radio_information[0] = kRadioTcxo;
+  }
+  void TearDown() override {
+    CloseRadioPort();
+    ui::StopInterface();
+    ui::SetFieldHandlerWrapper(nullptr);
+    ui::SetFieldTypeHandler(ui::FieldType::Text, nullptr);
+    ui::SetFieldTypeHandler(ui::FieldType::Toggle, nullptr);
+    SetTransferUser(nullptr);
+    SetTickSource(nullptr);
+    SetLinkTickMilliseconds(0);
+    ClearCustomerData(true);
+  }
+
+  void StartRadio(const std::vector<std::string>& args = {}) {
+    CloseRadioPort();
+    ASSERT_TRUE(radio_.Start(state_, args)) << radio_.Error();
+    PortMap map;
+    map.device[0] = radio_.Device();
+    SetSerialPortMap(map);
+    ResetProtocolState();
+    ASSERT_EQ(OpenRadioPort(0, 9600), 0) << RadioPortFailureText();
+    mark_ = radio_.Commands().size();
+  }
+  sim::RadioState StopRadio() {
+    CloseRadioPort();
+    return radio_.Stop();
+  }
+  // What the radio received since it was last started (its log is kept).
+  std::vector<LoggedCommand> Received() const {
+    std::vector<LoggedCommand> all = radio_.Commands();
+    all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, all.size())));
+    return all;
+  }
+  std::vector<LoggedCommand> Sent(std::uint8_t code) const {
+    std::vector<LoggedCommand> found;
+    for (const LoggedCommand& c : Received())
+      if (c.code == code) found.push_back(c);
+    return found;
+  }
+  std::string Saved() const { return dir_.path() + "/PALSAVED.DPK"; }
+  std::string Pending() const { return dir_.path() + "/PALSAVED.PND"; }
+
+  // Each time the script runs dry the next step types; none left: Esc.
+  void Then(std::function<void(ui::ScriptedBackend&)> step) { steps_.push_back(std::move(step)); }
+  void Run(const std::function<void()>& run) {
+    std::size_t next = 0;
+    term_.OnEmpty([this, next](ui::ScriptedBackend& t) mutable {
+      seen_.push_back(t.screen());
+      if (next < steps_.size()) steps_[next++](t);
+    });
+    run();
+    term_.OnEmpty(nullptr);
+  }
+
+  test::TempDir dir_;
+  QuietUser user_;
+  ui::ScriptedBackend term_;
+  SimRadio radio_;
+  sim::RadioState state_;
+  std::vector<std::uint8_t> original_;
+  std::size_t mark_ = 0;
+  std::vector<std::function<void(ui::ScriptedBackend&)>> steps_;
+  std::vector<ui::CellGrid> seen_;
+};
+
+TEST_F(AlignmentRadioTest, PrepareSavesTheRadioAndRestorePutsItsDataBack) {
+  StartRadio();
+  ASSERT_EQ(PrepareTransceiver(), ResultOk);
+  std::string description;
+  ASSERT_EQ(ReadFileDescription(Saved(), description), ResultOk);
+  EXPECT_EQ(description, "Align Cust Data");
+  EXPECT_TRUE(fs::exists(Pending()));
+  EXPECT_TRUE(EarlierRestorePending());
+  // The alignment data went in with the radio's own hardware code; the
+  // radio's alignment values are in the image although a file was read.
+  ASSERT_EQ(Sent(0x9A).size() >= 3, true);
+  EXPECT_EQ(TheCustomerData().ReadHardwareCode().substr(0, 16), state_.hardware_code);
+  EXPECT_EQ(ReadAdjustedValue(23, 0), kRadioTcxo);
+  EXPECT_EQ(TheAlignmentState().transfer_window_open, false);
+
+  ASSERT_EQ(RestoreTransceiver(), ResultOk);
+  EXPECT_FALSE(fs::exists(Pending()));
+  EXPECT_TRUE(fs::exists(Saved())) << "the saved data stay on disk";
+  EXPECT_EQ(ReadAdjustedValue(23, 0), kRadioTcxo);
+  const sim::RadioState after = StopRadio();
+  EXPECT_EQ(after.customer_data, original_);
+}
+
+TEST_F(AlignmentRadioTest, AFailedPreparationLeavesTheSavedDataAndTheMark) {
+  // 0x18, 0x18, 0x13 (upload), 0x14, 0x18: the alignment data download then
+  // gets no answer.
+  StartRadio({"--silent-after", "5"});
+  EXPECT_NE(PrepareTransceiver(), ResultOk);
+  EXPECT_TRUE(fs::exists(Saved()));
+  EXPECT_TRUE(EarlierRestorePending());
+}
+
+TEST_F(AlignmentRadioTest, UndecodableHardwareCodeIsRefusedBeforeAnythingChanges) {
+  state_.hardware_code = "01H1111#A91AZ001";  // no channel spacing
+  StartRadio();
+  EXPECT_EQ(PrepareTransceiver(), ErrAlignmentHardwareCode);
+  EXPECT_EQ(TheAlignmentState().pending_argument, "channel spacing");
+  EXPECT_FALSE(TheAlignmentState().prepared);
+  EXPECT_FALSE(fs::exists(Saved()));
+  EXPECT_TRUE(Sent(0x13).empty());
+}
+
+TEST_F(AlignmentRadioTest, RestoreRefusesAnotherModelAndReturnsToTheMenu) {
+  StartRadio();
+  ASSERT_EQ(PrepareTransceiver(), ResultOk);
+  // Another model now answers on the line.
+  state_.hardware_code = "01H1111SA91AL001";
+  ASSERT_TRUE(DecodeHardwareCodeField(state_.hardware_code, kFieldTransceiverModel));
+  ASSERT_NE(DecodeHardwareCodeField(state_.hardware_code, kFieldTransceiverModel),
+            DecodeHardwareCodeField(sim::DefaultRadioState().hardware_code, kFieldTransceiverModel));
+  StopRadio();
+  StartRadio();
+  RestoreFailure failure = RestoreFailure::kNone;
+  EXPECT_EQ(RestoreTransceiver(&failure), ErrModelMismatch);
+  EXPECT_EQ(failure, RestoreFailure::kBackToMenu);
+  EXPECT_TRUE(Sent(0x9A).empty());
+  EXPECT_TRUE(EarlierRestorePending());
+}
+
+// The ways into and out of the module, from the Initial Menu's Alt-A.
+TEST_F(AlignmentRadioTest, EnterAndLeaveCases) {
+  struct Case {
+    const char* what;
+    bool modified;
+    std::vector<std::function<void(ui::ScriptedBackend&)>> steps;
+    bool prepared;  // the alignment data went to the radio
+  } cases[] = {
+      {"unsaved data, no", true, {[](auto& t) { t.Type("n"); }}, false},
+      {"Esc on the menu", false, {[](auto& t) { t.Key(key::kEscape); }}, true},
+      {"the Exit item", false, {[](auto& t) { t.Key(key::kEnd); t.Key(key::kEnter); }}, true},
+      {"unsaved data, yes, then Esc", true, {[](auto& t) { t.Type("y"); }, [](auto& t) { t.Key(key::kEscape); }},
+       true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Saved());
+    fs::remove(Pending());
+    StartRadio();
+    TheCustomerData() = MakeDefaultImage(state_.hardware_code);
+    SetDataModifiedFlag(c.modified);
+    steps_ = c.steps;
+    seen_.clear();
+    Run(EnterAlignment);
+    const std::size_t downloads = Sent(0x9A).size();
+    const sim::RadioState after = StopRadio();
+    EXPECT_EQ(after.customer_data, original_);
+    if (!c.prepared) {
+      EXPECT_TRUE(Received().empty()) << "nothing is sent";
+      EXPECT_FALSE(fs::exists(Saved())) << "nothing is written";
+      continue;
+    }
+    // Alignment data in, the radio's own data back.
+    EXPECT_GE(downloads, 6u);
+    EXPECT_TRUE(fs::exists(Saved()));
+    EXPECT_FALSE(fs::exists(Pending()));
+    EXPECT_EQ(ui::StateOfKey(key::kExit), ui::KeyState::Bound) << "the exit key is back";
+    EXPECT_TRUE(CurrentFileName().empty());
+  }
+}
+
+TEST_F(AlignmentRadioTest, AnEarlierAlignmentIsRestoredFirstOrNothingHappens) {
+  StartRadio({"--silent-after", "5"});
+  EXPECT_NE(PrepareTransceiver(), ResultOk);
+  ASSERT_TRUE(EarlierRestorePending());
+  const auto saved_before = fs::last_write_time(Saved());
+
+  // No: nothing is sent and PALSAVED.DPK is not touched.
+  StopRadio();
+  StartRadio();
+  steps_ = {[](auto& t) { t.Type("n"); }};
+  Run(EnterAlignment);
+  EXPECT_TRUE(Received().empty());
+  EXPECT_EQ(fs::last_write_time(Saved()), saved_before);
+  EXPECT_TRUE(EarlierRestorePending());
+  ASSERT_FALSE(seen_.empty());
+  EXPECT_TRUE(seen_[0].Contains("An earlier alignment did not restore")) << seen_[0].ToUtf8();
+
+  // Yes: the saved data go back, then the alignment runs as usual.
+  steps_ = {[](auto& t) { t.Type("y"); }, [](auto& t) { t.Key(key::kEscape); }};
+  seen_.clear();
+  Run(EnterAlignment);
+  EXPECT_FALSE(EarlierRestorePending());
+  const sim::RadioState after = StopRadio();
+  EXPECT_EQ(after.customer_data, original_);
+}
+
+// AdjustValue on the TCXO value: the stored value goes first; every change
+// is sent and reaches the image only once the radio acknowledged it.
+TEST_F(AlignmentRadioTest, AdjustSendsFirstAndStoresOnlyWhatTheRadioTook) {
+  struct Case {
+    const char* what;
+    std::uint8_t start;
+    std::vector<ui::LogicalKey> keys;
+    std::vector<std::string> radio_args;
+    std::vector<std::uint8_t> sent;  // values of 0x80 in order
+    std::uint8_t stored;
+    int beeps;
+    Result result;
+  } cases[] = {
+      {"up twice", 100, {key::kUp, key::kUp}, {}, {100, 101, 102}, 102, 0, ResultOk},
+      {"down at 0", 0, {key::kDown}, {}, {0}, 0, 1, ResultOk},
+      {"up at the maximum", 255, {key::kUp}, {}, {255}, 255, 1, ResultOk},
+      {"other keys beep", 10, {key::kEnter, key::kLeft}, {}, {10}, 10, 2, ResultOk},
+      {"no answer to the change", 100, {key::kUp}, {"--silent-after", "1"}, {100, 101}, 100, 0, ErrNoResponse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartRadio(c.radio_args);
+    TheCustomerData() = MakeDefaultImage(state_.hardware_code);
+    RadioInformationBytes info{};
+    TheCustomerData().InstallRadioInformation(info);
+    ASSERT_EQ(StoreAdjustedValue(23, 0, c.start), ResultOk);
+    const int beeps = term_.beeps();
+    for (ui::LogicalKey k : c.keys) term_.Key(k);
+    term_.Key(key::kEscape);
+    AdjustSpec spec;
+    spec.parameter = 23;
+    spec.maximum = 255;
+    spec.send = [](std::uint8_t v) { return CmdSetTcxo(v); };
+    const Result r = AdjustValue(spec);
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(ReadAdjustedValue(23, 0), c.stored);
+    EXPECT_EQ(term_.beeps() - beeps, c.beeps);
+    if (r == ResultOk) {
+      EXPECT_EQ(ui::GetKey(), key::kEscape) << "Escape is pushed back for the page set";
+    }
+    std::vector<std::uint8_t> sent;
+    for (const LoggedCommand& cmd : Sent(0x80))
+      if (sent.empty() || cmd.data.at(0) != sent.back()) sent.push_back(cmd.data.at(0));
+    EXPECT_EQ(sent, c.sent);
+    const sim::RadioState after = StopRadio();
+    if (r == ResultOk) {
+      EXPECT_EQ(after.radio_information[0], c.stored) << "the radio stores what it took";
+    }
+  }
+}
+
+// A readout at rate 10 reads about ten times a second while no key comes.
+TEST_F(AlignmentRadioTest, ReadoutRunsAtTheRateWithoutKeys) {
+  StartRadio();
+  TheSetupRecord().bytes[SetupRecord::kReadoutRate] = 10;
+  int readings = 0;
+  InstallReadout([&] {
+    ReplyBytes reply;
+    ++readings;
+    return CmdReadAfcVoltage(reply);
+  });
+  const std::int64_t start = MonotonicMilliseconds();
+  term_.OnEmpty([&](ui::ScriptedBackend& t) {
+    if (MonotonicMilliseconds() - start >= 1000) {
+      t.Key(key::kEscape);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    t.Pause();
+  });
+  WaitForPageKey();
+  term_.OnEmpty(nullptr);
+  ui::ClearIdleHook();
+  EXPECT_GE(readings, 6);
+  EXPECT_LE(readings, 10);
+  EXPECT_EQ(static_cast<int>(Sent(0x04).size()) >= readings, true);
+}
+
+}  // namespace
+}  // namespace kvx
