@@ -214,7 +214,7 @@ TEST_F(ProgrammerTest, APortMapTraceThatCannotBeWrittenIsToldAtStartUp) {
   std::fclose(f);
   auto s = Start();
   EXPECT_TRUE(s->WaitForText("The frame trace named in KVXPORTS.CFG cannot be written:")) << s->ScreenText();
-  EXPECT_TRUE(s->ScreenContains(box_.work_dir() + ": a directory, not a regular file")) << s->ScreenText();
+  EXPECT_TRUE(s->WaitForText(box_.work_dir() + ": a directory, not a regular file")) << s->ScreenText();
   s->Press(Key::kEscape);
   EXPECT_TRUE(s->WaitForText("Initial Menu")) << s->ScreenText();
   ExitWithYes(*s);

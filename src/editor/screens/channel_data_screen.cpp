@@ -192,7 +192,7 @@ constexpr Result kRefused = 1;  // refused with a beep or a message shown; the c
 class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
  public:
   ChannelScreen(ui::Form& form, int screen)
-      : form_(form), screen_(screen), bank_(static_cast<std::uint8_t>(ScreenBank(screen))), columns_(ReadColumns()),
+      : form_(form), bank_(static_cast<std::uint8_t>(ScreenBank(screen))), columns_(ReadColumns()),
         saved_keys_(ui::SaveAllKeys()) {
     for (const ScreenKey& k : kScreenKeys) {
       saved_names_.push_back({ui::KeyShortName(k.key), ui::KeyDescription(k.key)});
@@ -492,7 +492,6 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
   }
 
   ui::Form& form_;
-  int screen_;
   std::uint8_t bank_;
   Columns columns_;
   std::uint16_t top_ = 0;
