@@ -24,7 +24,12 @@ std::string Attribute(const fs::path& file) {
   std::string line;
   if (!in || !std::getline(in, line)) return {};
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  return line.size() > 256 ? line.substr(0, 256) : line;
+  if (line.size() > 256) line.resize(256);
+  // A USB device names itself: no control character reaches the terminal.
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return line;
 }
 
 fs::path Canonical(const fs::path& path) {

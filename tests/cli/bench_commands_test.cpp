@@ -148,7 +148,7 @@ class Ports : public ::testing::Test {
     const Lead leads[] = {
         {"ttyUSB0", "1-1", "1-1:1.0/ttyUSB0", "0403", "6001", "FT232R USB UART",
          "usb-FTDI_FT232R_USB_UART_A10KZP3E-if00-port0"},
-        {"ttyACM0", "1-2", "1-2:1.0", "1a86", "7523", "USB Serial", "usb-1a86_USB_Serial-if00"},
+        {"ttyACM0", "1-2", "1-2:1.0", "1a86", "7523", "USB\x1b[2JSerial", "usb-1a86_USB_Serial-if00"},
     };
     fs::create_directories(dev() / "serial/by-id");
     for (const Lead& l : leads) {
@@ -186,7 +186,8 @@ TEST_F(Ports, ListsTheLeadsOfAFakeTree) {
   const auto run = Run({});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string d = dev().string();
-  EXPECT_EQ(run.out, d + "/ttyACM0  USB 1a86:7523 USB Serial\n"
+  // The product string's escape sequence does not reach the terminal.
+  EXPECT_EQ(run.out, d + "/ttyACM0  USB 1a86:7523 USB?[2JSerial\n"
                          "    by-id  " + d + "/serial/by-id/usb-1a86_USB_Serial-if00\n"
                          "    access yes\n" +
                      d + "/ttyS0\n"
@@ -210,6 +211,7 @@ TEST_F(Ports, ListsTheLeadsOfAFakeTree) {
 }
 
 TEST_F(Ports, NamesAGroupOnlyWhenJoiningItHelps) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to look at root's files as another user";
   ::chmod(dir_.path().c_str(), 0755);
   ::chmod((dev() / "ttyUSB0").c_str(), 0660);  // group root may read and write
   ::chmod((dev() / "ttyACM0").c_str(), 0600);  // only its owner may
