@@ -1,4 +1,5 @@
 // Command dispatch of kvx40-cli: one table per area, one row per command.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -38,13 +39,17 @@ void PrintCommandList(CliContext& context) {
       "The programmer's functions for scripts. Exit status 0 on success, 1 on\n"
       "failure (the reason on stderr), 2 on a bad command line.\n\ncommands:\n",
       context.out);
-  for (const CliCommand& c : FileCommands()) {
-    std::fprintf(context.out, "  %-34.*s %.*s\n", static_cast<int>(c.synopsis.size()), c.synopsis.data(),
-                 static_cast<int>(c.summary.size()), c.summary.data());
-  }
+  // A synopsis wider than its column still keeps two spaces before the
+  // summary, which is where the manual page's generator splits the line.
+  const auto row = [&](std::string_view synopsis, std::string_view summary) {
+    const int width = std::max(34, static_cast<int>(synopsis.size()) + 1);
+    std::fprintf(context.out, "  %-*.*s %.*s\n", width, static_cast<int>(synopsis.size()), synopsis.data(),
+                 static_cast<int>(summary.size()), summary.data());
+  };
+  for (const CliCommand& c : FileCommands()) row(c.synopsis, c.summary);
   for (const CliRadioCommand& c : CliRadioCommands()) {
     const std::string synopsis = std::string(c.name) + (*c.operands ? " " : "") + c.operands + " [OPTIONS]";
-    std::fprintf(context.out, "  %-34s %s\n", synopsis.c_str(), c.summary);
+    row(synopsis, c.summary);
   }
   std::fprintf(context.out, "\noptions of the radio commands:\n%s", CliRadioOptionsHelp());
 }

@@ -9,6 +9,8 @@
 
 #include "cli/channel_table.h"
 #include "cli/cli_command.h"
+#include "cli/file_data.h"
+#include "cli/tool_commands.h"
 #include "cli/value_syntax.h"
 #include "custdata/customer_data_image.h"
 #include "custdata/parameter_shapes.h"
@@ -27,12 +29,6 @@
 namespace kvx::cli {
 namespace {
 
-constexpr std::string_view kFieldNames[kHardwareCodeFieldCount] = {
-    "market",          "transmitter_power",   "case_type",        "labelling",
-    "major_options",   "programming",         "channel_spacing",  "frequency_band",
-    "reference_frequency", "intrinsic_safety", "transceiver_model", "reserved",
-    "lcd_type"};
-
 template <typename T>
 bool ParseNumber(std::string_view text, T& out, unsigned long limit) {
   unsigned long value = 0;
@@ -40,19 +36,6 @@ bool ParseNumber(std::string_view text, T& out, unsigned long limit) {
   if (ec != std::errc() || end != text.data() + text.size() || value > limit) return false;
   out = static_cast<T>(value);
   return true;
-}
-
-// Reads a customer data file into the image and brings it up to date, as
-// the programmer's Read file does.
-Result LoadCustomerData(const std::string& path, std::string& description) {
-  std::vector<std::uint8_t> bytes;
-  if (const Result r = ReadWholeFile(FindExistingFileNoCase(path), kMaxCustomerDataFileSize, bytes);
-      r != ResultOk) {
-    return r;
-  }
-  FileHeaderFields header;
-  if (ParseFileHeader(bytes, header) == ResultOk) description = header.description;
-  return LoadCustomerDataFile(path);
 }
 
 std::vector<std::uint8_t> ReadElement(const ElementName& e) {
@@ -69,14 +52,6 @@ std::string_view KindName(ValueKind kind) {
     case ValueKind::kHardwareCode: break;
   }
   return "hardware_code";
-}
-
-// The 16 code characters (raw: through the field-decoding read, index1 0
-// would name the market field).
-std::string HardwareCodeText(const CustomerDataImage& image) {
-  char code[kHardwareCodeSize] = {};
-  image.ReadParameterRaw(219, 0, 0, 0, reinterpret_cast<std::uint8_t*>(code), kHardwareCodeSize);
-  return std::string(code, kHardwareCodeCharacters);
 }
 
 std::string HardwareCodeJson(const CustomerDataImage& image) {
@@ -148,6 +123,8 @@ constexpr CliCommand kCommands[] = {
      "passes, 1 when any fails (or the data do not fit the radio's EEPROM).\n"
      "--json prints one JSON object instead (docs/cli.md).\n",
      RunValidate},
+    kDiffCommand,
+    kPortsCommand,
 };
 
 const CliCommand& Command(std::string_view name) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/cli_command.h"
+#include "cli/data_diff.h"
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
 #include "files/file_results.h"
@@ -586,7 +587,15 @@ int VerifyBody(RadioSession& session) {
   CustomerDataImage layout = TheCustomerData();
   std::vector<std::uint8_t> read;
   if (Result r = UploadStream(read)) return session.ShowAndExit(r);
-  if (read != as_read && !ReportDifferences(expected, read, layout)) return kCliDiffers;
+  if (read != as_read && read != expected) {
+    // Told parameter by parameter, as kvx40-cli diff does; only a difference
+    // no parameter holds (a directory word) is told by its stream offset.
+    const std::vector<cli::DataDifference> found = cli::DiffCustomerData({&layout, {}, {}}, {&TheCustomerData(), {}, {}});
+    if (found.empty()) return ReportDifferences(expected, read, layout) ? kCliOk : kCliDiffers;
+    std::cerr << "kvx40-cli: the radio's customer data differ from " << in << " (" << in << " -> radio):\n";
+    for (const cli::DataDifference& d : found) std::cerr << "  " << cli::DifferenceLine(d, in, "the radio") << "\n";
+    return kCliDiffers;
+  }
   std::cerr << "kvx40-cli: the radio holds the data of " << in << "\n";
   return kCliOk;
 }

@@ -214,6 +214,11 @@ std::optional<ElementShape> ShapeOf(const CustomerDataImage& image, ParameterNum
   return ElementOf(*s, i2);
 }
 
+bool IsChannelParameter(ParameterNumber p) {
+  return std::any_of(kShapes.begin(), kShapes.end(),
+                     [p](const ParameterShape& s) { return s.rule == R::kChannel && s.first <= p && p <= s.last; });
+}
+
 std::optional<ElementShape> ShapeForWrite(ParameterNumber p, std::uint8_t i1, std::uint16_t i2) {
   const ParameterShape* s = RowOf(p, i1);
   if (s == nullptr) return std::nullopt;

@@ -65,6 +65,10 @@ std::optional<ElementShape> ShapeOf(const CustomerDataImage& image, ParameterNum
 // or status entry beyond the count). Nothing for a parameter without storage.
 std::optional<ElementShape> ShapeForWrite(ParameterNumber p, std::uint8_t i1, std::uint16_t i2);
 
+// Whether p is kept per channel (index1 bank, index2 the channel's place in
+// the bank).
+bool IsChannelParameter(ParameterNumber p);
+
 // Every element the image holds, in parameter order.
 struct ElementName {
   ParameterNumber p;

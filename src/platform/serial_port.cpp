@@ -81,23 +81,9 @@ std::string ModeText(mode_t mode) {
   return s;
 }
 
-// Advice that works: joining the device's group helps only when that group
-// may read and write it; otherwise only its owner (or a udev rule) can help.
 std::string PermissionText(const std::string& path) {
-  struct stat st{};
-  if (stat(path.c_str(), &st) != 0) return "permission denied: " + path;
-  const std::string mode = ModeText(st.st_mode);
-  if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
-    std::string group = std::to_string(st.st_gid);
-    if (const struct group* g = getgrgid(st.st_gid)) group = g->gr_name;
-    return "permission denied: " + path + " belongs to group " + group + " (mode " + mode +
-           "); join it with \"sudo usermod -aG " + group + " $USER\", then log out and in again";
-  }
-  std::string owner = std::to_string(st.st_uid);
-  if (const struct passwd* p = getpwuid(st.st_uid)) owner = p->pw_name;
-  return "permission denied: " + path + " (mode " + mode + ") may be opened only by its owner " +
-         owner + "; a udev rule can give it a group that may read and write it (GROUP=\"dialout\", " +
-         "MODE=\"0660\"), or ask the device's owner";
+  const DeviceAccessAdvice advice = AdviseDeviceAccess(path);
+  return "permission denied: " + path + (advice.text.empty() ? "" : " " + advice.text);
 }
 
 // Sleeps up to `ms`, or until a stop request wakes waits for input.
@@ -135,6 +121,25 @@ bool WaitFor(int fd, short events, int ms) {
 }
 
 }  // namespace
+
+// Advice that works: joining the device's group helps only when that group
+// may read and write it; otherwise only its owner (or a udev rule) can help.
+DeviceAccessAdvice AdviseDeviceAccess(const std::string& path) {
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0) return {};
+  const std::string mode = ModeText(st.st_mode);
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+    std::string group = std::to_string(st.st_gid);
+    if (const struct group* g = getgrgid(st.st_gid)) group = g->gr_name;
+    return {group, "belongs to group " + group + " (mode " + mode + "); join it with \"sudo usermod -aG " +
+                       group + " $USER\", then log out and in again"};
+  }
+  std::string owner = std::to_string(st.st_uid);
+  if (const struct passwd* p = getpwuid(st.st_uid)) owner = p->pw_name;
+  return {"", "(mode " + mode + ") may be opened only by its owner " + owner +
+                  "; a udev rule can give it a group that may read and write it (GROUP=\"dialout\", " +
+                  "MODE=\"0660\"), or ask the device's owner"};
+}
 
 SerialDevice::~SerialDevice() { Close(); }
 

@@ -44,6 +44,17 @@ enum class SerialOpenError : std::uint8_t {
   kOther,
 };
 
+// What a user who may not open `path` can do about it. `group` is the
+// device's group when that group may read and write it (joining it helps),
+// else empty; `text` the advice: "belongs to group dialout (mode
+// crw-rw----); join it with ..." or "(mode crw-------) may be opened only by
+// its owner root; a udev rule ...". Both empty when the path cannot be seen.
+struct DeviceAccessAdvice {
+  std::string group;
+  std::string text;
+};
+DeviceAccessAdvice AdviseDeviceAccess(const std::string& path);
+
 class SerialDevice {
  public:
   SerialDevice() = default;

@@ -338,7 +338,9 @@ TEST_F(CliRadioTest, VerifyNamesTheFirstParametersThatDiffer) {
   ASSERT_EQ(WriteCustomerDataFile(Work("changed.dpc"), "changed"), ResultOk);
   CliRun verify = Cli({"verify", Work("changed.dpc")});
   EXPECT_EQ(verify.status, 4) << verify.err;
-  EXPECT_NE(verify.err.find("parameter 150 (0, 0, 0)"), std::string::npos) << verify.err;
+  // In the form of kvx40-cli diff: the file's value, then the radio's.
+  EXPECT_NE(verify.err.find("  parameter 150 (0, 0, 0): 4660 -> "), std::string::npos) << verify.err;
+  EXPECT_EQ(verify.err.find("offset "), std::string::npos) << verify.err;
 }
 
 TEST_F(CliRadioTest, WriteRefusedAtBlockFiveEndsWithTheAbortedMessage) {

@@ -1,0 +1,39 @@
+// kvx40-cli commands for the service bench: `diff` of two customer data
+// files and `ports`, the serial devices a lead can be. Rows of the command
+// table in file_commands.cpp.
+#pragma once
+#include "cli/cli_command.h"
+
+namespace kvx::cli {
+
+int RunDiff(std::span<const std::string_view> args, CliContext& context);
+int RunPorts(std::span<const std::string_view> args, CliContext& context);
+
+// diff exits as diff(1) does: 0 equal, 1 different, 2 trouble (a bad
+// command line or a file that cannot be read), so 1 always means "differ".
+inline constexpr CliCommand kDiffCommand{
+    "diff", "diff A.DPC B.DPC [--json]", "list the parameters in which two customer data files differ",
+    "Reads both files (converting older data as the programmer does) and lists\n"
+    "every difference once: a parameter element by number, indices, label and both\n"
+    "values (in the form get prints), a hardware code field by name with both\n"
+    "candidates, a channel that only one file holds (channels are matched by bank\n"
+    "and channel number, not by their place in the bank), the description and the\n"
+    "notes. --json prints the same as one JSON object (schema in docs/cli.md).\n"
+    "Exit status 0 when the files are equal, 1 when they differ, 2 on a bad command\n"
+    "line; a file that cannot be read is told on stderr with status 2 as well.\n",
+    RunDiff};
+
+inline constexpr CliCommand kPortsCommand{
+    "ports", "ports [--json] [--device PATH]... [--dev-root DIR] [--sys-root DIR]",
+    "list the serial devices a programming lead can be",
+    "Lists /dev/ttyS*, /dev/ttyUSB* and /dev/ttyACM* (a ttyS only when a UART sits\n"
+    "behind it) with their /dev/serial/by-id names, the USB vendor:product and\n"
+    "product string, and whether you may open them; when not, the group to join,\n"
+    "if joining one would help. Nothing is opened. --device PATH describes PATH\n"
+    "instead (a udev link such as /dev/kvx40-lead, a pseudo-terminal); give it more\n"
+    "than once for several. --dev-root and --sys-root look in another tree than /dev\n"
+    "and /sys. --json prints one JSON object (schema in docs/cli.md). Exit status 1\n"
+    "when a device given with --device does not exist.\n",
+    RunPorts};
+
+}  // namespace kvx::cli
