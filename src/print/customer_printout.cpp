@@ -238,7 +238,9 @@ BlockPlaces PlacesOf(const ui::Form& form, const EntryLayout& layout) {
   return places;
 }
 
+// A started line is ended before the form feed.
 Stop NewPage() {
+  if (const Result r = PrintNewBlock(); r != ResultOk) return {false, r};
   if (const Result r = PrintFormFeed(); r != ResultOk) return {false, r};
   if (EscapePressed()) return {true, ResultOk};
   if (const Result r = PageHeader(); r != ResultOk) return {false, r};
