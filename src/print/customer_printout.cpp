@@ -1,7 +1,8 @@
 // The printout walk over the editor's screen table. Ordinary screens print
 // their form once; the screens that list entries (a bank's channels, its
 // search groups, the status messages) are walked by one routine from a
-// table of their layouts, loading their entries through the screen's hook.
+// table of their layouts, loading their entries through the screens' own
+// loads.
 #include "print/customer_printout.h"
 
 #include <algorithm>
