@@ -1,17 +1,22 @@
 // The printout walk over the editor's screen table. Ordinary screens print
 // their form once; the screens that list entries (a bank's channels, its
 // search groups, the status messages) are walked by one routine from a
-// table of their layouts, loading their entries through the screen's hook.
+// table of their layouts, loading their entries through the screens' own
+// loads.
 #include "print/customer_printout.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "custdata/customer_data_image.h"
+#include "custdata/value_conversions.h"
 #include "dialogs/dialogs.h"
 #include "editor/features.h"
 #include "editor/field_io.h"
 #include "editor/screen_table.h"
+#include "editor/screens/channel_data_screen.h"
+#include "editor/screens/search_group_screens.h"
+#include "editor/screens/signalling_screens.h"
 #include "platform/result_codes.h"
 #include "platform/system_info.h"
 #include "print/printer.h"
@@ -43,19 +48,18 @@ constexpr int kHeaderPageColumn = 68;
 constexpr std::size_t kWrapWidth = 77;
 constexpr int kPageLines = 60;
 
-// Parameters that count a layout's entries.
 constexpr ParameterNumber kStatusMessageCount = 130;
-constexpr ParameterNumber kStatusDigits = 295;
 constexpr int kStatusScreen = 59;
 
-// A screen that lists entries: `per_load` entries per form load, selected
-// through the screen's hook with `select` and the entry; a page break
-// before entry `first_break` and every `break_every` after it.
+// A screen that lists entries: `per_load` entries per form load, loaded by
+// the screen's own `show_from`; `block_of` tells an item's block (-1: the
+// header, printed with the first load only); a page break before entry
+// `first_break` and every `break_every` after it.
 struct EntryLayout {
   bool (*matches)(int screen);
   int (*count)(int screen);
-  ParameterNumber select;
-  bool entry_in_index1;  // status messages: the entry is index1, else index2 with the bank as index1
+  int (*show_from)(ui::Form& form, int first);
+  int (*block_of)(int item);
   int per_load;
   int first_break;
   int break_every;
@@ -66,12 +70,14 @@ bool IsSearchGroupScreen(int s) { return s >= 10 && s <= 39 && (s - 10) % 3 == 1
 bool IsStatusScreen(int s) { return s == kStatusScreen; }
 int ChannelsOf(int s) { return TheCustomerData().ChannelCount(static_cast<std::uint8_t>(ScreenBank(s))); }
 int GroupsOf(int s) { return TheCustomerData().SearchGroupCount(static_cast<std::uint8_t>(ScreenBank(s))); }
-int StatusMessagesOf(int) { return ParameterByte(kStatusMessageCount); }
+int StatusMessagesOf(int) { return std::min<int>(ParameterByte(kStatusMessageCount), signalling::kStatusEntries); }
 
 constexpr EntryLayout kEntryLayouts[] = {
-    {IsChannelDataScreen, ChannelsOf, kParamReceiveFrequency, false, 2, 6, 8},
-    {IsSearchGroupScreen, GroupsOf, kParamGroupProtect, false, 4, 12, 12},
-    {IsStatusScreen, StatusMessagesOf, kStatusDigits, true, 17, 40, 40},
+    {IsChannelDataScreen, ChannelsOf, ShowChannelsFrom, channel_screen::BlockOfItem, channel_screen::kBlocks, 6, 8},
+    {IsSearchGroupScreen, GroupsOf, ShowSearchGroupsFrom, search_group_layout::GroupRowOfItem,
+     search_group_layout::kRows, 12, 12},
+    {IsStatusScreen, StatusMessagesOf, ShowStatusMessagesFrom, signalling::StatusRowOfItem, signalling::kStatusRows,
+     40, 40},
 };
 
 const EntryLayout* LayoutOf(int screen) {
@@ -137,33 +143,61 @@ std::optional<std::string> ValueText(const ui::Field& f) {
   }
 }
 
-Result PrintWrapped(const ui::Field& f) {
-  const int lines = std::max(1, kPageLines - f.row);
-  const std::vector<std::string> wrapped =
-      WrapPrintText(f.text, kWrapWidth, static_cast<std::size_t>(lines));
-  for (std::size_t k = 0; k < wrapped.size(); ++k)
-    KVX_PRINT(PrintAt(f.column, f.row + static_cast<int>(k), wrapped[k]));
-  return ResultOk;
-}
+// What one item puts on one line: its label and its value when they share
+// the line (the value may lie inside the label's blanks, as the units do),
+// or one of them, or a line of a wrapped text.
+struct PrintUnit {
+  int row = 0;
+  int column = 0;
+  std::vector<std::pair<int, std::string>> texts;  // column, text
+};
 
-Result PrintItem(const ui::Form& form, int item) {
+void AddUnits(const ui::Form& form, int item, std::vector<PrintUnit>& units) {
   const ui::Field& f = form.field(item);
-  if (ui::FieldIsHidden(f.flags)) return ResultOk;
-  if (f.type == ui::FieldType::Label && f.label.empty() && f.text.empty()) return ResultOk;
-  if (!f.label.empty()) KVX_PRINT(PrintAt(f.label_column, f.label_row, f.label));
-  if (f.type == ui::FieldType::Text && f.lines > 1) return PrintWrapped(f);
-  const std::optional<std::string> value = ValueText(f);
-  if (value && !value->empty()) KVX_PRINT(PrintAt(f.column, f.row, *value));
-  return ResultOk;
+  if (ui::FieldIsHidden(f.flags)) return;
+  if (f.type == ui::FieldType::Label && f.label.empty() && f.text.empty()) return;
+  std::optional<PrintUnit> label;
+  if (!f.label.empty()) label = PrintUnit{f.label_row, f.label_column, {{f.label_column, f.label}}};
+  std::vector<PrintUnit> values;
+  if (f.type == ui::FieldType::Text && f.lines > 1) {
+    const int lines = std::max(1, kPageLines - f.row);
+    const std::vector<std::string> wrapped = WrapPrintText(f.text, kWrapWidth, static_cast<std::size_t>(lines));
+    for (std::size_t k = 0; k < wrapped.size(); ++k)
+      values.push_back({f.row + static_cast<int>(k), f.column, {{f.column, wrapped[k]}}});
+  } else if (const std::optional<std::string> value = ValueText(f); value && !value->empty()) {
+    values.push_back({f.row, f.column, {{f.column, *value}}});
+  }
+  if (label && !values.empty() && values.front().row == label->row) {
+    label->column = std::min(label->column, values.front().column);
+    label->texts.push_back(values.front().texts.front());
+    values.erase(values.begin());
+  }
+  if (label) units.push_back(std::move(*label));
+  for (PrintUnit& v : values) units.push_back(std::move(v));
 }
 
-// Items first..last-1; Esc between them ends the walk after the item.
-Stop PrintItems(const ui::Form& form, int first, int last) {
-  for (int item = first; item < last; ++item) {
-    if (const Result r = PrintItem(form, item); r != ResultOk) return {false, r};
+// The units top to bottom, left to right: the printer cannot go back up a
+// line, and a screen's field list need not run in reading order. Esc is
+// read after each unit.
+Stop PrintUnits(std::vector<PrintUnit> units, int line_offset) {
+  std::stable_sort(units.begin(), units.end(), [](const PrintUnit& a, const PrintUnit& b) {
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+  });
+  for (const PrintUnit& u : units) {
+    for (const auto& [column, text] : u.texts)
+      if (const Result r = PrintAt(column, u.row + line_offset, text); r != ResultOk) return {false, r};
     if (EscapePressed()) return {true, ResultOk};
   }
   return {};
+}
+
+// The items of the form for which `wanted` holds.
+template <typename Wanted>
+Stop PrintItemsWhere(const ui::Form& form, int line_offset, Wanted wanted) {
+  std::vector<PrintUnit> units;
+  for (int item = 0; item < form.field_count(); ++item)
+    if (wanted(item)) AddUnits(form, item, units);
+  return PrintUnits(std::move(units), line_offset);
 }
 
 Result ScreenTitle(int screen) {
@@ -173,57 +207,76 @@ Result ScreenTitle(int screen) {
   return PrintNewBlock();
 }
 
-// Items from the first one of kind Custom on are the entries' blocks,
-// split evenly between the entries of a load; the items before are the
-// screen's header.
-int FirstBlockItem(const ui::Form& form) {
+// Where the blocks of a load lie on the screen. On paper the entries follow
+// each other at the screen's distance, closed up to one blank line between
+// blocks taller than a line.
+struct BlockPlaces {
+  std::vector<int> top;  // the first row of each block
+  int pitch = 1;         // rows from one entry to the next on paper
+};
+
+BlockPlaces PlacesOf(const ui::Form& form, const EntryLayout& layout) {
+  BlockPlaces places;
+  places.top.assign(static_cast<std::size_t>(layout.per_load), 0xFF);
+  int bottom = 0;
   for (int item = 0; item < form.field_count(); ++item) {
-    const ScreenField* row = RowOfItem(form, item);
-    if (row && row->kind == ItemKind::Custom) return item;
+    const int block = layout.block_of(item);
+    if (block < 0 || block >= layout.per_load) continue;
+    const ui::Field& f = form.field(item);
+    int& top = places.top[static_cast<std::size_t>(block)];
+    const auto row_used = [&](int row) {
+      top = std::min(top, row);
+      if (block == 0) bottom = std::max(bottom, row);
+    };
+    if (!f.label.empty()) row_used(f.label_row);
+    if (f.type != ui::FieldType::Label) row_used(f.row);
   }
-  return form.field_count();
+  for (int& top : places.top)
+    if (top == 0xFF) top = 0;  // a block without items prints nothing
+  const int height = bottom - places.top.front() + 1;
+  const int apart = layout.per_load > 1 ? places.top[1] - places.top[0] : height + 1;
+  places.pitch = std::max(1, std::min(apart, height + 1));
+  return places;
 }
 
+// A started line is ended before the form feed.
 Stop NewPage() {
+  if (const Result r = PrintNewBlock(); r != ResultOk) return {false, r};
   if (const Result r = PrintFormFeed(); r != ResultOk) return {false, r};
   if (EscapePressed()) return {true, ResultOk};
   if (const Result r = PageHeader(); r != ResultOk) return {false, r};
   return {false, PrintNewBlock()};
 }
 
+// The header with the first load, then every entry that exists in its
+// block, loaded by the screen itself `per_load` at a time.
 Stop PrintEntries(ui::Form& form, int screen, const EntryLayout& layout) {
-  const ScreenDescriptor& d = ScreenTable[static_cast<std::size_t>(screen)];
   PrinterState& p = ThePrinter();
   if (p.page_started) {
     if (const Stop s = NewPage(); s.stopped()) return s;
   }
   if (const Result r = ScreenTitle(screen); r != ResultOk) return {false, r};
-  const int blocks = FirstBlockItem(form);
-  if (const Stop s = PrintItems(form, 0, blocks); s.stopped()) return s;
-  p.page_started = true;
-  const int block_items = form.field_count() - blocks;
   const int count = layout.count(screen);
-  if (block_items <= 0 || !d.hook) return {};
-  const int per_entry = std::max(1, block_items / layout.per_load);
-  for (int first = 0; first < count; first += layout.per_load) {
-    const auto bank = static_cast<std::uint8_t>(ScreenBank(screen));
-    if (layout.entry_in_index1) {
-      d.hook(form, screen, layout.select, static_cast<std::uint8_t>(first), 0, 0);
-    } else {
-      d.hook(form, screen, layout.select, bank, static_cast<std::uint16_t>(first), 0);
+  int top = layout.show_from(form, 0);
+  const BlockPlaces places = PlacesOf(form, layout);
+  if (const Stop s = PrintItemsWhere(form, 0, [&](int item) { return layout.block_of(item) < 0; }); s.stopped())
+    return s;
+  p.page_started = true;
+  int page_top = places.top.front();  // where the page's first entry goes
+  int page_first = 0;
+  for (int entry = 0; entry < count; ++entry) {
+    if (entry < top || entry >= top + layout.per_load) top = layout.show_from(form, entry);
+    const int block = entry - top;
+    if (block < 0 || block >= layout.per_load) break;  // the screen cannot show it
+    if (PageBreakBefore(layout, entry)) {
+      if (const Stop s = NewPage(); s.stopped()) return s;
+      page_top = 0;
+      page_first = entry;
     }
-    if (first > 0) {
-      if (const Result r = PrintNewBlock(); r != ResultOk) return {false, r};
-    }
-    for (int item = blocks; item < form.field_count(); ++item) {
-      const int offset = std::min((item - blocks) / per_entry, layout.per_load - 1);
-      const int entry = first + offset;
-      if (entry >= count) break;
-      if ((item - blocks) % per_entry == 0 && PageBreakBefore(layout, entry)) {
-        if (const Stop s = NewPage(); s.stopped()) return s;
-      }
-      if (const Stop s = PrintItems(form, item, item + 1); s.stopped()) return s;
-    }
+    const int offset = page_top + (entry - page_first) * places.pitch - places.top[static_cast<std::size_t>(block)];
+    if (const Stop s = PrintItemsWhere(form, offset, [&](int item) { return layout.block_of(item) == block; });
+        s.stopped())
+      return s;
   }
   return {};
 }
@@ -241,7 +294,7 @@ Stop PrintScreen(int screen) {
     if (const Stop s = PrintEntries(*form, screen, *layout); s.stopped()) return s;
   } else {
     if (const Result r = ScreenTitle(screen); r != ResultOk) return {false, r};
-    if (const Stop s = PrintItems(*form, 0, form->field_count()); s.stopped()) return s;
+    if (const Stop s = PrintItemsWhere(*form, 0, [](int) { return true; }); s.stopped()) return s;
   }
   ThePrinter().page_started = true;
   return {false, PrintLineFeeds(kLinesAfterScreen)};
@@ -295,6 +348,8 @@ Result Walk(PrintoutForm form) {
 }  // namespace
 
 Result PrintScreens(PrintoutForm form) {
+  // The channel frequencies are shown in the band of the data's hardware code.
+  RefreshWorkingHardwareCode();
   const Result r = Walk(form);
   ThePrinter().screen = kPrintDone;
   return r;

@@ -5,13 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "custdata/channel_bank.h"
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialogs.h"
+#include "editor/features.h"
+#include "editor/field_io.h"
+#include "editor/screen_table.h"
+#include "editor/screens/search_group_records.h"
+#include "editor/numbers.h"
 #include "files/customer_data_file.h"
 #include "golden_screen.h"
 #include "platform/result_codes.h"
@@ -156,6 +163,133 @@ TEST_F(PrintoutTest, AWriteThatFailsPartWayEndsThePrintout) {
   EXPECT_EQ(sink.writes, 4) << "nothing is tried after the failed write";
   EXPECT_FALSE(sink.out.empty());
   EXPECT_EQ(ThePrinter().screen, kPrintDone);
+}
+
+// ---- The screens that list entries, on the sample grown to need more pages
+
+constexpr ParameterNumber kStatusCount = 130, kStatusText = 296, kRotaryControl = 110, kFirstMenuSlot = 111;
+constexpr std::uint8_t kDtmfMenu = 3;
+
+std::vector<std::string> Pages(const std::string& printed) {
+  std::vector<std::string> pages;
+  std::size_t from = 0;
+  for (std::size_t ff; (ff = printed.find('\f', from)) != std::string::npos; from = ff + 1)
+    pages.push_back(printed.substr(from, ff - from));
+  return pages;
+}
+std::vector<std::string> Lines(const std::string& page) {
+  std::vector<std::string> lines;
+  std::istringstream in(page);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+bool Digits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+// The channels of a page: the number that starts a line with the TX label.
+std::vector<int> ChannelsOn(const std::string& page) {
+  std::vector<int> numbers;
+  for (const std::string& l : Lines(page))
+    if (l.size() > 20 && Digits(l.substr(1, 3)) && l.substr(18, 2) == "TX") numbers.push_back(std::stoi(l.substr(1, 3)));
+  return numbers;
+}
+// The search groups of a page: a number at the start and a name after it.
+std::vector<int> GroupsOn(const std::string& page) {
+  std::vector<int> numbers;
+  for (const std::string& l : Lines(page))
+    if (l.size() > 6 && l[0] == ' ' && Digits(l.substr(1, 3)) && l.substr(5, 5) == "GROUP") numbers.push_back(std::stoi(l.substr(1, 3)));
+  return numbers;
+}
+// The status messages of a page: their numbers, each checked against its text.
+std::vector<int> StatusMessagesOn(const std::string& page) {
+  std::vector<int> numbers;
+  for (const std::string& l : Lines(page)) {
+    const std::string number = l.size() > 5 ? TrimText(l.substr(2, 3)) : "";
+    if (!Digits(number) || l.size() < 35) continue;
+    EXPECT_EQ(l.substr(35), "STATUS " + number) << l;
+    numbers.push_back(std::stoi(number));
+  }
+  return numbers;
+}
+std::size_t PageWith(const std::vector<std::string>& pages, const std::string& text) {
+  for (std::size_t k = 0; k < pages.size(); ++k)
+    if (pages[k].find(text) != std::string::npos) return k;
+  return pages.size();
+}
+std::vector<int> Range(int first, int last) {
+  std::vector<int> v;
+  for (int n = first; n <= last; ++n) v.push_back(n);
+  return v;
+}
+
+class EntryPrintoutTest : public PrintoutTest {
+ protected:
+  void SetUp() override {
+    PrintoutTest::SetUp();
+    CustomerDataImage& image = TheCustomerData();
+    for (std::uint16_t number = 5; number <= 7; ++number) ASSERT_EQ(AddChannel(image, 0, number), ResultOk);
+    for (std::uint16_t number = 20; number <= 32; ++number) {
+      const std::uint16_t g = image.SearchGroupCount(0);
+      ASSERT_EQ(AddSearchGroup(image, 0, number), ResultOk);
+      image.WriteParameterText(kParamGroupName, 0, g, 0, "GROUP " + std::to_string(number), 12);
+    }
+    image.WriteParameterValue(kStatusCount, 0, 0, 0, 45, 1);
+    for (int entry = 0; entry < 45; ++entry)
+      image.WriteParameterText(kStatusText, static_cast<std::uint8_t>(entry), 0, 0, "STATUS " + std::to_string(entry + 1), 12);
+    image.WriteParameterValue(kRotaryControl, 0, 0, 0, 1, 1);
+    image.WriteParameterValue(kParamRotaryMenu, 0, 0, 0, 2, 2);
+    image.WriteParameterValue(kParamRotaryMenu, 0, 1, 0, 7, 2);
+  }
+};
+
+// Seven channels: 1..6 on the bank's first page, 7 alone on the next, its
+// block once, without the header; the page header before each.
+TEST_F(EntryPrintoutTest, ABankOfSevenChannelsPrintsSixOnItsFirstPageAndTheSeventhAloneOnTheNext) {
+  ASSERT_EQ(PrintCustomerData(), ResultOk);
+  const std::string printed = Printed();
+  ExpectPrintout(printed, "sample_entries");
+  const std::vector<std::string> pages = Pages(printed);
+  const std::size_t first = PageWith(pages, "Channel data bank #1");
+  ASSERT_LT(first + 1, pages.size());
+  EXPECT_EQ(ChannelsOn(pages[first]), Range(1, 6));
+  EXPECT_EQ(ChannelsOn(pages[first + 1]), std::vector<int>{7});
+  const std::string& next = pages[first + 1];
+  EXPECT_NE(next.find("KVX40 Development Programmer"), std::string::npos);
+  EXPECT_EQ(next.find("Bank Name"), std::string::npos) << "the header prints with the first pair only";
+  std::size_t headings = 0;
+  for (const std::string& l : Lines(next)) headings += l.find("No. Name") != std::string::npos;
+  EXPECT_EQ(headings, 1u) << "the second block of the last pair stays out";
+  EXPECT_EQ(PageWith(pages, "Search Groups Bank #1"), first + 2) << "the next screen starts a fresh page";
+}
+
+// Groups four to a load, twelve to a page; status messages 17 to a load,
+// 40 to a page: every entry once, in order, with its own values.
+TEST_F(EntryPrintoutTest, SearchGroupsAndStatusMessagesBreakTheirPagesWhereTheyShould) {
+  ASSERT_EQ(PrintCustomerData(), ResultOk);
+  const std::vector<std::string> pages = Pages(Printed());
+  const std::size_t groups = PageWith(pages, "Search Groups Bank #1");
+  ASSERT_LT(groups + 1, pages.size());
+  // After the sample's own group 005, "ALL FIRE".
+  EXPECT_NE(pages[groups].find(" 005 ALL FIRE"), std::string::npos);
+  EXPECT_EQ(GroupsOn(pages[groups]), Range(20, 30));
+  EXPECT_EQ(GroupsOn(pages[groups + 1]), Range(31, 32));
+  const std::size_t status = PageWith(pages, " Status messages");
+  ASSERT_LT(status + 1, pages.size());
+  EXPECT_EQ(StatusMessagesOn(pages[status]), Range(1, 40));
+  EXPECT_EQ(StatusMessagesOn(pages[status + 1]), Range(41, 45));
+}
+
+// Screen 56 prints only when a menu slot holds the DTMF menu.
+TEST_F(EntryPrintoutTest, TheDtmfMenuIsLeftOutWhileNoMenuSlotHoldsIt) {
+  const std::string title = GetMessage(ScreenTable[56].title);
+  ASSERT_FALSE(title.empty());
+  for (ParameterNumber slot = kFirstMenuSlot; slot < kFirstMenuSlot + 13; ++slot)
+    ASSERT_NE(ParameterByte(slot), kDtmfMenu);
+  ASSERT_EQ(PrintCustomerData(), ResultOk);
+  EXPECT_EQ(Printed().find(title), std::string::npos);
+  TheCustomerData().WriteParameterValue(kFirstMenuSlot, 0, 0, 0, kDtmfMenu, 1);
+  ASSERT_EQ(PrintCustomerData(), ResultOk);
+  EXPECT_NE(Printed().find(" " + title + "\n"), std::string::npos);
 }
 
 TEST(WrapPrintText, LinesBreakAtTheLastBlankBeforeTheLimit) {

@@ -737,6 +737,14 @@ ui::KeyResult ChannelDataScreenKeys(ui::Form& form, int, const ui::Event& event)
   return s ? s->Key(event) : ui::KeyResult::NotHandled;
 }
 
+int ShowChannelsFrom(ui::Form& form, int first) {
+  ChannelScreen* s = ChannelScreen::Of(form);
+  if (!s) return 0;
+  s->SetTop(static_cast<std::uint16_t>(std::clamp(first, 0, int{s->Count()})));
+  s->Reload();
+  return s->top();
+}
+
 void ResetDuplicateStep() { g_step_khz.reset(); }
 
 }  // namespace kvx

@@ -43,6 +43,8 @@ inline constexpr int kItemCount = kHeaderItems + kBlocks * kBlockItems;
 
 constexpr int CellItem(int block, int cell) { return kHeaderItems + block * kBlockItems + cell; }
 constexpr int HeadingItem(int block, int heading) { return CellItem(block, kCellCount) + heading; }
+// The block an item belongs to; -1 for the header.
+constexpr int BlockOfItem(int item) { return item < kHeaderItems ? -1 : (item - kHeaderItems) / kBlockItems; }
 
 struct CellPlace {
   ParameterNumber parameter;
@@ -129,6 +131,9 @@ std::unique_ptr<ui::Form> CreateChannelDataScreen(const ScreenDescriptor& descri
 int ChannelDataScreenHook(ui::Form& form, int screen, ParameterNumber parameter, std::uint8_t index1,
                           std::uint16_t index2, std::uint8_t index3);
 ui::KeyResult ChannelDataScreenKeys(ui::Form& form, int screen, const ui::Event& event);
+// The printout's load: channel `first` on (at most the bank's count) in the
+// first block; answers the channel the first block shows.
+int ShowChannelsFrom(ui::Form& form, int first);
 
 // Forgets the frequency step of the last confirmed duplicate, which the
 // next duplicate offers (for tests; the program keeps it for its run).

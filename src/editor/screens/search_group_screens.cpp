@@ -221,6 +221,14 @@ bool SearchGroupPr2Shown(int) { return !HasExtraRotaryBanks(TheCustomerData()); 
 
 int SearchGroupTop() { return State().top; }
 
+int ShowSearchGroupsFrom(ui::Form& form, int first) {
+  ScreenState& s = State();
+  s.top = std::clamp(first, 0, GroupCount());
+  s.cells.ClearRefusals();
+  LoadRows(form);
+  return s.top;
+}
+
 std::unique_ptr<ui::Form> CreateSearchGroupScreen(const ScreenDescriptor& descriptor, int screen) {
   std::unique_ptr<ui::Form> form = CreateScreenForm(descriptor, screen);
   if (!form) return nullptr;

@@ -34,6 +34,8 @@ inline constexpr int kItemPr2Heading = 4;
 inline constexpr int kFirstRow = 4;        // screen row of the first group; rows two apart
 
 constexpr int CellItem(int row, int cell) { return kHeaderItems + row * kCells + cell; }
+// The row of groups an item belongs to; -1 for the header.
+constexpr int GroupRowOfItem(int item) { return item < kHeaderItems ? -1 : (item - kHeaderItems) / kCells; }
 }  // namespace search_group_layout
 
 bool SearchGroupProtectedShown(int screen);  // hardware-code field 10 is 8
@@ -92,5 +94,8 @@ ui::KeyResult SearchGroupKeys(ui::Form& form, int screen, const ui::Event& event
 
 // The group the screen shows in its first row.
 int SearchGroupTop();
+// The printout's load: group `first` on (at most the bank's count) in the
+// first row; answers the group of the first row.
+int ShowSearchGroupsFrom(ui::Form& form, int first);
 
 }  // namespace kvx

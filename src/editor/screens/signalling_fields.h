@@ -395,6 +395,8 @@ constexpr auto StatusFields() {
   return all;
 }
 inline constexpr auto kStatusFields = StatusFields();
+// The row an item of the status messages belongs to; -1 for the heading.
+constexpr int StatusRowOfItem(int item) { return item < 1 ? -1 : (item - 1) / 3; }
 
 }  // namespace signalling
 }  // namespace kvx

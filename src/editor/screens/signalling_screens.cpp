@@ -589,6 +589,12 @@ int StatusMessagesHook(ui::Form& form, int, ParameterNumber parameter, std::uint
   return StatusItem(form, parameter, index1 - g_status_top);
 }
 
+int ShowStatusMessagesFrom(ui::Form& form, int first) {
+  g_status_top = std::clamp(first, 0, kStatusEntries - kStatusRows);
+  ReloadScreen(form);
+  return g_status_top;
+}
+
 ui::KeyResult StatusMessagesKeys(ui::Form& form, int, const ui::Event& event) {
   const ScreenField* row = RowOfItem(form, form.current_field());
   const int at = row ? row->index1 : 0;

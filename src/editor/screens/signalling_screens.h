@@ -48,5 +48,8 @@ int StatusMessagesHook(ui::Form& form, int screen, ParameterNumber parameter, st
 ui::KeyResult StatusMessagesKeys(ui::Form& form, int screen, const ui::Event& event);
 // The first entry the status messages screen shows.
 int StatusMessagesTop();
+// The printout's load: entry `first` on in the first row, as far as the
+// rows reach; answers the entry of the first row.
+int ShowStatusMessagesFrom(ui::Form& form, int first);
 
 }  // namespace kvx
