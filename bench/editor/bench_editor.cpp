@@ -249,8 +249,8 @@ int MeasureTerminal() {
   const bool scrolled = !s.ScreenContains("CH 1-1 ") && s.ScreenContains("CH 1-3");
   std::printf("terminal: channel data screen repainted whole (Ctrl-L)   %6zu bytes\n", whole);
   std::printf("terminal: one cursor move (Tab)                          %6zu bytes (next: %zu)\n", tab, tab2);
-  std::printf("terminal: one channel scroll (Ctrl-Down)%s        %6zu bytes\n",
-              scrolled ? "" : " [not seen]", scroll);
+  std::printf("terminal: one channel scroll (Ctrl-Down)                 %6zu bytes%s\n", scroll,
+              scrolled ? "" : " [scroll not seen]");
   s.Press(test::Key::kEscape);
   s.Settle(100);
   s.Alt('x');
