@@ -31,6 +31,27 @@ TEST(Terminal, ShowsGlyphsAsUtf8AndTakesArrowsAndEnter) {
   EXPECT_NE(s.Output().find("chosen=2"), std::string::npos);
 }
 
+// A cursor move sends only the cells that changed: a menu bar moved one row
+// is two short rows, far from the whole screen painted again (Ctrl-L).
+TEST(Terminal, ACursorMoveSendsOnlyTheChangedCells) {
+  PtySession s(Probe());
+  ASSERT_TRUE(s.WaitForText("Second")) << s.ScreenText();
+  s.Settle(100);
+  auto bytes_for = [&](auto press) {
+    const std::size_t before = s.Output().size();
+    press();
+    s.Settle(150);
+    return s.Output().size() - before;
+  };
+  const std::size_t move = bytes_for([&] { s.Press(Key::kDown); });
+  const std::size_t whole = bytes_for([&] { s.Ctrl('l'); });
+  EXPECT_GT(move, 0u);
+  EXPECT_LT(move, 200u);
+  EXPECT_LT(3 * move, whole) << move << " bytes for the move";
+  s.Press(Key::kEnter);
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 // Mouse clicks as an xterm reports them (SGR encoding, 1-based cells).
 std::string Click(int button, int row, int column) {
   const std::string cell = std::to_string(column + 1) + ";" + std::to_string(row + 1);
