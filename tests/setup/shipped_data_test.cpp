@@ -24,7 +24,7 @@ TEST(ShippedData, TheFilesInDataAreWhatTheGeneratorBuilds) {
   ASSERT_EQ(shipped::WriteShippedFiles(dir.path() + "/"), ResultOk);
   for (const std::string_view name :
        {shipped::kSetupFileName, shipped::kAlignmentFileName, shipped::kSampleFileName,
-        shipped::kApplicationFileName}) {
+        shipped::kApplicationFileName, shipped::kFullFileName}) {
     EXPECT_EQ(test::ReadBytes(dir / std::string(name)),
               test::ReadBytes(std::string(KVX_DATA_DIR) + "/" + std::string(name)))
         << name << ": run make_data_files data/ and commit the result";
@@ -222,7 +222,7 @@ TEST(ShippedData, TheAlignmentChannelsAreTheTestFrequenciesOfItsBand) {
 }
 
 TEST(ShippedData, TheCustomerDataFilesReadAndNeedNoConversion) {
-  for (const char* name : {"KVXALIGN.DPC", "SAMPLE.DPC"}) {
+  for (const char* name : {"KVXALIGN.DPC", "FULL.DPC", "SAMPLE.DPC"}) {
     const std::string path = std::string(KVX_DATA_DIR) + "/" + name;
     ASSERT_EQ(ReadCustomerDataFile(path), ResultOk) << name;
     const std::vector<std::uint8_t> main(TheCustomerData().MainBlock().begin(), TheCustomerData().MainBlock().end());

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "custdata/customer_data_image.h"
+#include "custdata/selcall_identity.h"
 #include "custdata/value_conversions.h"
 #include "files/customer_data_file.h"
 #include "files/file_system.h"
@@ -55,6 +58,10 @@ constexpr char kProgrammerIdentity[] = "KVX40DP LNX1";
 // to 174 MHz, model Z, STN display), so that the sample can be downloaded
 // to it straight away.
 constexpr std::string_view kSampleHardwareCode = "01H1111SA91AZ000";
+// The full sample's radio: the same band and model with a keypad case
+// ("6-key & keypad") and CTCSS with MASC analogue encryption, so that the
+// keypad, CTCSS and encryption screens all apply.
+constexpr std::string_view kFullHardwareCode = "01H3161SA91AZ000";
 
 void WriteText(ParameterNumber p, std::uint8_t i1, std::uint16_t i2, std::string_view text,
                std::uint8_t size) {
@@ -104,6 +111,14 @@ void WriteIdentity(ParameterNumber p, std::string_view tones) {
     bytes[d] = static_cast<std::uint8_t>(kTones.find(tones[d]) * 8);
   }
   (void)TheCustomerData().WriteParameter(p, 0, 0, 0, bytes, sizeof bytes);
+}
+
+// The setup's tone tables into the image, as the programmer lends them.
+void LoadToneTablesOf(const SetupRecord& setup) {
+  const SetupRecord saved = TheSetupRecord();
+  TheSetupRecord() = setup;
+  LoadToneDefaults();
+  TheSetupRecord() = saved;
 }
 
 void FinishImage() {
@@ -238,13 +253,205 @@ void LoadSampleImage(const SetupRecord& setup) {
 
   WriteText(190, 0, 0, "SAMPLE", 8);
   WriteText(193, 0, 0, "KVX40 DEMO", 10);
-  const SetupRecord saved = TheSetupRecord();
-  TheSetupRecord() = setup;
-  LoadToneDefaults();
-  TheSetupRecord() = saved;
+  LoadToneTablesOf(setup);
   CustomerDataNotes() =
       "Sample customer data for a first look:\nfire and rescue, two banks of four channels,\n"
       "CCIR selcall, the radio's own identity 21013.";
+  FinishImage();
+}
+
+namespace {
+
+// Key function codes and menu values the full sample uses.
+constexpr std::uint8_t kKeySend1 = 129, kKeySend2 = 130, kKeyAlarm = 131, kKeySearchResume = 140,
+                       kKeyDualWatch = 144, kKeyDtmfRecall = 162;
+constexpr std::uint8_t kMenuChannel = 1, kMenuStatus = 2, kMenuDtmf = 3, kMenuSend1 = 4, kMenuCtcss = 5,
+                       kMenuBank = 6, kMenuSearchGroup = 7;
+constexpr std::uint8_t kFullBanks = 10;
+constexpr std::uint16_t kFullChannels = 3;  // per bank, numbered 1..3
+constexpr std::uint16_t kFullGroup = 5;     // each bank's search group
+constexpr std::uint16_t kNone16 = 0xFFFF;
+
+void WriteBytes(ParameterNumber p, std::uint8_t i1, std::span<const std::uint8_t> bytes) {
+  (void)TheCustomerData().WriteParameter(p, i1, 0, 0, bytes.data(), static_cast<std::uint8_t>(bytes.size()));
+}
+
+void FullChannels() {
+  static constexpr const char* kBankNames[kFullBanks] = {"NORTH", "SOUTH", "EAST",   "WEST",  "CENTRAL",
+                                                         "HARBOUR", "AIRPORT", "RAIL", "PARKS", "EVENTS"};
+  WriteNumber(131, 0, 0, kFullBanks);
+  for (std::uint8_t b = 0; b < kFullBanks; ++b) {
+    WriteText(280, b, 0, kBankNames[b], 12);
+    for (std::uint16_t c = 0; c < kFullChannels; ++c) {
+      const double mhz = 147.0 + b * 2.0 + c * 0.025;
+      const std::string name = std::string(kBankNames[b]).substr(0, 9) + " " + std::to_string(c + 1);
+      WriteChannel(b, c, name, mhz, mhz);
+      WriteNumber(13, b, c, 1);  // calls with selcall: the alarm can go out on any channel
+      WriteNumber(14, b, c, c == 0 ? 1 : 0);
+      if (c == 0) WriteNumber(5, b, c, 0);  // closed until called
+      WriteNumber(17, b, c, c == 1 ? 1 : 0);  // one channel with CTCSS
+      WriteNumber(18, b, c, c == 1 ? 1 : 0);
+    }
+    WriteNumber(278, b, 0, 1, 2);  // alarm channel: channel 1
+  }
+}
+
+void FullSearchingAndRotary() {
+  WriteNumber(132, 0, 0, 1);  // scanning
+  for (std::uint8_t b = 0; b < kFullBanks; ++b) {
+    WriteNumber(281, b, 0, kFullGroup, 2);
+    WriteText(282, b, 0, "ALL", 12);
+    for (std::uint8_t k = 0; k < 12; ++k) WriteNumber(283, b, 0, k < kFullChannels ? k + 1u : kNone16, 2, k);
+  }
+  // A second group in the first bank lists a channel and the first group.
+  WriteNumber(281, 0, 1, kFullGroup + 1u, 2);
+  WriteText(282, 0, 1, "PRIORITY", 12);
+  for (std::uint8_t k = 0; k < 12; ++k) {
+    WriteNumber(283, 0, 1, k == 0 ? 1u : k == 1 ? kFullGroup : kNone16, 2, k);
+  }
+  WriteNumber(285, 0, 0, 3);  // pause timer 3.0 s
+
+  WriteNumber(133, 0, 0, 1);  // dual watch
+  for (std::uint8_t b = 0; b < kFullBanks; ++b) WriteNumber(297, b, 0, 2, 2);
+  WriteNumber(300, 0, 0, 3);  // its pause timer
+
+  // Rotary positions 1..3 the channels, 4 the bank's search group.
+  WriteNumber(110, 0, 0, kMenuChannel);
+  for (std::uint8_t b = 0; b < kFullBanks; ++b) {
+    for (std::uint16_t pos = 0; pos < 10; ++pos) {
+      const std::uint32_t ref = pos < kFullChannels ? pos + 1u : pos == kFullChannels ? kFullGroup : kNone16;
+      WriteNumber(276, b, pos, ref, 2);
+    }
+  }
+}
+
+// Radio 31042 of fleet 31: calls its base (SEND 1), the other base (SEND 2),
+// an alarm, and answers its own and the fleet's calls.
+void FullSelcall() {
+  WriteNumber(134, 0, 0, 3);  // encode and decode
+  WriteNumber(232, 0, 0, 0);  // CML CCIR
+  WriteNumber(233, 0, 0, 9);  // user defined
+  WriteNumber(234, 0, 0, 0);  // CML CCIR
+  for (std::uint8_t i = 0; i < 4; ++i) WriteNumber(243, i, 0, 100);
+  WriteNumber(54, 0, 0, 8);
+  WriteNumber(55, 0, 0, 2);
+  WriteNumber(53, 0, 0, 8);    // every decode identity screen
+  // No group or remote reset tone: the screen holds them as tone x 8, the
+  // validation's single-tone check as the tone number, and only "none"
+  // means the same to both.
+  WriteNumber(235, 0, 0, 255);
+  WriteNumber(238, 0, 0, 255);
+  // The user defined set: the CCIR frequencies.
+  for (std::uint8_t t = 0; t < kTonesPerSystem; ++t) WriteNumber(349, t, 0, kCcir[t], 2);
+
+  for (ParameterNumber p = 247; p <= 261; ++p) WriteIdentity(p, {});
+  const std::pair<ParameterNumber, std::string_view> encode[] = {
+      {247, "31000"}, {248, "31999"}, {249, "31911"}, {250, "31042"}, {251, "31042"}, {252, "31042"}};
+  for (const auto& [p, tones] : encode) {
+    WriteIdentity(p, tones);
+    WriteNumber(p, 1, 0, 3);  // operate: always
+  }
+  WriteIdentity(253, "31042");  // PTT OFF: the identity, sent never
+
+  struct Decode {
+    ParameterNumber p;
+    std::string_view tones, name;
+    std::uint8_t acknowledge, alert;
+  };
+  const Decode decode[] = {
+      {254, "31042", "OWN CALL", 1, 1}, {255, "31AAA", "FLEET", 0, 2},
+      {256, "31043", "INTERROGATE", 2, 1}, {257, "31044", "BOTH", 3, 3},
+  };
+  for (const Decode& d : decode) {
+    WriteIdentity(d.p, d.tones);
+    WriteText(d.p, 9, 0, d.name, 12);
+    WriteNumber(d.p, 1, 0, 3);
+    WriteNumber(d.p, 5, 0, d.acknowledge);
+    WriteNumber(d.p, 6, 0, d.alert);
+  }
+  WriteNumber(254, 10, 0, 1);  // message lookup on the own call
+
+  WriteNumber(140, 0, 0, 1);  // channel identities
+  const std::string_view channel_identities[] = {"31001", "31002", "31003"};
+  for (std::size_t k = 0; k < std::size(channel_identities); ++k) {
+    WriteIdentity(static_cast<ParameterNumber>(268 + k), channel_identities[k]);
+  }
+
+  WriteNumber(139, 0, 0, 1);  // alarm
+  WriteNumber(96, 0, 0, 1);   // reset on switch-off
+
+  // Status messages, sent from the status menu.
+  WriteNumber(237, 0, 0, 1);
+  const std::pair<std::string_view, std::string_view> status[] = {
+      {"01", "ON MY WAY"}, {"02", "AT SCENE"}, {"03", "LEAVING"}, {"04", "AVAILABLE"}};
+  for (std::uint8_t e = 0; e < std::size(status); ++e) {
+    std::array<std::uint8_t, kStatusDigits> digits{};
+    (void)ParseStatusDigits(status[e].first, digits);
+    WriteBytes(295, e, digits);
+    WriteText(296, e, 0, status[e].second, 12);
+  }
+}
+
+void FullKeysAndMenus() {
+  WriteNumber(138, 0, 0, 1);  // DTMF
+  WriteNumber(137, 0, 0, 1);  // analogue encryption, global
+  WriteNumber(135, 0, 0, 1);  // digital encryption
+  WriteNumber(62, 0, 0, 1);   // password only
+  WriteText(185, 0, 0, "4711", 4);
+
+  const std::pair<ParameterNumber, std::uint8_t> keys[] = {
+      {153, kKeySend1}, {154, kKeySend2}, {155, kKeyAlarm}, {159, kKeyDtmfRecall},
+      {160, kKeySearchResume}, {161, kKeyDualWatch}};
+  for (const auto& [key, function] : keys) WriteNumber(key, 0, 0, function);
+
+  const std::pair<std::uint8_t, std::string_view> menus[] = {
+      {kMenuChannel, "CHANNEL"}, {kMenuBank, "BANK"},   {kMenuSearchGroup, "SCAN GROUP"}, {kMenuDtmf, "DTMF"},
+      {kMenuSend1, "CALL BASE"}, {kMenuCtcss, "CTCSS"}, {kMenuStatus, "STATUS"}};
+  for (std::uint8_t m = 0; m < std::size(menus); ++m) {
+    WriteNumber(111 + m, 0, 0, menus[m].first);
+    WriteText(206 + m, 0, 0, menus[m].second, 12);
+  }
+
+  const std::pair<std::string_view, std::string_view> dtmf[] = {{"CONTROL", "0123456789"}, {"DEPOT", "*21#"}};
+  for (std::uint8_t e = 0; e < std::size(dtmf); ++e) {
+    std::array<std::uint8_t, kDtmfDigits> digits{};
+    (void)ParseDtmfDigits(dtmf[e].second, digits);
+    WriteText(304, e, 0, dtmf[e].first, 12);
+    WriteBytes(305, e, digits);
+  }
+  const std::pair<std::string_view, std::string_view> send1[] = {{"BASE NORTH", "31000"}, {"BASE SOUTH", "31999"}};
+  for (std::uint8_t e = 0; e < std::size(send1); ++e) {
+    WriteText(314, e, 0, send1[e].first, 12);
+    std::array<std::uint8_t, kIdentityDigits> bytes{};
+    (void)ParseEncodeIdentity({std::string(send1[e].second), "00000", "11111"}, 2, bytes);
+    WriteBytes(315, e, bytes);
+  }
+  const std::string_view ctcss[] = {"67.0 HZ", "71.9 HZ", "77.0 HZ"};
+  for (std::uint8_t e = 0; e < std::size(ctcss); ++e) {
+    WriteText(309, e, 0, ctcss[e], 11);
+    WriteNumber(307, e, 0, e + 1u);
+    WriteNumber(308, e, 0, e + 1u);
+  }
+}
+
+}  // namespace
+
+void LoadFullImage(const SetupRecord& setup) {
+  TheCustomerData() = MakeDefaultImage(kFullHardwareCode);
+  InstallDescriptorTable();
+  FullChannels();
+  FullSelcall();
+  FullSearchingAndRotary();
+  FullKeysAndMenus();
+  WriteText(190, 0, 0, "FULL", 8);
+  WriteText(193, 0, 0, "KVX40 FULL", 10);
+  LoadToneTablesOf(setup);
+  (void)UpdateSelcallDerivedValues();
+  CustomerDataNotes() =
+      "Every feature on: ten banks of three channels, searching, rotary control,\n"
+      "dual watch, alarm, CCIR selcall with the user defined tone set as encode\n"
+      "system 2, channel identities, CTCSS, DTMF, both encryptions, a password\n"
+      "and status messages. The radio is 31042 of fleet 31.";
   FinishImage();
 }
 
@@ -267,7 +474,11 @@ Result WriteShippedFiles(const std::string& directory) {
     return r;
   }
   LoadSampleImage(setup);
-  const Result r = WriteCustomerDataFile(directory + std::string(kSampleFileName), "Sample: fire and rescue");
+  Result r = WriteCustomerDataFile(directory + std::string(kSampleFileName), "Sample: fire and rescue");
+  if (r == ResultOk) {
+    LoadFullImage(setup);
+    r = WriteCustomerDataFile(directory + std::string(kFullFileName), "Sample: every feature on");
+  }
   ClearCustomerData();
   CustomerDataNotes().clear();
   return r;

@@ -18,6 +18,9 @@ namespace kvx::shipped {
 inline constexpr std::string_view kSetupFileName = "KVXSETUP.DAT";
 inline constexpr std::string_view kAlignmentFileName = "KVXALIGN.DPC";
 inline constexpr std::string_view kSampleFileName = "SAMPLE.DPC";
+// A second sample with every feature on, so that every screen of the editor
+// has something to show.
+inline constexpr std::string_view kFullFileName = "FULL.DPC";
 // The transceiver application file of the simulated radio's package: its
 // descriptor table gives full editing after an upload.
 inline constexpr std::string_view kApplicationFileName = "KVX40STD.DPC";
@@ -44,6 +47,11 @@ SetupRecord ShippedSetupRecord();
 void LoadAlignmentImage();
 void LoadApplicationImage();
 void LoadSampleImage(const SetupRecord& setup);
+// The full sample: ten banks, searching, rotary control, dual watch, alarm,
+// selcall with every identity screen in use, channel identities, the user
+// defined tone set, CTCSS, DTMF, the menus, both encryptions, the password
+// and status messages.
+void LoadFullImage(const SetupRecord& setup);
 
 // Writes the shipped files into `directory` (ends with '/').
 Result WriteShippedFiles(const std::string& directory);
