@@ -61,8 +61,11 @@ bool ToneContext::DecodeTonesExist(const Identity& identity) const {
   return true;
 }
 
-bool ToneContext::SingleToneExists(std::uint8_t tone) const {
-  if (tone == kNoTone) return true;
+bool ToneContext::SingleToneExists(std::uint8_t digit) const {
+  if (digit == kNoTone) return true;
+  // Group and remote reset tone hold a tone digit (tone x 8), as their screen
+  // stores them; the table is looked up by the tone.
+  const std::uint8_t tone = DigitTone(digit);
   const auto system = static_cast<std::uint8_t>(image.ReadParameterValue(kDecodeSystem));
   if (system == kUserDefinedSystem) return true;
   if (system >= kToneSystems || tone >= kTonesPerSystem) return false;

@@ -46,7 +46,7 @@ struct ToneContext {
   bool ToneExists(char table, std::uint8_t system, std::uint8_t tone) const;
   bool EncodeTonesExist(const Identity& identity) const;   // encode systems 232 / 233 by bit 0
   bool DecodeTonesExist(const Identity& identity) const;   // decode system 234
-  bool SingleToneExists(std::uint8_t tone) const;          // 255 passes; decode system 234
+  bool SingleToneExists(std::uint8_t digit) const;         // a tone digit (tone x 8); 255 passes; decode system 234
   bool DurationsLongEnough(const Identity& identity) const;  // repeat tones against 243
 };
 

@@ -235,7 +235,7 @@ void LoadSampleImage(const SetupRecord& setup) {
   for (std::uint8_t i = 0; i < 4; ++i) WriteNumber(243, i, 0, 100);  // tone durations, ms
   WriteNumber(54, 0, 0, 8);     // max. tones in ident
   WriteNumber(55, 0, 0, 2);     // max. message tones
-  WriteNumber(235, 0, 0, 10);      // group tone A
+  WriteNumber(235, 0, 0, 10 * 8);  // group tone A, as a tone digit
   WriteNumber(238, 0, 0, 255);     // no remote reset tone
   for (ParameterNumber p = 247; p <= 261; ++p) WriteIdentity(p, {});
   WriteIdentity(250, "21013");  // TRANSPOND
@@ -336,11 +336,9 @@ void FullSelcall() {
   WriteNumber(54, 0, 0, 8);
   WriteNumber(55, 0, 0, 2);
   WriteNumber(53, 0, 0, 8);    // every decode identity screen
-  // No group or remote reset tone: the screen holds them as tone x 8, the
-  // validation's single-tone check as the tone number, and only "none"
-  // means the same to both.
-  WriteNumber(235, 0, 0, 255);
-  WriteNumber(238, 0, 0, 255);
+  // Group tone A and remote reset tone B, as tone digits (tone x 8).
+  WriteNumber(235, 0, 0, 10 * 8);
+  WriteNumber(238, 0, 0, 11 * 8);
   // The user defined set: the CCIR frequencies.
   for (std::uint8_t t = 0; t < kTonesPerSystem; ++t) WriteNumber(349, t, 0, kCcir[t], 2);
 
