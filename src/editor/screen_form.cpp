@@ -3,6 +3,7 @@
 
 #include "editor/choice_list.h"
 #include "editor/field_io.h"
+#include "editor/screen_help.h"
 #include "editor/screen_table.h"
 #include "text/message_file.h"
 
@@ -46,8 +47,8 @@ std::unique_ptr<ui::Form> CreateScreenForm(const ScreenDescriptor& descriptor, i
 
 std::unique_ptr<ui::Form> CreateScreenForm(const ScreenDescriptor& descriptor, int screen,
                                            std::string title) {
-  auto form = ui::CreateForm({.title = std::move(title), .rows = kEditScreenRows,
-                              .columns = kEditScreenColumns, .row = 1, .column = 0});
+  auto form = ui::CreateForm({.title = std::move(title), .rows = kEditScreenRows, .columns = kEditScreenColumns,
+                              .row = 1, .column = 0, .help_topic = help::ScreenHelpTopic(screen)});
   form->tag = screen;
   for (const ScreenField& row : descriptor.fields) {
     ui::Field f;

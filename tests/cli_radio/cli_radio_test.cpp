@@ -373,6 +373,45 @@ TEST_F(CliRadioTest, HardwareCodeChecksOfWrite) {
   }
 }
 
+TEST_F(CliRadioTest, WriteRefusesDataThatFailValidationUnlessForced) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;
+    int status;
+  };
+  const Case cases[] = {
+      {"refused", {}, 1},
+      {"--force", {"--force"}, 0},
+  };
+  const sim::RadioState before = RadioHolding(kRadioCode);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "data");
+    SimRadio radio;
+    ASSERT_TRUE(radio.Start(before, {}));
+    // Channels 3 and 4 both numbered 3: 0x80FE.
+    const std::string file = DataFile("bad.dpc", kRadioCode);
+    ASSERT_EQ(TheCustomerData().WriteParameterValue(0, 0, 3, 0, 3, 2), ResultOk);
+    ASSERT_EQ(WriteCustomerDataFile(file, "bad data"), ResultOk);
+    std::vector<std::string> args = {"write", file, "--port", radio.Device()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    CliRun write = Cli(args, false);
+    EXPECT_EQ(write.status, c.status) << write.err;
+    EXPECT_NE(write.err.find("fails validation: 0x80FE"), std::string::npos) << write.err;
+    EXPECT_NE(write.err.find("parameter 0 (0, 2, 0)"), std::string::npos) << write.err;
+    const bool forced = c.status == 0;
+    if (!forced) {
+      EXPECT_TRUE(radio.Commands().empty()) << "the radio was spoken to: " << radio.Log();
+    }
+    EXPECT_EQ(Backups().size(), forced ? 1u : 0u);
+    const sim::RadioState after = radio.Stop();
+    EXPECT_EQ(after.customer_data == before.customer_data, !forced);
+    CustomerDataImage held;
+    ASSERT_EQ(held.InstallTransferStream(after.customer_data), ResultOk);
+    EXPECT_EQ(held.ReadParameterValue(0, 0, 3, 0, 2), forced ? 3u : 4u);
+  }
+}
+
 TEST_F(CliRadioTest, FlashWriteAndFlashRead) {
   StartRadio(sim::DefaultRadioState(), {"--erase-ms", "20"});
   std::vector<std::uint8_t> image = Pattern(513, 7);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/error_help.h"
+#include "editor/screen_help.h"
 #include "shell/help_topics.h"
 #include "test_files.h"
 #include "text/message_file.h"
@@ -53,6 +54,13 @@ TEST_F(ShippedHelpFile, EveryTopicUsedHasUsefulText) {
   for (HelpTopic topic : ErrorTopics) ExpectUsefulHelp(topic);
 }
 
+TEST_F(ShippedHelpFile, EveryEditScreenHasUsefulText) {
+  for (int screen = 0; screen < kScreenCount; ++screen) {
+    SCOPED_TRACE(screen);
+    ExpectUsefulHelp(help::ScreenHelpTopic(screen));
+  }
+}
+
 TEST_F(ShippedHelpFile, EveryPairOfTheErrorHelpTableIsCovered) {
   for (const ErrorHelpPair& pair : kErrorHelpTable) {
     if (pair.code == 0) break;
@@ -65,6 +73,7 @@ TEST_F(ShippedHelpFile, TopicsOfTheHelpTextsAreTheUsedOnes) {
   std::set<HelpTopic> used(std::begin(help::kShellTopics), std::end(help::kShellTopics));
   used.insert(std::begin(OtherScreenTopics), std::end(OtherScreenTopics));
   used.insert(std::begin(ErrorTopics), std::end(ErrorTopics));
+  used.insert(std::begin(help::kScreenHelpTopics), std::end(help::kScreenHelpTopics));
   for (int topic = 0; topic < 1000; ++topic)
     if (HasHelpTopic(static_cast<HelpTopic>(topic))) {
       EXPECT_EQ(used.count(static_cast<HelpTopic>(topic)), 1u) << "help for unused topic " << topic;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "custdata/customer_data_image.h"
+#include "setup/setup.h"
 #include "validate/validation_rules.h"
 
 namespace kvx {
@@ -86,9 +87,50 @@ std::vector<Write> Rotary(std::uint16_t first) {
   for (std::uint16_t pos = 1; pos < 10; ++pos) w.push_back({276, 0, pos, 0, kNone, 2});
   return w;
 }
+// Model 8's Search Mode record of bank 0 (record 5) with every position empty.
+std::vector<Write> SearchModeEmpty() {
+  std::vector<Write> w;
+  for (std::uint16_t pos = 0; pos < 10; ++pos) w.push_back({276, 5, pos, 0, kNone, 2});
+  return w;
+}
 const std::vector<Write> kAlarm = {{139, 0, 0, 0, 1}, {96, 0, 0, 0, 1}, {278, 0, 0, 0, 1, 2}, {13, 0, 0, 0, 1}};
 const std::vector<Write> kDualWatch = {{133, 0, 0, 0, 1}, {153, 0, 0, 0, 140}, {297, 0, 0, 0, kNone, 2},
                                        {298, 0, 0, 0, kNone, 2}, {301, 0, 0, 0, 0}};
+
+// The setup's tone tables: system 0 has tones 0..14 for encode (A) and
+// decode (B); tone 15 is missing from both.
+SetupRecord ToneSetup() {
+  SetupRecord setup;
+  for (std::uint8_t t = 0; t < 15; ++t) {
+    setup.SetToneWord('A', 0, t, static_cast<std::uint16_t>(80 + t));
+    setup.SetToneWord('B', 0, t, static_cast<std::uint16_t>(900 - t));
+  }
+  return setup;
+}
+
+// Digit bytes: tone, duration code, encode system 2 (bit 0).
+constexpr std::uint8_t Digit(std::uint8_t tone, std::uint8_t duration = 0, std::uint8_t system = 0) {
+  return static_cast<std::uint8_t>(tone << 3 | duration << 1 | system);
+}
+constexpr std::uint8_t kEnd = 0xFF;
+// An identity of one digit, or none.
+Write OneDigit(ParameterNumber p, std::uint8_t i1, std::uint8_t digit) { return {p, i1, 0, 0, kEnd * 256u + digit, 2}; }
+Write Undefined(ParameterNumber p, std::uint8_t i1 = 0) { return {p, i1, 0, 0, kEnd}; }
+
+// Selcall encode and decode in system 0, every identity sendable, no
+// single tones, one decode record (254) in use, nothing acknowledged.
+const std::vector<Write> kSelcall = {
+    {134, 0, 0, 0, 3},  {232, 0, 0, 0, 0},   {233, 0, 0, 0, 0},   {234, 0, 0, 0, 0},
+    {235, 0, 0, 0, 255}, {238, 0, 0, 0, 255}, Undefined(250),     Undefined(251),
+    {53, 0, 0, 0, 1},   OneDigit(254, 0, Digit(4)), {254, 1, 0, 0, 1}, {254, 5, 0, 0, 0}};
+// A TRANSPOND (250) and an AUTO-INTERROGATE (251) identity sent.
+const std::vector<Write> kTranspond = {OneDigit(250, 0, Digit(1)), {250, 1, 0, 0, 1}};
+const std::vector<Write> kAcknowledging = Join({kTranspond, {OneDigit(251, 0, Digit(2)), {251, 1, 0, 0, 1}}});
+// A tone of 3 ms at duration code 3, and a repeat digit (tone 18) using it.
+const std::vector<Write> kShortRepeat = {{243, 3, 0, 0, 3}};
+constexpr std::uint8_t kRepeatDigit = Digit(18, 3);
+// Transceiver model (hardware-code field 10).
+Write Model(std::uint8_t model) { return {219, 10, 0, 0, model}; }
 
 const RuleCase kRuleCases[] = {
     {"two banks need the bank menu",
@@ -170,6 +212,96 @@ const RuleCase kRuleCases[] = {
      {{301, 0, 0, 0, ErrDualWatch2Missing}}},
     {"display flag without its key", {{125, 0, 0, 0, 4}}, {{125, 0, 0, 0, ErrDisplayFlagWithoutKey}}},
     {"display flag with its key", {{125, 0, 0, 0, 4}, {170, 2, 0, 0, 164}}, {}},
+    {"send 1 key without any identity", {{153, 0, 0, 0, 129}}, {{153, 0, 0, 0, ErrSendIdentityUndefined}}},
+    {"send 1 key with a channel identity", Join({kSelcall, {{140, 0, 0, 0, 1}, Undefined(247), {153, 0, 0, 0, 129}}}),
+     {}},
+    {"send 1 key with only a send 1 menu identity",
+     Join({kSelcall, {Undefined(247), {112, 0, 0, 0, 4}, {153, 0, 0, 0, 129}, OneDigit(315, 9, Digit(1))}}), {}},
+    {"digital encryption with maximum volume below minimum", {{135, 0, 0, 0, 1}, {227, 0, 0, 0, 5}, {228, 0, 0, 0, 4}},
+     {{227, 0, 0, 0, ErrVolumeLimits}}},
+    {"status menu without status messages", Join({kSelcall, {{237, 0, 0, 0, 1}, {112, 0, 0, 0, 2}}}),
+     {{295, 0, 0, 0, ErrMenuWithoutEntries}}},
+    {"status menu whose messages all lack a first digit",
+     Join({kSelcall, {{237, 0, 0, 0, 1}, {112, 0, 0, 0, 2}, {295, 0, 0, 0, 31}, {295, 1, 0, 0, 31}}}),
+     {{295, 0, 0, 0, ErrMenuWithoutEntries}}},
+    {"status menu with a message", Join({kSelcall, {{237, 0, 0, 0, 1}, {112, 0, 0, 0, 2}, {295, 0, 0, 0, 31}, {295, 1, 0, 0, 4}}}),
+     {}},
+    {"send 1 menu without an identity in it",
+     Join({kSelcall, {{112, 0, 0, 0, 4}, {153, 0, 0, 0, 129}}, [] {
+             std::vector<Write> w;
+             for (std::uint8_t e = 0; e < 10; ++e) w.push_back(Undefined(315, e));
+             return w;
+           }()}),
+     {{315, 0, 0, 0, ErrMenuWithoutEntries}}},
+    {"model 8 searching without a scan key", Join({{Model(8)}, kSearching, Group(0, 100, {1})}),
+     {{132, 0, 0, 0, ErrScanKeyMissing}}},
+    {"model 8 rotary position of a search group", Join({{Model(8)}, Rotary(100), SearchModeEmpty(), Group(0, 100, {1})}),
+     {{276, 0, 2, 0, ErrRotaryNotChannel}}},
+    {"model 8 search mode position of a channel", Join({{Model(8)}, Rotary(1), SearchModeEmpty(), {{276, 5, 0, 0, 2, 2}}}),
+     {{276, 0, 3, 0, ErrRotaryNotGroup}}},
+    {"vogad setting without its key", {Model(1), {137, 0, 0, 0, 1}, {353, 0, 0, 0, 2}},
+     {{353, 0, 0, 0, ErrVogadKeyMissing}}},
+    {"vogad setting with its key", {Model(1), {137, 0, 0, 0, 1}, {353, 0, 0, 0, 2}, {160, 1, 0, 0, 181}}, {}},
+    {"the selcall image passes", kSelcall, {}},
+    {"encode identity with a tone of no system", Join({kSelcall, {OneDigit(252, 0, Digit(15))}}),
+     {{252, 0, 0, 0, ErrIdentityTone}}},
+    {"encode identity in system 2 when system 2 has no tones",
+     Join({kSelcall, {{233, 0, 0, 0, 1}, OneDigit(253, 0, Digit(3, 0, 1))}}), {{253, 0, 0, 0, ErrIdentityTone}}},
+    {"encode identity with a repeat tone too short", Join({kSelcall, kShortRepeat, {{153, 0, 0, 0, 130}, OneDigit(248, 0, kRepeatDigit)}}),
+     {{248, 0, 0, 0, ErrIdentityDuration}}},
+    {"send 2 identity not checked without a send 2 key", Join({kSelcall, kShortRepeat, {OneDigit(248, 0, kRepeatDigit)}}),
+     {}},
+    {"send 1 identity not checked while the send 1 menu sends",
+     Join({kSelcall, {{112, 0, 0, 0, 4}, {153, 0, 0, 0, 129}, OneDigit(315, 0, Digit(1)), OneDigit(247, 0, Digit(15))}}), {}},
+    {"transpond identity that no decode record acknowledges", Join({kSelcall, {OneDigit(250, 0, Digit(1))}}),
+     {{250, 0, 0, 0, ErrTranspondNotAcknowledged}}},
+    {"auto-interrogate identity that no decode record acknowledges", Join({kSelcall, {OneDigit(251, 0, Digit(2))}}),
+     {{251, 0, 0, 0, ErrAutoInterrogateNotAcknowledged}}},
+    {"alarm with its identity unsent", Join({kSelcall, kAlarm, {{249, 1, 0, 0, 0}}}),
+     {{249, 0, 0, 0, ErrAlarmIdentityUnsent}}},
+    {"channel identity with a tone of no system", Join({kSelcall, {{140, 0, 0, 0, 1}, OneDigit(271, 0, Digit(15))}}),
+     {{271, 0, 0, 0, ErrIdentityTone}}},
+    {"channel identity with a repeat tone too short",
+     Join({kSelcall, kShortRepeat, {{140, 0, 0, 0, 1}, OneDigit(268, 0, kRepeatDigit)}}),
+     {{268, 0, 0, 0, ErrIdentityDuration}}},
+    {"status digits in an identity never sent", Join({kSelcall, {{350, 0, 0, 0, 0}, OneDigit(252, 0, Digit(17))}}),
+     {{350, 0, 0, 0, ErrStatusDigitsUnsent}}},
+    {"group tone of no decode tone", Join({kSelcall, {{235, 0, 0, 0, 15}}}), {{235, 0, 0, 0, ErrGroupTone}}},
+    {"remote reset tone of no decode tone", Join({kSelcall, {{238, 0, 0, 0, 15}}}),
+     {{238, 0, 0, 0, ErrRemoteResetTone}}},
+    {"group tone equal to the reset tone", Join({kSelcall, {{235, 0, 0, 0, 3}, {238, 0, 0, 0, 3}}}),
+     {{235, 0, 0, 0, ErrGroupToneIsResetTone}}},
+    {"user defined decoding with rejection below acceptance + 15",
+     Join({kSelcall, {{234, 0, 0, 0, 9}, {347, 0, 0, 0, 40}, {348, 0, 0, 0, 54}}}),
+     {{348, 0, 0, 0, ErrDecodeRejectionMargin}}},
+    {"user defined decoding with rejection at acceptance + 15",
+     Join({kSelcall, {{234, 0, 0, 0, 9}, {347, 0, 0, 0, 40}, {348, 0, 0, 0, 55}}}), {}},
+    {"the acceptance + 15 of the decode margin is an 8-bit sum",
+     Join({kSelcall, {{234, 0, 0, 0, 9}, {347, 0, 0, 0, 250}, {348, 0, 0, 0, 9}}}), {}},
+    {"decode identity with a tone of no system", Join({kSelcall, {OneDigit(254, 0, Digit(15))}}),
+     {{254, 0, 0, 0, ErrIdentityTone}}},
+    {"decode identity with a repeat tone too short", Join({kSelcall, kShortRepeat, {OneDigit(254, 0, kRepeatDigit)}}),
+     {{254, 0, 0, 0, ErrIdentityDuration}}},
+    {"decode record not operated is not checked",
+     Join({kSelcall, {OneDigit(254, 0, Digit(15)), {254, 1, 0, 0, 0}}}), {}},
+    {"decode record acknowledging with transpond undefined", Join({kSelcall, {{254, 5, 0, 0, 1}}}),
+     {{254, 5, 0, 0, ErrTranspondUndefined}}},
+    {"decode record acknowledging with transpond unsent", Join({kSelcall, kAcknowledging, {{254, 5, 0, 0, 3}, {250, 1, 0, 0, 0}}}),
+     {{254, 5, 0, 0, ErrTranspondUndefined}}},
+    {"decode record auto-interrogating with its identity undefined", Join({kSelcall, {{254, 5, 0, 0, 2}}}),
+     {{254, 5, 0, 0, ErrAutoInterrogateUndefined}}},
+    {"decode record acknowledging both", Join({kSelcall, kAcknowledging, {{254, 5, 0, 0, 3}}}), {}},
+    {"decode record disabling the transceiver and acknowledging",
+     Join({kSelcall, kTranspond, {{254, 5, 0, 0, 1}, {254, 15, 0, 0, 1}}}),
+     {{254, 15, 0, 0, ErrDisableAcknowledged}}},
+    {"message lookup without status messages", Join({kSelcall, {{254, 10, 0, 0, 1}}}),
+     {{254, 10, 0, 0, ErrMessageLookupWithoutStatus}}},
+    {"send 1 menu entry with a tone of no system",
+     Join({kSelcall, {{112, 0, 0, 0, 4}, {153, 0, 0, 0, 129}, OneDigit(315, 6, Digit(15))}}),
+     {{315, 6, 0, 0, ErrIdentityTone}}},
+    {"send 1 menu entry with a repeat tone too short",
+     Join({kSelcall, kShortRepeat, {{112, 0, 0, 0, 4}, {153, 0, 0, 0, 129}, OneDigit(315, 2, kRepeatDigit)}}),
+     {{315, 2, 0, 0, ErrIdentityDuration}}},
 };
 
 class RuleCaseTest : public ::testing::TestWithParam<RuleCase> {};
@@ -177,7 +309,7 @@ class RuleCaseTest : public ::testing::TestWithParam<RuleCase> {};
 TEST_P(RuleCaseTest, FailsExactlyThatRule) {
   CustomerDataImage image = ValidImage();
   Apply(image, GetParam().writes);
-  EXPECT_EQ(Describe(Failures(image)), Describe(GetParam().expected));
+  EXPECT_EQ(Describe(Failures(image, ToneSetup())), Describe(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RuleCaseTest, ::testing::ValuesIn(kRuleCases),
