@@ -43,7 +43,7 @@ int GotoMenu(const PageSet& set, int page) {
   ui::MenuOptions options;
   options.title = GetMessage(TextGotoTitle);
   options.help_topic = set.goto_help_topic;
-  options.selected_value = GotoHighlight(set.goto_items, page);
+  options.selected_value = set.highlight ? set.highlight(page) : GotoHighlight(set.goto_items, page);
   const int chosen = ui::ShowMenu(items, options);
   if (chosen < 0 || static_cast<std::size_t>(chosen) >= set.goto_items.size()) return -1;
   return set.goto_items[static_cast<std::size_t>(chosen)].page;
