@@ -150,7 +150,23 @@ void PageContext::Title(MessageNumber text) { TextAt(0, 0, GetMessage(text)); }
 void PageContext::TitleAt(int column, std::string_view text) { TextAt(0, column, text); }
 
 void PageContext::Instruction(int row, int number) {
-  TextAt(row, kInstructionColumn, AlignmentInstruction(number));
+  // A line longer than the window goes on at the next row, broken between words.
+  constexpr std::size_t width = kPageColumns - kInstructionColumn;
+  std::string text(AlignmentInstruction(number));
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      line_start = i + 1;
+    } else if (i - line_start >= width) {
+      const std::size_t space = text.rfind(' ', i);
+      const std::size_t at = space != std::string::npos && space > line_start ? space : i;
+      if (at == i) text.insert(at, 1, '\n');
+      else text[at] = '\n';
+      line_start = at + 1;
+      i = at;
+    }
+  }
+  TextAt(row, kInstructionColumn, text);
 }
 
 void PageContext::TextAt(int row, int column, std::string_view cp437) {
