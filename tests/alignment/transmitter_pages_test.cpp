@@ -260,7 +260,7 @@ TEST_F(TransmitterPagesTest, PowerTargetsAndLimitsOnThePage) {
     EXPECT_NE(FirstScreen().find(c.limits), std::string::npos) << FirstScreen();
     // Instructions wider than the page go on at the next row, between words.
     EXPECT_NE(FirstScreen().find("│   meter"), std::string::npos) << FirstScreen();
-    EXPECT_NE(FirstScreen().find("│   lead."), std::string::npos) << FirstScreen();
+    EXPECT_NE(FirstScreen().find("│   (T.I.U.) flying lead."), std::string::npos) << FirstScreen();
     StopRadio();
   }
 }
