@@ -1,7 +1,10 @@
 // The transmitter procedures: VCO lock, power, TCXO, modulation with each
 // attenuator, the final and 12.5 kHz adjustments and digital modulation.
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
