@@ -43,7 +43,7 @@ int GotoMenu(const PageSet& set, int page) {
   ui::MenuOptions options;
   options.title = GetMessage(TextGotoTitle);
   options.help_topic = set.goto_help_topic;
-  options.selected_value = GotoHighlight(set.goto_items, page);
+  options.selected_value = set.highlight ? set.highlight(page) : GotoHighlight(set.goto_items, page);
   const int chosen = ui::ShowMenu(items, options);
   if (chosen < 0 || static_cast<std::size_t>(chosen) >= set.goto_items.size()) return -1;
   return set.goto_items[static_cast<std::size_t>(chosen)].page;
@@ -150,7 +150,23 @@ void PageContext::Title(MessageNumber text) { TextAt(0, 0, GetMessage(text)); }
 void PageContext::TitleAt(int column, std::string_view text) { TextAt(0, column, text); }
 
 void PageContext::Instruction(int row, int number) {
-  TextAt(row, kInstructionColumn, AlignmentInstruction(number));
+  // A line longer than the window goes on at the next row, broken between words.
+  constexpr std::size_t width = kPageColumns - kInstructionColumn;
+  std::string text(AlignmentInstruction(number));
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      line_start = i + 1;
+    } else if (i - line_start >= width) {
+      const std::size_t space = text.rfind(' ', i);
+      const std::size_t at = space != std::string::npos && space > line_start ? space : i;
+      if (at == i) text.insert(at, 1, '\n');
+      else text[at] = '\n';
+      line_start = at + 1;
+      i = at;
+    }
+  }
+  TextAt(row, kInstructionColumn, text);
 }
 
 void PageContext::TextAt(int row, int column, std::string_view cp437) {

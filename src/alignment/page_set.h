@@ -50,6 +50,7 @@ struct PageSet {
   std::span<const GotoItem> goto_items;
   int goto_help_topic = -1;
   PageTurnRule turn = nullptr;  // nullptr: one page on, one back, wrapping
+  int (*highlight)(int page) = nullptr;  // the Goto item of a page; nullptr: GotoHighlight
 };
 
 // The default rule: the next or previous page, wrapping at both ends.

@@ -1,6 +1,7 @@
 // Alt-A in the real programmer, in a terminal under libvterm, against
-// kvx40-radio: preparation, the TCXO page with one step up, leaving, and
-// the restore that gives the radio back its own customer data.
+// kvx40-radio: preparation, the TCXO page with one step up, the next page
+// (deviation on the VCO attenuator) with one step up, leaving, and the
+// restore that gives the radio back its own customer data.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,10 +45,17 @@ TEST(AlignmentEndToEnd, AltAPrepareAdjustLeaveRestore) {
   s.Press(test::Key::kF5);
   ASSERT_TRUE(s.WaitForText("TCXO Alignment")) << s.ScreenText();
   s.Press(test::Key::kDown);
+  s.Press(test::Key::kDown);
   s.Press(test::Key::kEnter);
   ASSERT_TRUE(s.WaitForText("TCXO DAC setting = 100")) << s.ScreenText();
   s.Press(test::Key::kUp);
   ASSERT_TRUE(s.WaitForText("TCXO DAC setting = 101")) << s.ScreenText();
+  s.Press(test::Key::kPageDown);
+  ASSERT_TRUE(s.WaitForText("Modulation/Deviation Alignment (VCO adjustment)")) << s.ScreenText();
+  EXPECT_TRUE(s.ScreenContains("146.00000")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("VCO attenuator setting =  64")) << s.ScreenText();
+  s.Press(test::Key::kUp);
+  ASSERT_TRUE(s.WaitForText("VCO attenuator setting =  65")) << s.ScreenText();
   s.Press(test::Key::kEscape);  // the page set
   ASSERT_TRUE(s.WaitForText("Alignment Menu")) << s.ScreenText();
   s.Settle(50);
@@ -60,6 +68,8 @@ TEST(AlignmentEndToEnd, AltAPrepareAdjustLeaveRestore) {
   const sim::RadioState after = radio.Stop();
   EXPECT_EQ(after.customer_data, original);
   EXPECT_EQ(after.radio_information[0], 101);
+  EXPECT_EQ(after.radio_information[23], 65) << "VCO attenuator of the Low frequency";
+  EXPECT_EQ(after.radio_information[20], 70) << "the TCXO attenuator is back after the VCO page";
 }
 
 }  // namespace
