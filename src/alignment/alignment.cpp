@@ -68,7 +68,7 @@ struct MenuEntry {
 constexpr int kExitItem = 6;
 constexpr std::array<MenuEntry, 7> kAlignmentMenu = {{
     {TextTransmitterAlignment, RunTransmitterAlignment, true},
-    {TextReceiverAlignment, nullptr, true},
+    {TextReceiverAlignment, RunReceiverAlignment, true},
     {TextAnalogueMeasureCalibration, nullptr, true},
     {TextUniversalCalAdjustment, nullptr, true},
     {TextModifyHardwareCode, nullptr, false},

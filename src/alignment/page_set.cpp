@@ -9,6 +9,7 @@
 #include "alignment/readout.h"
 #include "alignment/alignment_tables.h"
 #include "dialogs/dialogs.h"
+#include "setup/setup.h"
 #include "text/message_file.h"
 #include "text/text_table.h"
 #include "ui/attributes.h"
@@ -71,13 +72,22 @@ void LeaveAfterRadioError(Result result) {
 
 void InstallReadout(std::function<Result()> read, bool limited) {
   ResetReadoutClock();
+  // A limited readout sleeps until its next reading is due, so the program
+  // wakes once per reading while no key comes.
+  ui::SetIdleInterval(limited ? static_cast<int>(ReadoutIntervalMs(TheSetupRecord().ReadoutRate())) + 1
+                              : ui::kDefaultIdleIntervalMs);
   ui::SetIdleHook([read = std::move(read), limited] {
-    if (limited && !ReadoutDue()) return;
+    if (limited && !ReadoutDue()) {
+      ui::SetIdleInterval(static_cast<int>(ReadoutWaitMs()));
+      return;
+    }
     if (Result r = read()) {
       // One message per failure: the page set closes on the Escape pushed.
       ui::ClearIdleHook();
       LeaveAfterRadioError(r);
+      return;
     }
+    if (limited) ui::SetIdleInterval(static_cast<int>(ReadoutWaitMs()));
   });
 }
 
@@ -111,6 +121,7 @@ Result RunPageSet(const PageSet& set, PageSetState& state) {
 
   const ui::KeyBindings saved = ui::SaveAllKeys();
   const ui::IdleHook saved_idle = ui::CurrentIdleHook();
+  const int saved_interval = ui::IdleInterval();
   StandardPageKeys();
   ui::BindKey(ui::key::kGoto, [&state] {
     state.goto_requested = true;
@@ -139,6 +150,7 @@ Result RunPageSet(const PageSet& set, PageSetState& state) {
   ui::RestoreKeys(saved);
   if (saved_idle) ui::SetIdleHook(saved_idle);
   else ui::ClearIdleHook();
+  ui::SetIdleInterval(saved_interval);
   ui::RefreshScreen();
   return exit.reason == ui::FormExit::Reason::NoMemory ? ErrNoMemory : ResultOk;
 }

@@ -20,13 +20,13 @@ inline constexpr int kPageColumns = 78;
 inline constexpr int kPageTitleFrequencyColumn = 63;
 
 // The state a page set keeps while it runs: the page shown, the sub-step
-// counters (power level, frequency, pass ...; each starts at 1) and the Goto
-// request of F5.
+// counters (power level, frequency, filter, squelch level ...; each starts
+// at 1) and the Goto request of F5.
 struct PageSetState {
   int page = 0;
-  std::array<std::uint8_t, 4> counters{1, 1, 1, 1};
+  std::array<std::uint8_t, 8> counters{1, 1, 1, 1, 1, 1, 1, 1};
   bool goto_requested = false;
-  void ResetCounters() { counters = {1, 1, 1, 1}; }
+  void ResetCounters() { counters.fill(1); }
 };
 
 class PageContext;
@@ -71,7 +71,7 @@ class PageContext {
   PageContext(ui::Form& form, PageSetState& state) : form_(form), state_(state) {}
   ui::Form& form() { return form_; }
   PageSetState& state() { return state_; }
-  std::uint8_t& counter(int i) { return state_.counters[static_cast<std::size_t>(i & 3)]; }
+  std::uint8_t& counter(int i) { return state_.counters[static_cast<std::size_t>(i & 7)]; }
 
   // Title (a text table entry) on row 0, texts at their rows from column 3
   // ('\n' continues on the next row), a text at a place of its own.

@@ -24,6 +24,19 @@ bool ReadoutDueAt(ReadoutClock& clock, std::uint32_t now_ms, std::uint8_t rate) 
   return false;
 }
 
+std::uint32_t ReadoutWaitAt(const ReadoutClock& clock, std::uint32_t now_ms, std::uint8_t rate) {
+  if (!clock.started) return 1;
+  // Due once more than the interval has passed.
+  const std::uint32_t elapsed = now_ms - clock.last_ms;
+  const std::uint32_t due = ReadoutIntervalMs(rate) + 1;
+  return elapsed >= due ? 1 : due - elapsed;
+}
+
+std::uint32_t ReadoutWaitMs() {
+  return ReadoutWaitAt(g_clock, static_cast<std::uint32_t>(MonotonicMilliseconds()),
+                       TheSetupRecord().ReadoutRate());
+}
+
 bool ReadoutDue() {
   return ReadoutDueAt(g_clock, static_cast<std::uint32_t>(MonotonicMilliseconds()),
                       TheSetupRecord().ReadoutRate());

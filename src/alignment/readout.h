@@ -22,8 +22,12 @@ std::uint32_t ReadoutIntervalMs(std::uint8_t rate);
 // the last reading's time.
 bool ReadoutDueAt(ReadoutClock& clock, std::uint32_t now_ms, std::uint8_t rate);
 
+// Milliseconds from `now_ms` until a reading is due (at least 1).
+std::uint32_t ReadoutWaitAt(const ReadoutClock& clock, std::uint32_t now_ms, std::uint8_t rate);
+
 // The module's limiter on the monotonic clock and the setup's rate.
 bool ReadoutDue();
+std::uint32_t ReadoutWaitMs();
 void ResetReadoutClock();
 
 // The last 10 received signal strength readings, written cyclically.

@@ -38,6 +38,7 @@ constexpr const char* kUsage =
     "  --zero-blocks         report 0 blocks for uploads\n"
     "  --endless-upload      uploads send block 1 over and over and never end\n"
     "  --no-erase-confirm    never confirm the FLASH erasure\n"
+    "  --refuse-command C    NAK every try of command code C (0..255, 0x.. for hex)\n"
     "  --help, --version\n";
 
 bool Count(const char* text, long max, long& out) {
@@ -119,6 +120,14 @@ int main(int argc, char** argv) {
     } else if (a == "--refuse-reason") {
       if (!number(255, n)) return Fail("--refuse-reason needs 0..255");
       faults.refuse_reason = static_cast<std::uint8_t>(n);
+    } else if (a == "--refuse-command") {
+      if (!value(text)) return Fail("--refuse-command needs a command code");
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long code = std::strtoul(text, &end, 0);
+      if (errno != 0 || end == text || *end != '\0' || code > 255 || text[0] == '-')
+        return Fail("--refuse-command needs a command code 0..255");
+      faults.refuse_command = static_cast<int>(code);
     } else if (a == "--zero-blocks") {
       faults.zero_blocks = true;
     } else if (a == "--endless-upload") {

@@ -123,6 +123,13 @@ void RadioEngine::OnCommand(std::uint8_t seq, const Payload& p, std::int64_t now
     tries_ = 1;
     executed_ = false;
   }
+  // A refused command is NAKed at every try: the programmer gives up.
+  if (faults_.refuse_command >= 0 && p.code == faults_.refuse_command) {
+    std::vector<std::uint8_t> nak;
+    Supervisory(false, seq, nak);
+    Emit(std::move(nak));
+    return;
+  }
   int limit = faults_.ignore_first;
   if (tries_ <= limit) return;
   std::vector<std::uint8_t> burst;
@@ -290,6 +297,7 @@ void RadioEngine::AlignmentSet(const Payload& p) {
     case kCmdSetNarrowbandValue: set(90, arg(0), 11, arg(1)); break;  // 355
     default: return;
   }
+  bench_.OnSet(p);
   state_changed_ = true;
 }
 
@@ -375,15 +383,10 @@ void RadioEngine::Execute(const Payload& p, std::int64_t now) {
       Reply(p.code, 0, {level, static_cast<std::uint8_t>(level > 50)});
       break;
     }
-    case kCmdReadAfcVoltage: {
-      // The discriminator offset moves the AFC voltage.
-      const int v = Sensor(state_.afc, t) + (state_.radio_information[1] - 32) * 3;
-      Reply(p.code, 0, {static_cast<std::uint8_t>(std::clamp(v, 0, 255))});
-      break;
-    }
+    case kCmdReadAfcVoltage: Reply(p.code, 0, {bench_.Afc(state_, Sensor(state_.afc, t))}); break;
     case kCmdReadReceiverStatus: {
-      const std::uint8_t signal = Sensor(state_.signal, t);
-      Reply(p.code, 0, {signal, static_cast<std::uint8_t>(signal > state_.radio_information[3])});
+      const BenchReadings::ReceiverStatus s = bench_.Receiver(state_, Sensor(state_.signal, t));
+      Reply(p.code, 0, {s.signal, s.squelch_open});
       break;
     }
     case kCmdReadBatteryTemperature: Reply(p.code, 0, {Sensor(state_.battery_temperature, t)}); break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/frame.h"
+#include "sim/bench_readings.h"
 #include "sim/radio_state.h"
 
 namespace kvx::sim {
@@ -31,6 +32,7 @@ struct Faults {
   bool zero_blocks = false;          // uploads report 0 blocks
   bool endless_upload = false;       // uploads send block 1 again and again, never the end
   bool no_erase_confirm = false;     // never sends 0xD4 after 0x15
+  int refuse_command = -1;           // NAKs every try of this command code (-1 = none)
 };
 
 struct EngineTiming {
@@ -126,6 +128,7 @@ class RadioEngine {
   std::uint16_t tx_count_ = 0;
   std::uint16_t rx_count_ = 0;
   bool modulation_test_ = false;
+  BenchReadings bench_;
 };
 
 }  // namespace kvx::sim
