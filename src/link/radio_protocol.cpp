@@ -14,6 +14,10 @@ namespace {
 std::uint8_t g_next_sequence = 0;
 std::uint8_t g_last_sequence = 0xFF;
 std::uint8_t g_last_code = 0xFF;
+// Frame data of the last delivered frame, for telling its repetition from a
+// new frame by every byte.
+std::vector<std::uint8_t> g_last_frame;
+bool g_last_frame_kept = false;
 FrameReceiver g_receiver;
 TraceSink g_trace;
 bool g_trace_chosen = false;  // set by SetFrameTrace or after the port map was consulted
@@ -61,8 +65,38 @@ bool MoreThan(std::uint32_t since, std::uint32_t ticks) {
 
 bool IsDownloadCode(std::uint8_t code) { return code == 0x9A || code == 0x9C; }
 
-// Waits for the ACK or NAK of `seq`, sent at tick `sent`.
-Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent) {
+// A data frame with the SEQ and the bytes of the last delivered one: the
+// radio lost our ACK of it and sent it again.
+bool IsRepetition(std::uint8_t seq, std::span<const std::uint8_t> frame_data) {
+  return g_last_frame_kept && seq == g_last_sequence &&
+         std::equal(frame_data.begin(), frame_data.end(), g_last_frame.begin(), g_last_frame.end());
+}
+
+// A data frame is arriving right after a download frame was queued. It is
+// the last delivered frame again once all its bytes have come alike, and a
+// new frame (a refusal) at the first byte that differs. One that stops part
+// way (a gap of more than 2 ticks) is taken for that repetition, broken.
+bool RepetitionArriving() {
+  if (!g_last_frame_kept) return false;
+  const std::vector<std::uint8_t> wire = EncodeFrame(g_last_sequence, kCtrlData, g_last_frame);
+  std::size_t checked = 2;  // the lead-in is not looked at, as for an arriving frame
+  std::size_t waiting = 0;
+  std::uint32_t last = TickNow();
+  for (;;) {
+    const auto now_waiting = static_cast<std::size_t>(ReceiveQueueCount());
+    if (now_waiting > waiting) last = TickNow();
+    waiting = now_waiting;
+    for (; checked < waiting && checked < wire.size(); ++checked)
+      if (PeekReceived(static_cast<int>(checked)) != wire[checked]) return false;
+    if (checked == wire.size() || MoreThan(last, kByteGapTicks)) return true;
+    WaitLinkInput(last + kByteGapTicks + 1);
+  }
+}
+
+// Waits for the ACK or NAK of `seq`, sent at tick `sent`. Data frames are
+// neither delivered nor acknowledged here, except a repetition of the last
+// delivered one while a download frame waits (`acknowledge_repetitions`).
+Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent, bool acknowledge_repetitions) {
   bool seen = false;
   std::uint32_t last = 0;
   for (;;) {
@@ -73,6 +107,9 @@ Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent) {
       const ReceiverEvent e = FeedReceiver(byte);
       if (e.kind == ReceiverEventKind::kAck && e.seq == seq) return ResultOk;
       if (e.kind == ReceiverEventKind::kNak && e.seq == seq) return ErrFrameRejected;
+      if (e.kind == ReceiverEventKind::kDataFrame && acknowledge_repetitions &&
+          IsRepetition(e.seq, g_receiver.Data()))
+        SendSupervisory(SupervisoryKind::kAck, e.seq);
       continue;
     }
     if (seen && MoreThan(last, kByteGapTicks)) {
@@ -92,12 +129,16 @@ Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent) {
 std::uint8_t NextSequence() { return g_next_sequence; }
 std::uint8_t LastDeliveredSequence() { return g_last_sequence; }
 std::uint8_t LastDeliveredCode() { return g_last_code; }
-void SetLastDeliveredSequence(std::uint8_t seq) { g_last_sequence = seq; }
+void SetLastDeliveredSequence(std::uint8_t seq) {
+  g_last_sequence = seq;
+  g_last_frame_kept = false;
+}
 
 void ResetProtocolState() {
   g_next_sequence = 0;
   g_last_sequence = 0xFF;
   g_last_code = 0xFF;
+  g_last_frame_kept = false;
   g_receiver.Reset();
   g_trace_rx.clear();
 }
@@ -158,8 +199,9 @@ Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n, s
     std::snprintf(note, sizeof note, "command %02X seq %u param %u try %d", code, seq, param, attempt + 1);
     Transmit(frame, note);
     const std::uint32_t sent = TickNow();
-    if (IsDownloadCode(code) && DataFrameArriving()) return ErrDataInsteadOfAck;
-    const Result r = AwaitAcknowledgement(seq, sent);
+    const bool download = IsDownloadCode(code);
+    if (download && DataFrameArriving() && !RepetitionArriving()) return ErrDataInsteadOfAck;
+    const Result r = AwaitAcknowledgement(seq, sent, download);
     if (r == ResultOk) {
       g_last_code = 0xFF;
       ++g_next_sequence;
@@ -208,6 +250,8 @@ Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& co
     if (!repeat) {
       g_last_sequence = e.seq;
       g_last_code = payload.code;
+      g_last_frame.assign(g_receiver.Data().begin(), g_receiver.Data().end());
+      g_last_frame_kept = true;
       code = payload.code;
       param = payload.param;
       count = static_cast<std::uint16_t>(payload.data.size());

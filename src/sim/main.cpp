@@ -30,6 +30,8 @@ constexpr const char* kUsage =
     "  --wrong-seq N         acknowledge the first N tries with the SEQ before\n"
     "  --corrupt-chk N       send the first N copies of every reply with a bad CHK\n"
     "  --repeat-replies      send every reply again once, as if its ACK was lost\n"
+    "  --lose-ack CODE       send every reply with code CODE (hex) twice in a row and\n"
+    "                        lose the programmer's first ACK of it\n"
     "  --garbage N           send N noise bytes before every frame\n"
     "  --babble              send noise that never makes a frame instead of answering\n"
     "  --refuse-upload       refuse the customer data upload (reply 0xD6)\n"
@@ -45,6 +47,13 @@ bool Count(const char* text, long max, long& out) {
   errno = 0;
   out = std::strtol(text, &end, 10);
   return errno == 0 && end != text && *end == '\0' && out >= 0 && out <= max;
+}
+
+bool HexByte(const char* text, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtol(text, &end, 16);
+  return errno == 0 && end != text && *end == '\0' && out >= 0 && out <= 0xFF;
 }
 
 int Fail(const std::string& message) {
@@ -109,6 +118,9 @@ int main(int argc, char** argv) {
       target = static_cast<int>(n);
     } else if (a == "--repeat-replies") {
       faults.repeat_replies = true;
+    } else if (a == "--lose-ack") {
+      if (!value(text) || !HexByte(text, n)) return Fail("--lose-ack needs a reply code 00..FF (hex)");
+      faults.lose_ack_code = static_cast<int>(n);
     } else if (a == "--babble") {
       faults.babble = true;
     } else if (a == "--refuse-upload") {

@@ -70,6 +70,10 @@ void RadioEngine::OnFrame(const ReceiverEvent& e, std::int64_t now) {
       return;
     case ReceiverEventKind::kAck:
       if (in_flight_ && e.seq == in_flight_->seq) {
+        if (in_flight_->ack_lost) {
+          in_flight_->ack_lost = false;  // its copy is already on the way
+          return;
+        }
         if (faults_.repeat_replies && !in_flight_->repeated) {
           in_flight_->repeated = true;  // this ACK "got lost": send the frame again
           Transmit(*in_flight_, now, nullptr);
@@ -179,6 +183,15 @@ void RadioEngine::Transmit(Outgoing& o, std::int64_t now, std::vector<std::uint8
   std::vector<std::uint8_t>& out = burst ? *burst : local;
   Noise(out, faults_.garbage_before);
   out.insert(out.end(), frame.begin(), frame.end());
+  if (o.transmissions == 1 && o.payload.code == faults_.lose_ack_code) {
+    // The programmer's ACK will not be heard, and the resend comes before
+    // it could have: the copy travels right behind the frame.
+    o.ack_lost = true;
+    ++o.transmissions;
+    if (log_) log_(true, frame, "reply " + Hex2(o.payload.code) + " seq " + std::to_string(o.seq) + " again, its ACK lost");
+    Noise(out, faults_.garbage_before);
+    out.insert(out.end(), frame.begin(), frame.end());
+  }
   if (!burst) Emit(std::move(local));
 }
 

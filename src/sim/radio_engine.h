@@ -23,6 +23,7 @@ struct Faults {
   int wrong_seq_first = 0;           // ACKs the first N tries with the SEQ before
   int corrupt_chk_first = 0;         // first N transmissions of every reply carry a bad CHK
   bool repeat_replies = false;       // every reply is sent again once, as if the ACK was lost
+  int lose_ack_code = -1;            // replies with this code go out twice in a row; the first ACK is lost
   int garbage_before = 0;            // noise bytes (never STX) before every frame
   bool babble = false;               // sends noise that never makes a frame, instead of answering
   bool refuse_upload = false;        // answers 0x13 with reply code 0xD6
@@ -71,6 +72,7 @@ class RadioEngine {
     std::uint8_t seq = 0;
     int transmissions = 0;
     bool repeated = false;
+    bool ack_lost = false;  // the next ACK of this frame does not reach the radio
     std::int64_t resend_at = 0;
   };
 

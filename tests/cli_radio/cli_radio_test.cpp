@@ -301,6 +301,32 @@ TEST_F(CliRadioTest, FlashWriteAndFlashRead) {
   EXPECT_EQ(Cli({"flash-write", "missing.dps"}).status, 1);
 }
 
+// The radio loses the ACK of the frame it sent last before the download's
+// start frame and sends it again: the download still goes through.
+TEST_F(CliRadioTest, RepeatedFrameBeforeTheStartFrameIsNoRefusal) {
+  {
+    SCOPED_TRACE("flash-write, the 0xD4 repeated");
+    SimRadio radio;
+    ASSERT_TRUE(radio.Start(sim::DefaultRadioState(), {"--erase-ms", "20", "--lose-ack", "D4"}));
+    std::vector<std::uint8_t> image = Pattern(3 * 256, 5);
+    WriteBytes(Work("in.dps"), image);
+    CliRun run = Cli({"flash-write", "in.dps", "--port", radio.Device()}, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(radio.Stop().software, image);
+  }
+  {
+    SCOPED_TRACE("write, the hardware code reply repeated");
+    SimRadio radio;
+    ASSERT_TRUE(radio.Start(RadioHolding(kRadioCode), {"--lose-ack", "18"}));
+    std::string file = DataFile("in.dpc", kRadioCode, 7);
+    CliRun run = Cli({"write", file, "--no-backup", "--no-verify", "--port", radio.Device()}, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    CustomerDataImage held;
+    ASSERT_EQ(held.InstallTransferStream(radio.Stop().customer_data), ResultOk);
+    EXPECT_EQ(held.ChannelCount(0), 7);
+  }
+}
+
 TEST_F(CliRadioTest, ProgressLineOnATerminal) {
   StartRadio(sim::DefaultRadioState());
   test::PtySession session({.program = std::string(KVX_BIN_DIR) + "/kvx40-cli",

@@ -103,6 +103,25 @@ TEST_F(TransferTest, SoftwareEraseDownloadAndUpload) {
   EXPECT_EQ(back, image);
 }
 
+// The radio lost the ACK of its 0xD4 and sends it again: the copy is
+// waiting when the start frame goes out. It is no refusal.
+TEST_F(TransferTest, ErasureRepeatedBeforeTheStartFrameIsNoRefusal) {
+  StartRadio({"--erase-ms", "30", "--lose-ack", "D4"});
+  ASSERT_EQ(CmdEraseFlash(), ResultOk);
+  bool erased = false;
+  ASSERT_EQ(ReceiveFlashErased(erased), ResultOk);
+  ASSERT_TRUE(erased);
+  Bytes image(3 * 256);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  DownloadRefusal refusal;
+  EXPECT_EQ(Download(kCmdDownloadSoftware, image, refusal), ResultOk);
+  EXPECT_FALSE(refusal.collected);
+  Bytes back;
+  UploadStart start;
+  ASSERT_EQ(Upload(CmdUploadSoftware, back, start), ResultOk);
+  EXPECT_EQ(back, image);
+}
+
 TEST_F(TransferTest, EraseNeverConfirmedTimesOut) {
   StartRadio({"--no-erase-confirm"}, 2);
   ASSERT_EQ(CmdEraseFlash(), ResultOk);

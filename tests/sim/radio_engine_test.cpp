@@ -122,6 +122,29 @@ TEST_F(EngineTest, ACommandSentAgainIsAcknowledgedButNotRunAgain) {
   EXPECT_EQ(out[0][1].payload.code, 0x21);
 }
 
+TEST_F(EngineTest, ReplyWhoseAckIsLostGoesOutTwiceAndWaitsForTheSecondAck) {
+  Faults f;
+  f.lose_ack_code = 0xD4;
+  Make(f);
+  Command(0, 0x15);
+  now_ = *engine_->NextDue();
+  engine_->Advance(now_);
+  auto out = Bursts();
+  ASSERT_EQ(out.size(), 1u) << "one burst";
+  ASSERT_EQ(out[0].size(), 2u);
+  EXPECT_EQ(out[0][0].payload.code, 0xD4);
+  EXPECT_EQ(out[0][1].seq, out[0][0].seq) << "the same frame again";
+  EXPECT_EQ(out[0][1].payload.data, out[0][0].payload.data);
+  Supervisory(true, out[0][0].seq);  // lost
+  ASSERT_TRUE(engine_->NextDue().has_value()) << "still waiting for an ACK";
+  Supervisory(true, out[0][0].seq);
+  EXPECT_FALSE(engine_->NextDue().has_value());
+  // Other replies are not touched.
+  out = Command(1, 0x21);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].size(), 2u) << "ACK and one reply";
+}
+
 TEST_F(EngineTest, TriesAreIgnoredThenNakedThenAckedWithTheWrongSequence) {
   Faults f;
   f.ignore_first = 1;
