@@ -7,17 +7,31 @@
 #include <memory>
 
 namespace kvx {
+namespace {
 
-std::string FormatTraceLine(TraceDirection direction, std::span<const std::uint8_t> bytes,
-                            const std::string& note) {
+constexpr std::size_t kStampLength = 12;  // "HH:MM:SS.mmm"
+
+timespec Now(tm& local) {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
   localtime_r(&ts.tv_sec, &local);
+  return ts;
+}
+
+}  // namespace
+
+std::string TraceStamp() {
+  tm local{};
+  const timespec ts = Now(local);
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min,
-                local.tm_sec, ts.tv_nsec / 1000000);
-  std::string line = stamp;
+  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min, local.tm_sec,
+                ts.tv_nsec / 1000000);
+  return stamp;
+}
+
+std::string FormatTraceLine(TraceDirection direction, std::span<const std::uint8_t> bytes,
+                            const std::string& note, const std::string& stamp) {
+  std::string line = stamp.empty() ? TraceStamp() : stamp;
   line += direction == TraceDirection::kSent ? " TX" : " RX";
   char hex[4];
   for (auto b : bytes) {
@@ -26,6 +40,21 @@ std::string FormatTraceLine(TraceDirection direction, std::span<const std::uint8
   }
   if (!note.empty()) line += "  (" + note + ")";
   return line;
+}
+
+std::string FormatTraceNote(const std::string& text) { return TraceStamp() + " -- " + text; }
+
+std::string FormatTraceHeader(const std::string& what) {
+  tm local{};
+  Now(local);
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string("=== ") + when + " " + what;
+}
+
+bool IsTraceFrameLine(const std::string& line) {
+  return line.size() > kStampLength + 3 && line[kStampLength] == ' ' &&
+         (line.compare(kStampLength + 1, 2, "TX") == 0 || line.compare(kStampLength + 1, 2, "RX") == 0);
 }
 
 bool OpenTraceFile(const std::string& path, TraceSink& sink, std::string& error) {

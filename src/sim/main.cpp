@@ -159,6 +159,10 @@ int main(int argc, char** argv) {
   if (!log_path.empty()) {
     if (!kvx::OpenTraceFile(log_path, log, error)) return Fail(error);
     engine.SetFrameLog([&log](bool sent, const std::vector<std::uint8_t>& bytes, const std::string& note) {
+      if (bytes.empty()) {
+        log(kvx::FormatTraceNote(note));
+        return;
+      }
       log(kvx::FormatTraceLine(sent ? kvx::TraceDirection::kSent : kvx::TraceDirection::kReceived, bytes, note));
     });
   }

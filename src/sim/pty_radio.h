@@ -29,6 +29,7 @@ class PtyRadio {
  private:
   int master_ = -1;
   int slave_hold_ = -1;  // keeps the line up while the programmer reopens it
+  int opens_watch_ = -1; // inotify on the slave: the programmer's opens and closes
   std::string slave_path_;
   std::string link_path_;
   long baud_ = 0;

@@ -117,7 +117,10 @@ void RadioEngine::OnCommand(std::uint8_t seq, const Payload& p, std::int64_t now
   if (download_refused_ && IsDownload(p.code) && p.param == faults_.refuse_block) return;
 
   const std::vector<std::uint8_t> frame(receiver_.Data().begin(), receiver_.Data().end());
-  if (last_seq_ && *last_seq_ == seq && frame == last_command_) {
+  const bool again = last_seq_ && *last_seq_ == seq && frame == last_command_ &&
+                     now - last_try_ms_ <= timing_.repeat_window_ms;
+  last_try_ms_ = now;
+  if (again) {
     ++tries_;
   } else {
     last_seq_ = seq;
@@ -218,6 +221,19 @@ void RadioEngine::Emit(std::vector<std::uint8_t> burst) {
 std::vector<std::vector<std::uint8_t>> RadioEngine::TakeOutput() { return std::exchange(output_, {}); }
 
 bool RadioEngine::TakeStateChanged() { return std::exchange(state_changed_, false); }
+
+void RadioEngine::LineOpened() {
+  last_seq_.reset();
+  last_command_.clear();
+  tries_ = 0;
+  executed_ = false;
+  receiver_.Reset();  // half a frame of an earlier run is no start
+  if (log_) {
+    if (!rx_log_.empty()) log_(false, rx_log_, "dropped, the line was opened again");
+    rx_log_.clear();
+    log_(false, {}, "line opened");
+  }
+}
 
 std::optional<std::int64_t> RadioEngine::NextDue() const {
   std::optional<std::int64_t> due;

@@ -155,6 +155,10 @@ TEST_F(CliRadioTest, InfoAndVersionPrintTheRadiosIdentity) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "KVX40-0412B\n");
   EXPECT_EQ(version.err.find('%'), std::string::npos) << "no progress when not on a terminal";
+  // The next run starts at SEQ 0 with the same command again.
+  CliRun again = Cli({"version"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "KVX40-0412B\n");
 }
 
 TEST_F(CliRadioTest, PortThatCannotBeOpenedAndBadOptionsFail) {

@@ -129,6 +129,22 @@ TEST_F(ProtocolTest, EveryWrapperSendsTheCatalogueBytes) {
   }
 }
 
+// Two programmer runs, one right after the other, each starting at SEQ 0
+// with the same command.
+TEST_F(ProtocolTest, NextRunsFirstCommandIsAnsweredLikeTheLastOne) {
+  StartRadio({});
+  std::string part;
+  ASSERT_EQ(CmdReadSoftwarePartNumber(part), ResultOk);
+  CloseRadioPort();
+  ResetProtocolState();
+  ASSERT_EQ(OpenRadioPort(0, 9600), 0);
+  part.clear();
+  const std::int64_t start = MonotonicMilliseconds();
+  EXPECT_EQ(CmdReadSoftwarePartNumber(part), ResultOk);
+  EXPECT_EQ(part, "KVX40-0412B");
+  EXPECT_LT(MonotonicMilliseconds() - start, 2000);
+}
+
 TEST_F(ProtocolTest, NakedTriesAreSentAgainWithTheSameSequence) {
   StartRadio({"--nak", "2"});
   std::string part;

@@ -145,6 +145,32 @@ TEST_F(EngineTest, ReplyWhoseAckIsLostGoesOutTwiceAndWaitsForTheSecondAck) {
   EXPECT_EQ(out[0].size(), 2u) << "ACK and one reply";
 }
 
+// A new programmer run starts at SEQ 0 and may well send the command the
+// last run ended with: that is no repetition.
+TEST_F(EngineTest, SameCommandOfANewRunIsRunAgain) {
+  const struct {
+    const char* name;
+    std::int64_t later_ms;
+    bool line_opened;
+    bool runs_again;
+  } cases[] = {
+      {"a try 0.6 s later", 600, false, false},
+      {"after the line was opened again", 10, true, true},
+      {"3 s later", 3000, false, true},
+  };
+  for (const auto& c : cases) {
+    Make();
+    ASSERT_EQ(Command(0, 0x17)[0].size(), 2u) << c.name;
+    Supervisory(true, 0);
+    now_ += c.later_ms;
+    if (c.line_opened) engine_->LineOpened();
+    const auto out = Command(0, 0x17);
+    ASSERT_EQ(out.size(), 1u) << c.name;
+    EXPECT_EQ(out[0].size(), c.runs_again ? 2u : 1u) << c.name;
+    EXPECT_EQ(out[0][0].kind, ReceiverEventKind::kAck) << c.name;
+  }
+}
+
 TEST_F(EngineTest, TriesAreIgnoredThenNakedThenAckedWithTheWrongSequence) {
   Faults f;
   f.ignore_first = 1;
