@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/block_transfer.h"
+#include "link/frame_trace.h"
 #include "link/radio_protocol.h"
 #include "link/serial_library.h"
 #include "link/serial_link.h"
@@ -31,6 +32,7 @@ double CpuSeconds() {
 
 // Counts the bytes of every traced frame ("HH:MM:SS.mmm TX 00 00 02 ...").
 void CountTrace(const std::string& line) {
+  if (!IsTraceFrameLine(line)) return;
   std::size_t end = line.find("  (");
   if (end == std::string::npos) end = line.size();
   const std::size_t start = 16;

@@ -22,6 +22,7 @@
 
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
+#include "link/frame_trace.h"
 #include "link/radio_protocol.h"
 #include "link/serial_library.h"
 #include "link/serial_link.h"
@@ -60,6 +61,7 @@ double CpuOf(int who) {
 
 // Bytes of one trace line ("HH:MM:SS.mmm TX 00 00 02 ...  (note)").
 std::size_t TraceBytes(const std::string& line) {
+  if (!IsTraceFrameLine(line)) return 0;  // headers and outcomes
   std::istringstream words(line.substr(0, line.find("  (")));
   std::string word;
   words >> word >> word;  // time, direction

@@ -83,6 +83,22 @@ std::string MessageText(MessageNumber number, std::string_view argument) {
   return Utf8(joined);
 }
 
+// "message 87", "message 0x80F4" (a result code), for the trace.
+std::string MessageLabel(MessageNumber number) {
+  char label[32];
+  if (number < 0)
+    std::snprintf(label, sizeof label, "message 0x%04X", static_cast<unsigned>(number) & 0xFFFF);
+  else
+    std::snprintf(label, sizeof label, "message %d", number);
+  return label;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
+}
+
 // First line of a text table entry (the progress window's heading).
 std::string FirstLine(MessageNumber number) {
   std::string_view text = TextTableEntry(number);
@@ -130,7 +146,9 @@ class CliTransferUser final : public TransferUser {
   void ShowMessage(MessageNumber message, std::string_view argument) override {
     EndProgressLine();
     if (message < 0 && first_error_ == ResultOk) first_error_ = static_cast<Result>(message);
-    std::cerr << "kvx40-cli: " << MessageText(message, argument) << "\n";
+    const std::string text = MessageText(message, argument);
+    std::cerr << "kvx40-cli: " << text << "\n";
+    TraceNote(MessageLabel(message) + ": " + OneLine(text));
   }
 
   void ShowProgress(TransferKind kind, int percent) override {
@@ -405,7 +423,9 @@ int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, 
   if (!ParseOptions(args, operands, options)) return kCliUsage;
   RadioSession session(options);
   if (!session.Open()) return kCliFailed;
-  return body(session);
+  const int status = body(session);
+  TraceNote("end of the run, exit status " + std::to_string(status));
+  return status;
 }
 
 int InfoBody(RadioSession& session) {

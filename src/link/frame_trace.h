@@ -6,6 +6,9 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "link/frame.h"
 
 namespace kvx {
 
@@ -32,6 +35,45 @@ bool IsTraceFrameLine(const std::string& line);
 
 // Where trace lines go; empty = no trace.
 using TraceSink = std::function<void(const std::string& line)>;
+
+// Turns one end's traffic into trace lines: a line per frame sent, and per
+// frame received from the bytes before its STX to its ETX. A broken frame
+// keeps its line open to its last byte (by its LEN where that was read,
+// else until the next frame starts or the line goes quiet), so its bytes
+// stay on one line; what is sent meanwhile (its NAK) follows that line.
+class TraceRecorder {
+ public:
+  void SetSink(TraceSink sink);  // empty = no trace
+  bool On() const { return static_cast<bool>(sink_); }
+
+  // A byte the receiver took (`was_synchronised` before it) and its event.
+  void Received(std::uint8_t byte, bool was_synchronised, const ReceiverEvent& event);
+  // What became of the frame just completed ("ignored", "repetition ...").
+  void FrameFate(const std::string& fate);
+  // The receiver was reset after a gap: the open line ends; a frame in
+  // progress (`was_synchronised`) was dropped.
+  void Gap(bool was_synchronised);
+  // An exchange ends: a completed or broken frame's line is written.
+  void EndExchange();
+
+  void Sent(std::span<const std::uint8_t> frame, const std::string& note);
+  void Note(const std::string& text);    // "-- text"
+  void Header(const std::string& what);  // "=== date time what"
+
+ private:
+  void Flush();
+  void Add(const std::string& note);
+
+  TraceSink sink_;
+  std::vector<std::uint8_t> bytes_;  // the open received line
+  std::string notes_;
+  std::string stamp_;                // when the line's frame ended or broke
+  std::size_t frame_at_ = 0;         // its STX in bytes_
+  bool pending_ = false;             // a completed frame waits for its fate
+  bool broken_ = false;
+  long rest_ = 0;                    // bytes of the broken frame still to come
+  std::vector<std::string> held_;    // lines sent while a broken frame's line is open
+};
 
 // Appends lines to a file (opened once, flushed per line). false when the
 // file cannot be opened; `error` then says why.

@@ -1,5 +1,7 @@
 #include "link/radio_protocol.h"
 
+#include <errno.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -19,43 +21,80 @@ std::uint8_t g_last_code = 0xFF;
 std::vector<std::uint8_t> g_last_frame;
 bool g_last_frame_kept = false;
 FrameReceiver g_receiver;
-TraceSink g_trace;
+TraceRecorder g_trace;
 bool g_trace_chosen = false;  // set by SetFrameTrace or after the port map was consulted
+bool g_header_due = false;    // a new trace starts with its header line
 std::string g_trace_error;
-std::vector<std::uint8_t> g_trace_rx;  // bytes fed since the last event, for the trace
 
-constexpr std::size_t kTraceChunk = 1024;
+struct ResultName {
+  Result code;
+  const char* name;
+  const char* text;
+};
+constexpr ResultName kResultNames[] = {
+    {ErrProductNotSupported, "ErrProductNotSupported", "the radio is of another product"},
+    {ErrDataInsteadOfAck, "ErrDataInsteadOfAck", "the radio sent a data frame instead of the ACK"},
+    {ErrFrameRejected, "ErrFrameRejected", "the radio rejected the frame (NAK)"},
+    {ErrNoResponse, "ErrNoResponse", "no response, not a byte received"},
+    {ErrBadResponse, "ErrBadResponse", "bytes received that made no valid frame"},
+};
 
-std::string EventNote(const ReceiverEvent& e) {
-  switch (e.kind) {
-    case ReceiverEventKind::kAck: return "ACK " + std::to_string(e.seq);
-    case ReceiverEventKind::kNak: return "NAK " + std::to_string(e.seq);
-    case ReceiverEventKind::kDataFrame: return "data " + std::to_string(e.seq);
-    case ReceiverEventKind::kError:
-      return std::string("rejected: ") + FrameFaultName(e.fault) + (e.nak_wanted ? ", NAK sent" : "");
-    case ReceiverEventKind::kNone: break;
+// "result 0x80F3 ErrNoResponse: no response, not a byte received"
+std::string ResultText(Result r) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04X", r);
+  for (const ResultName& n : kResultNames)
+    if (n.code == r) return std::string("result ") + code + " " + n.name + ": " + n.text;
+  return std::string("result ") + code;
+}
+
+std::string Hex2(std::uint8_t v) {
+  char b[4];
+  std::snprintf(b, sizeof b, "%02X", v);
+  return b;
+}
+
+// "COM1 /dev/pts/3, 9600 baud", and why it is not open.
+std::string PortText() {
+  const std::uint8_t port = RadioPortNumber();
+  std::string text = std::string(port == 0 ? "COM1" : "COM2") + " " + SerialDeviceName(port) + ", " +
+                     std::to_string(RadioPortBaud()) + " baud";
+  if (!RadioPortOpen()) {
+    const std::string why = RadioPortFailureText();
+    text += why.empty() ? ", not open" : ", not open: " + why;
   }
-  return {};
+  return text;
 }
 
 // A "TRACE=FILE" line of the port map starts the trace unless the program
-// chose one itself.
-void UsePortMapTrace() {
-  if (g_trace_chosen) return;
-  g_trace_chosen = true;
-  const std::string& file = SerialPortMap().trace;
-  std::string error;
-  if (!file.empty() && !OpenTraceFile(file, g_trace, error)) g_trace_error = error;
-}
-
-void FlushTrace(const std::string& note) {
-  if (g_trace && !g_trace_rx.empty()) g_trace(FormatTraceLine(TraceDirection::kReceived, g_trace_rx, note));
-  g_trace_rx.clear();
+// chose one itself. Every new trace begins with a header line.
+void BeginExchange() {
+  if (!g_trace_chosen) {
+    g_trace_chosen = true;
+    const std::string& file = SerialPortMap().trace;
+    TraceSink sink;
+    std::string error;
+    if (!file.empty() && !OpenTraceFile(file, sink, error)) g_trace_error = error;
+    g_trace.SetSink(sink);
+    g_header_due = g_trace.On();
+  }
+  if (g_header_due && g_trace.On()) {
+    g_trace.Header(std::string(program_invocation_short_name) + " " KVX_VERSION ", " + PortText());
+    g_header_due = false;
+  }
 }
 
 void Transmit(const std::vector<std::uint8_t>& frame, const std::string& note) {
   for (auto b : frame) WriteLinkByte(b);
-  if (g_trace) g_trace(FormatTraceLine(TraceDirection::kSent, frame, note));
+  g_trace.Sent(frame, note);
+}
+
+// Resets the port after a failed exchange and says so in the trace.
+void ResetPortAfter(Result failure, const std::string& what) {
+  ResetRadioPort();
+  if (!g_trace.On()) return;
+  g_trace.Note("port reset: " + PortText());
+  g_trace.Note(what + ": " + ResultText(failure));
 }
 
 // Elapsed ticks as the signed difference of two readings.
@@ -105,11 +144,16 @@ Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent, bool acknowled
       last = TickNow();
       seen = true;
       const ReceiverEvent e = FeedReceiver(byte);
-      if (e.kind == ReceiverEventKind::kAck && e.seq == seq) return ResultOk;
-      if (e.kind == ReceiverEventKind::kNak && e.seq == seq) return ErrFrameRejected;
-      if (e.kind == ReceiverEventKind::kDataFrame && acknowledge_repetitions &&
-          IsRepetition(e.seq, g_receiver.Data()))
+      const bool supervisory = e.kind == ReceiverEventKind::kAck || e.kind == ReceiverEventKind::kNak;
+      if (supervisory && e.seq == seq) return e.kind == ReceiverEventKind::kAck ? ResultOk : ErrFrameRejected;
+      if (supervisory) g_trace.FrameFate("not for seq " + std::to_string(seq) + ": ignored");
+      if (e.kind != ReceiverEventKind::kDataFrame) continue;
+      if (acknowledge_repetitions && IsRepetition(e.seq, g_receiver.Data())) {
+        g_trace.FrameFate("repetition of the last delivered frame: ACKed again, not delivered");
         SendSupervisory(SupervisoryKind::kAck, e.seq);
+      } else {
+        g_trace.FrameFate("ignored while waiting for the ACK of seq " + std::to_string(seq));
+      }
       continue;
     }
     if (seen && MoreThan(last, kByteGapTicks)) {
@@ -140,37 +184,38 @@ void ResetProtocolState() {
   g_last_code = 0xFF;
   g_last_frame_kept = false;
   g_receiver.Reset();
-  g_trace_rx.clear();
 }
 
 void SetFrameTrace(TraceSink sink) {
-  g_trace = std::move(sink);
+  g_trace.SetSink(std::move(sink));
   g_trace_chosen = true;
+  g_header_due = g_trace.On();
 }
 
 std::string FrameTraceError() { return g_trace_error; }
 
 void ResetFrameTraceChoice() {
-  g_trace = {};
+  g_trace.SetSink({});
   g_trace_chosen = false;
+  g_header_due = false;
   g_trace_error.clear();
 }
 
+void TraceNote(const std::string& text) {
+  BeginExchange();
+  g_trace.Note(text);
+}
+
 void ResetReceiver() {
-  if (!g_trace_rx.empty()) FlushTrace("incomplete, dropped");
+  g_trace.Gap(g_receiver.Synchronised());
   g_receiver.Reset();
 }
 
 ReceiverEvent FeedReceiver(std::uint8_t byte) {
-  if (g_trace) {
-    g_trace_rx.push_back(byte);
-    if (g_trace_rx.size() >= kTraceChunk && !g_receiver.Synchronised()) FlushTrace("noise");
-  }
+  const bool was_synchronised = g_receiver.Synchronised();
   const ReceiverEvent e = g_receiver.Feed(byte);
-  if (e.kind != ReceiverEventKind::kNone) {
-    if (g_trace) FlushTrace(EventNote(e));
-    if (e.kind == ReceiverEventKind::kError && e.nak_wanted) SendSupervisory(SupervisoryKind::kNak, e.seq);
-  }
+  g_trace.Received(byte, was_synchronised, e);
+  if (e.kind == ReceiverEventKind::kError && e.nak_wanted) SendSupervisory(SupervisoryKind::kNak, e.seq);
   return e;
 }
 
@@ -188,35 +233,53 @@ bool DataFrameArriving() {
   return stx == kStx && ((seq ^ complement) & 0xFF) == 0xFF && ctrl == 0x0000;
 }
 
-Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n, std::uint16_t param) {
-  UsePortMapTrace();
-  n = std::min(n, kMaxSendData);
-  const std::uint8_t seq = g_next_sequence;
-  const std::vector<std::uint8_t> frame =
-      EncodeFrame(seq, kCtrlData, EncodePayload(code, param, {data, data ? n : 0}));
-  char note[48];
+// Why one try of a command failed, for the trace.
+const char* TryFailure(Result r) {
+  switch (r) {
+    case ErrFrameRejected: return "rejected (NAK)";
+    case ErrBadResponse: return "no ACK within 9 ticks; bytes came that made no ACK";
+    default: return "no ACK within 9 ticks; nothing received";
+  }
+}
+
+Result SendFrame(std::uint8_t code, std::uint8_t seq, std::uint16_t param, const std::vector<std::uint8_t>& frame) {
+  char what[48];
+  std::snprintf(what, sizeof what, "command %02X seq %u param %u", code, seq, param);
   for (int attempt = 0;; ++attempt) {
-    std::snprintf(note, sizeof note, "command %02X seq %u param %u try %d", code, seq, param, attempt + 1);
-    Transmit(frame, note);
+    Transmit(frame, std::string(what) + " try " + std::to_string(attempt + 1));
     const std::uint32_t sent = TickNow();
     const bool download = IsDownloadCode(code);
-    if (download && DataFrameArriving() && !RepetitionArriving()) return ErrDataInsteadOfAck;
+    if (download && DataFrameArriving() && !RepetitionArriving()) {
+      g_trace.Note(std::string(what) + ": a data frame is arriving instead of the ACK, " +
+                   ResultText(ErrDataInsteadOfAck));
+      return ErrDataInsteadOfAck;
+    }
     const Result r = AwaitAcknowledgement(seq, sent, download);
     if (r == ResultOk) {
       g_last_code = 0xFF;
       ++g_next_sequence;
       return ResultOk;
     }
+    g_trace.Note(std::string(what) + " try " + std::to_string(attempt + 1) + ": " + TryFailure(r));
     if (attempt == kCommandTransmissions - 1) {
-      ResetRadioPort();
+      ResetPortAfter(r, std::string(what) + " failed after " + std::to_string(kCommandTransmissions) + " tries");
       return r;
     }
   }
 }
 
+Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n, std::uint16_t param) {
+  BeginExchange();
+  n = std::min(n, kMaxSendData);
+  const std::uint8_t seq = g_next_sequence;
+  const Result r = SendFrame(code, seq, param, EncodeFrame(seq, kCtrlData, EncodePayload(code, param, {data, data ? n : 0})));
+  g_trace.EndExchange();
+  return r;
+}
+
 Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& count,
                        std::uint16_t& param, std::uint32_t timeout) {
-  UsePortMapTrace();
+  BeginExchange();
   const std::uint32_t start = TickNow();
   bool idle = true;
   bool anything = false;
@@ -243,11 +306,15 @@ Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& co
       continue;
     }
     idle = true;
+    if (e.kind == ReceiverEventKind::kAck || e.kind == ReceiverEventKind::kNak)
+      g_trace.FrameFate("ignored while waiting for a data frame");
     if (e.kind != ReceiverEventKind::kDataFrame) continue;
     Payload payload;
     DecodePayload(g_receiver.Data(), payload);
     const bool repeat = e.seq == g_last_sequence && payload.code == g_last_code;
-    if (!repeat) {
+    if (repeat) {
+      g_trace.FrameFate("repetition of the last delivered frame: ACKed again, not delivered");
+    } else {
       g_last_sequence = e.seq;
       g_last_code = payload.code;
       g_last_frame.assign(g_receiver.Data().begin(), g_receiver.Data().end());
@@ -256,12 +323,21 @@ Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& co
       param = payload.param;
       count = static_cast<std::uint16_t>(payload.data.size());
       std::copy(payload.data.begin(), payload.data.end(), data);
+      g_trace.FrameFate("reply " + Hex2(code) + " param " + std::to_string(param) + " count " +
+                        std::to_string(count));
     }
     SendSupervisory(SupervisoryKind::kAck, e.seq);
-    if (!repeat) return ResultOk;
+    if (!repeat) {
+      g_trace.EndExchange();
+      return ResultOk;
+    }
   }
-  ResetRadioPort();
-  return anything ? ErrBadResponse : ErrNoResponse;
+  const Result failure = anything ? ErrBadResponse : ErrNoResponse;
+  g_trace.Note("time-out: no data frame within " + std::to_string(timeout) + " ticks" +
+               (anything ? "; bytes came that made no frame" : "; nothing received"));
+  ResetPortAfter(failure, "reply");
+  g_trace.EndExchange();
+  return failure;
 }
 
 }  // namespace kvx

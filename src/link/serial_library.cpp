@@ -216,6 +216,12 @@ bool SerialWaitOutput(std::uint8_t port, int ms) {
   return p->device.WaitWritable(ms);
 }
 
+std::string SerialDeviceName(std::uint8_t port) {
+  if (!Find(port)) return {};
+  std::string origin;
+  return DeviceOf(port, origin);
+}
+
 const std::string& SerialOpenFailure(std::uint8_t port) {
   static const std::string kBadPort = "no such port";
   Port* p = Find(port);

@@ -56,6 +56,9 @@ std::uint16_t SerialQueuePeek(std::uint8_t port, int i);
 bool SerialWaitInput(std::uint8_t port, int ms);
 bool SerialWaitOutput(std::uint8_t port, int ms);
 
+// The device `port` opens (the override, else the port map's), for messages.
+std::string SerialDeviceName(std::uint8_t port);
+
 // Why the last SerialOpen of `port` failed, "" after a success.
 const std::string& SerialOpenFailure(std::uint8_t port);
 

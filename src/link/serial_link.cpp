@@ -27,6 +27,7 @@ int TickWaitMilliseconds(std::uint32_t deadline) {
 }  // namespace
 
 std::uint8_t RadioPortNumber() { return g_port; }
+std::uint16_t RadioPortBaud() { return g_last.baud; }
 bool RadioPortOpen() { return SerialStatus(g_port, kSerialQueryReceiveEmpty) >= 0; }
 std::string RadioPortFailureText() { return g_failure; }
 

@@ -14,6 +14,8 @@ inline constexpr std::uint16_t kRadioQueueSize = 600;
 
 // 0 = COM1, 1 = COM2; remembered by OpenRadioPort.
 std::uint8_t RadioPortNumber();
+// The baud rate the port was last opened with (tried, if that failed).
+std::uint16_t RadioPortBaud();
 
 // Opens `port` at `baud` (the setup's 16-bit value, taken as signed: rates
 // above 32767 are refused and the port stays closed). 0 = success, negative

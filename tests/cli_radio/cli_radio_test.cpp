@@ -161,6 +161,32 @@ TEST_F(CliRadioTest, InfoAndVersionPrintTheRadiosIdentity) {
   EXPECT_EQ(again.out, "KVX40-0412B\n");
 }
 
+// A failed run's trace tells the whole story: which run, every try, the
+// port reset, the result and what the user was told.
+TEST_F(CliRadioTest, TraceOfAFailedRun) {
+  StartRadio(sim::DefaultRadioState(), {"--silent"});
+  CliRun run = Cli({"version", "--trace", Work("frames.txt")});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::ifstream in(Work("frames.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 14u);
+  EXPECT_EQ(lines[0].rfind("=== 20", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" kvx40-cli 0.1.0, COM1 " + radio_.Device() + ", 9600 baud"), std::string::npos)
+      << lines[0];
+  const std::vector<std::string> ending = {
+      "-- command 17 seq 0 param 0 try 11: no ACK within 9 ticks; nothing received",
+      "-- port reset: COM1 " + radio_.Device() + ", 9600 baud",
+      "-- command 17 seq 0 param 0 failed after 11 tries: result 0x80F3 ErrNoResponse: no response, not a byte received",
+      "-- message 0x80F3: ",
+      "-- end of the run, exit status 1",
+  };
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    const std::string& line = lines[lines.size() - ending.size() + i];
+    EXPECT_EQ(line.find(ending[i]), 13u) << line;
+  }
+}
+
 TEST_F(CliRadioTest, PortThatCannotBeOpenedAndBadOptionsFail) {
   EXPECT_EQ(Cli({"info", "--port", dir_.File("no-such-tty")}, false).status, 1);
   StartRadio(sim::DefaultRadioState());

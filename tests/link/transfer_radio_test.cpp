@@ -116,6 +116,7 @@ TEST_F(TransferTest, ErasureRepeatedBeforeTheStartFrameIsNoRefusal) {
   DownloadRefusal refusal;
   EXPECT_EQ(Download(kCmdDownloadSoftware, image, refusal), ResultOk);
   EXPECT_FALSE(refusal.collected);
+  EXPECT_EQ(TraceCount("(data 0; repetition of the last delivered frame: ACKed again, not delivered)"), 1);
   Bytes back;
   UploadStart start;
   ASSERT_EQ(Upload(CmdUploadSoftware, back, start), ResultOk);
