@@ -61,10 +61,12 @@ std::string FormatTraceLine(TraceDirection direction, std::span<const std::uint8
                             const std::string& note, const std::string& stamp) {
   std::string line = stamp.empty() ? TraceStamp() : stamp;
   line += direction == TraceDirection::kSent ? " TX" : " RX";
-  char hex[4];
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  line.reserve(line.size() + 3 * bytes.size() + note.size() + 4);
   for (auto b : bytes) {
-    std::snprintf(hex, sizeof hex, " %02X", b);
-    line += hex;
+    line += ' ';
+    line += kDigits[b >> 4];
+    line += kDigits[b & 0x0F];
   }
   if (!note.empty()) line += "  (" + note + ")";
   return line;
@@ -104,7 +106,8 @@ void TraceRecorder::Flush() {
   notes_.clear();
   stamp_.clear();
   pending_ = broken_ = false;
-  for (const std::string& line : held_) sink_(line);
+  for (const std::string& line : held_)
+    if (sink_) sink_(line);
   held_.clear();
 }
 

@@ -104,6 +104,16 @@ bool MoreThan(std::uint32_t since, std::uint32_t ticks) {
 
 bool IsDownloadCode(std::uint8_t code) { return code == 0x9A || code == 0x9C; }
 
+// Bytes worth waiting for before the line is looked at again, after bytes
+// came (`came`): the rest of the frame in progress, or of the shortest
+// frame after its first lead-in byte when none has started yet. Nothing
+// came: 0, the wait watches the line.
+std::size_t BytesExpected(bool came) {
+  if (!came) return 0;
+  const std::size_t rest = g_receiver.BytesToEnd();
+  return rest > 0 ? rest : kFrameOverhead - 1;
+}
+
 // A data frame with the SEQ and the bytes of the last delivered one: the
 // radio lost our ACK of it and sent it again.
 bool IsRepetition(std::uint8_t seq, std::span<const std::uint8_t> frame_data) {
@@ -128,7 +138,7 @@ bool RepetitionArriving() {
     for (; checked < waiting && checked < wire.size(); ++checked)
       if (PeekReceived(static_cast<int>(checked)) != wire[checked]) return false;
     if (checked == wire.size() || MoreThan(last, kByteGapTicks)) return true;
-    WaitLinkInput(last + kByteGapTicks + 1);
+    WaitLinkInput(last + kByteGapTicks + 1, wire.size() - checked);
   }
 }
 
@@ -137,12 +147,13 @@ bool RepetitionArriving() {
 // delivered one while a download frame waits (`acknowledge_repetitions`).
 Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent, bool acknowledge_repetitions) {
   bool seen = false;
+  bool came = false;  // bytes since the last wait
   std::uint32_t last = 0;
   for (;;) {
     std::uint8_t byte;
     if (ReadLinkByte(byte)) {
       last = TickNow();
-      seen = true;
+      seen = came = true;
       const ReceiverEvent e = FeedReceiver(byte);
       const bool supervisory = e.kind == ReceiverEventKind::kAck || e.kind == ReceiverEventKind::kNak;
       if (supervisory && e.seq == seq) return e.kind == ReceiverEventKind::kAck ? ResultOk : ErrFrameRejected;
@@ -164,7 +175,8 @@ Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent, bool acknowled
     std::uint32_t deadline = sent + kAckWaitTicks + 1;
     if (seen && static_cast<std::int32_t>(last + kByteGapTicks + 1 - deadline) < 0)
       deadline = last + kByteGapTicks + 1;
-    WaitLinkInput(deadline);
+    WaitLinkInput(deadline, BytesExpected(came));
+    came = false;
   }
 }
 
@@ -242,7 +254,9 @@ const char* TryFailure(Result r) {
   }
 }
 
-Result SendFrame(std::uint8_t code, std::uint8_t seq, std::uint16_t param, const std::vector<std::uint8_t>& frame) {
+// Transmits `frame` up to 11 times until it is acknowledged.
+Result SendFrame(std::uint8_t code, std::uint8_t seq, std::uint16_t param,
+                 const std::vector<std::uint8_t>& frame) {
   char what[48];
   std::snprintf(what, sizeof what, "command %02X seq %u param %u", code, seq, param);
   for (int attempt = 0;; ++attempt) {
@@ -272,7 +286,9 @@ Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n, s
   BeginExchange();
   n = std::min(n, kMaxSendData);
   const std::uint8_t seq = g_next_sequence;
-  const Result r = SendFrame(code, seq, param, EncodeFrame(seq, kCtrlData, EncodePayload(code, param, {data, data ? n : 0})));
+  const std::vector<std::uint8_t> frame =
+      EncodeFrame(seq, kCtrlData, EncodePayload(code, param, {data, data ? n : 0}));
+  const Result r = SendFrame(code, seq, param, frame);
   g_trace.EndExchange();
   return r;
 }
@@ -283,6 +299,7 @@ Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& co
   const std::uint32_t start = TickNow();
   bool idle = true;
   bool anything = false;
+  bool came = false;  // bytes since the last wait
   std::uint32_t last = start;
   for (;;) {
     std::uint8_t byte;
@@ -293,10 +310,11 @@ Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& co
         ResetReceiver();
         continue;
       }
-      WaitLinkInput(idle ? start + timeout + 1 : last + kByteGapTicks + 1);
+      WaitLinkInput(idle ? start + timeout + 1 : last + kByteGapTicks + 1, BytesExpected(came));
+      came = false;
       continue;
     }
-    anything = true;
+    anything = came = true;
     idle = false;
     const ReceiverEvent e = FeedReceiver(byte);
     if (e.kind == ReceiverEventKind::kNone) {

@@ -1,6 +1,9 @@
 #include "link/serial_library.h"
 
+#include <poll.h>
+
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -163,7 +166,9 @@ std::int16_t SerialGetChar(std::uint8_t port, std::uint8_t& line_status) {
   Port* p = Find(port);
   if (!p) return kSerialBadPort;
   if (!p->open) return kSerialNotOpen;
-  Fill(*p);
+  // Entries already queued come first anyway; the device is read when they
+  // are used up, not once per byte taken.
+  if (p->count == 0) Fill(*p);
   if (p->count == 0) return kSerialQueueEmpty;
   const LineEntry e = p->queue[p->head];
   p->head = (p->head + 1) % p->queue.size();
@@ -208,6 +213,12 @@ bool SerialWaitInput(std::uint8_t port, int ms) {
     return none.WaitReadable(ms);  // sleeps `ms` without work
   }
   return p->device.WaitReadable(ms);
+}
+
+void SerialPause(long us) {
+  timespec left{us / 1000000, (us % 1000000) * 1000};
+  while (us > 0 && ppoll(nullptr, 0, &left, nullptr) < 0 && errno == EINTR) {
+  }
 }
 
 bool SerialWaitOutput(std::uint8_t port, int ms) {

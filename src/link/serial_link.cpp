@@ -1,5 +1,6 @@
 #include "link/serial_link.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "link/serial_library.h"
@@ -87,9 +88,18 @@ int ReceiveQueueCount() { return SerialQueueCount(g_port); }
 
 std::uint16_t PeekReceived(int i) { return SerialQueuePeek(g_port, i); }
 
-void WaitLinkInput(std::uint32_t deadline) {
+void WaitLinkInput(std::uint32_t deadline, std::size_t expected) {
   const int ms = TickWaitMilliseconds(deadline);
-  if (ms > 0) SerialWaitInput(g_port, ms);
+  if (ms <= 0) return;
+  if (expected == 0 || g_last.baud == 0) {
+    SerialWaitInput(g_port, ms);
+    return;
+  }
+  // 10 bits a byte (start, 8 data, stop), and half a byte more, so that
+  // the last of them has surely come.
+  const long bytes = static_cast<long>(std::min<std::size_t>(expected, 0xFFFF));
+  const long line_us = (bytes * 10 + 5) * 1000000L / g_last.baud;
+  SerialPause(std::min(line_us, ms * 1000L));
 }
 
 void SetLinkTickMilliseconds(double ms) { g_tick_ms = ms; }

@@ -2,6 +2,7 @@
 // bytes in and out, a look at waiting bytes, the link's tick time base and
 // the reset after a failed exchange. Knows nothing of frames.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,8 +50,13 @@ int ReceiveQueueCount();
 std::uint16_t PeekReceived(int i);
 
 // Blocks in poll() until input may be waiting or tick `deadline` is reached.
-// The link's polling loops call this instead of spinning.
-void WaitLinkInput(std::uint32_t deadline);
+// The link's polling loops call this instead of spinning. While a frame is
+// arriving (`expected` > 0 bytes of it still to come) it waits instead
+// for the time those bytes take at the port's baud rate, never past
+// `deadline` (the end of the inter-byte time-out), without watching the
+// line: a line that brings one byte at a time (a UART without FIFO) then
+// wakes the program a few times per frame, not once per byte.
+void WaitLinkInput(std::uint32_t deadline, std::size_t expected = 0);
 
 // Tests that run the tick source faster set how long one tick lasts, so that
 // WaitLinkInput waits for the same number of ticks. 0 = the real 54.925 ms.

@@ -20,6 +20,8 @@ constexpr const char* kUsage =
     "  --state FILE          load the radio from FILE and save it there on exit\n"
     "                        (created from the default radio when missing)\n"
     "  --baud N              pace bytes as a line at N baud would (default: no pacing)\n"
+    "  --byte-by-byte        with --baud: send each byte on its own when it has crossed\n"
+    "                        the line (a UART without FIFO), not whole frames\n"
     "  --log FILE            append every frame in both directions to FILE\n"
     "  --erase-ms MS         time the FLASH erasure takes (default 800)\n"
     "faults:\n"
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
     } else if (a == "--baud") {
       if (!number(115200, n) || n == 0) return Fail("--baud needs a rate of 1..115200");
       line.baud = n;
+    } else if (a == "--byte-by-byte") {
+      line.byte_by_byte = true;
     } else if (a == "--erase-ms") {
       if (!number(600000, n)) return Fail("--erase-ms needs milliseconds");
       timing.erase_ms = n;
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (line.byte_by_byte && line.baud == 0) return Fail("--byte-by-byte needs --baud");
   RadioState state;
   std::string error;
   if (state_path.empty()) {

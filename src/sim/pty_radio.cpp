@@ -84,6 +84,7 @@ bool PtyRadio::Open(const LineOptions& options, std::string& error) {
   const sigset_t signals = EndSignals();
   sigprocmask(SIG_BLOCK, &signals, nullptr);
   baud_ = options.baud;
+  byte_by_byte_ = options.byte_by_byte && options.baud > 0;
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
@@ -158,6 +159,14 @@ int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state) 
     }
     engine.Advance(ms(now));
     for (auto& burst : engine.TakeOutput()) {
+      if (byte_by_byte_) {
+        // Each byte is written when it has crossed the line, on its own.
+        for (std::uint8_t b : burst) {
+          tx_free = std::max(tx_free, now) + byte_us;
+          outgoing.push_back({tx_free, {b}});
+        }
+        continue;
+      }
       tx_free = std::max(tx_free, now) + byte_us * static_cast<std::int64_t>(burst.size());
       outgoing.push_back({byte_us ? tx_free : now, std::move(burst)});
     }
@@ -190,12 +199,16 @@ int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state) 
     if (!outgoing.empty()) consider(outgoing.front().at_us);
     if (auto next = engine.NextDue()) consider(origin + *next * 1000);
     if (save_at >= 0) consider(save_at);
-    int timeout = -1;
-    if (due >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>((due - NowUs() + 999) / 1000, 0, 60000));
+    // To the microsecond: paced bytes a byte time apart must not bunch up.
+    timespec wait{};
+    if (due >= 0) {
+      const std::int64_t us = std::clamp<std::int64_t>(due - NowUs(), 0, 60000000);
+      wait = {static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    }
     pollfd fds[3] = {{master_, static_cast<short>(POLLIN | (unwritten.empty() ? 0 : POLLOUT)), 0},
                      {opens_watch_, POLLIN, 0},
                      {sfd, POLLIN, 0}};
-    const int r = poll(fds, sfd >= 0 ? 3 : 2, timeout);
+    const int r = ppoll(fds, sfd >= 0 ? 3 : 2, due >= 0 ? &wait : nullptr, nullptr);
     if (r < 0 && errno != EINTR) break;
     if (r > 0 && (fds[2].revents & POLLIN)) break;
     // An open comes before the bytes of the run it starts: taken first, it

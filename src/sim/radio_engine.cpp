@@ -191,7 +191,8 @@ void RadioEngine::Transmit(Outgoing& o, std::int64_t now, std::vector<std::uint8
     // it could have: the copy travels right behind the frame.
     o.ack_lost = true;
     ++o.transmissions;
-    if (log_) log_(true, frame, "reply " + Hex2(o.payload.code) + " seq " + std::to_string(o.seq) + " again, its ACK lost");
+    if (log_)
+      log_(true, frame, "reply " + Hex2(o.payload.code) + " seq " + std::to_string(o.seq) + " again, its ACK lost");
     Noise(out, faults_.garbage_before);
     out.insert(out.end(), frame.begin(), frame.end());
   }

@@ -133,6 +133,22 @@ TEST(FrameReceiver, BadCtrlAfterASupervisoryFrameGetsNoNak) {
   EXPECT_TRUE(seen2[1].nak);
 }
 
+TEST(FrameReceiver, BytesStillToComeOfTheFrameInProgress) {
+  const Bytes longest = EncodeFrame(3, kCtrlData, Data(261));
+  FrameReceiver rx;
+  std::vector<std::size_t> rest;
+  for (auto b : longest) {
+    rx.Feed(b);
+    rest.push_back(rx.BytesToEnd());
+  }
+  EXPECT_EQ(rest[1], 0u) << "in the lead-in no frame is in progress";
+  EXPECT_EQ(rest[2], 7u) << "after STX: the rest of the shortest frame";
+  EXPECT_EQ(rest[6], 3u);
+  EXPECT_EQ(rest[7], 263u) << "once LEN is read: to its ETX";
+  EXPECT_EQ(rest[269], 1u);
+  EXPECT_EQ(rest[270], 0u);
+}
+
 TEST(FrameReceiver, LargestFrameKeepsAllItsDataInsideTheBuffer) {
   FrameReceiver rx;
   Bytes data(261);

@@ -2,6 +2,7 @@
 // commands against kvx40-radio.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,28 @@ TEST_F(TransferTest, PacedRadioTakesTheLinesTime) {
   ASSERT_EQ(CmdReadHardwareCode(code), ResultOk);
   // Command 15 bytes, ACK 10, reply 32, ACK 10: 67 bytes of 1.04 ms.
   EXPECT_GE(MonotonicMilliseconds() - start, 60);
+}
+
+// A radio whose bytes come one at a time (a UART without FIFO): the
+// programmer takes them in batches instead of waking for each.
+TEST_F(TransferTest, ByteByByteLineWakesTheProgrammerAFewTimesPerFrame) {
+  StartRadio({"--baud", "9600", "--byte-by-byte"});
+  auto wakes = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+  };
+  const long before = wakes();
+  constexpr int kReads = 10;
+  for (int i = 0; i < kReads; ++i) {
+    RadioInformationBytes info{};
+    std::uint16_t count = 0;
+    ASSERT_EQ(CmdReadRadioInformation(info, count), ResultOk);
+    ASSERT_EQ(count, 101);
+  }
+  // Each read: the command's ACK (10 bytes) and a reply of 116 bytes.
+  const long taken = wakes() - before;
+  EXPECT_LT(taken, kReads * 12) << "woken " << taken << " times for " << kReads * 126 << " bytes";
 }
 
 TEST_F(TransferTest, GarbageBeforeEveryFrameIsSkipped) {
