@@ -1,12 +1,17 @@
 // Transfer times against the wire's own time: customer data upload and
 // download of a maximal image and a radio software download, through the
 // programmer's transfer code (in this process) and through kvx40-cli, with
-// kvx40-radio pacing its line at 9600 and 19200 baud.
+// kvx40-radio pacing its line at 9600 and 19200 baud. Two deliveries: the
+// radio's frames arriving whole when their last byte has crossed the line
+// ("frames", a UART with FIFO), and every byte on its own at its time
+// ("bytes", --byte-by-byte: a UART without FIFO; customer data only).
 //   wall/wire: wall time over the time the frames' bytes need on the line
 //              (10 bits a byte, both directions); target <= 1.02
 //   cpu/wall:  the programmer's (or kvx40-cli's) CPU time over wall time;
-//              target <= 0.01
-// KVX_BENCH_SOFTWARE_KB sets the software image size (default 256).
+//              target <= 0.01, reading byte by byte <= 0.005
+//   wakes/s:   how often it slept and woke again (voluntary context switches)
+// KVX_BENCH_SOFTWARE_KB sets the software image size (default 256);
+// KVX_BENCH_DELIVERY=frames or bytes runs one delivery only.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,12 +21,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
+#include "link/frame_trace.h"
 #include "link/radio_protocol.h"
 #include "link/serial_library.h"
 #include "link/serial_link.h"
@@ -58,14 +64,20 @@ double CpuOf(int who) {
   return Seconds(u.ru_utime) + Seconds(u.ru_stime);
 }
 
+// Times the process blocked: each wait that slept is one wake.
+long WakesOf(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return u.ru_nvcsw;
+}
+
 // Bytes of one trace line ("HH:MM:SS.mmm TX 00 00 02 ...  (note)").
 std::size_t TraceBytes(const std::string& line) {
-  std::istringstream words(line.substr(0, line.find("  (")));
-  std::string word;
-  words >> word >> word;  // time, direction
-  std::size_t n = 0;
-  while (words >> word) ++n;
-  return n;
+  if (!IsTraceFrameLine(line)) return 0;  // headers and outcomes
+  // "HH:MM:SS.mmm TX" then " XX" per byte, up to the note.
+  constexpr std::size_t kBytesAt = 15;
+  const std::size_t end = std::min(line.find("  ("), line.size());
+  return end > kBytesAt ? (end - kBytesAt) / 3 : 0;
 }
 
 std::size_t g_wire_bytes = 0;
@@ -73,12 +85,16 @@ std::size_t g_wire_bytes = 0;
 struct Figures {
   bool ok = false;
   double wall = 0, cpu = 0, wire = 0;
+  long wakes = 0;
 };
 
+const char* g_delivery = "frames";
+
 void Print(long baud, const char* path, const char* what, const Figures& f) {
-  std::printf("transfer %5ld baud  %-10s %-26s %s  wire %8.3f s  wall %8.3f s  wall/wire %.4f  cpu/wall %.5f\n",
-              baud, path, what, f.ok ? "ok    " : "FAILED", f.wire, f.wall, f.wire > 0 ? f.wall / f.wire : 0.0,
-              f.wall > 0 ? f.cpu / f.wall : 0.0);
+  std::printf("transfer %5ld baud  %-6s %-10s %-26s %s  wire %8.3f s  wall %8.3f s  wall/wire %.4f  cpu/wall %.5f"
+              "  wakes/s %4.0f\n",
+              baud, g_delivery, path, what, f.ok ? "ok    " : "FAILED", f.wire, f.wall, f.wire > 0 ? f.wall / f.wire : 0.0,
+              f.wall > 0 ? f.cpu / f.wall : 0.0, f.wall > 0 ? static_cast<double>(f.wakes) / f.wall : 0.0);
   std::fflush(stdout);
 }
 
@@ -86,11 +102,13 @@ void Print(long baud, const char* path, const char* what, const Figures& f) {
 Figures InProcess(long baud, const std::function<Result()>& run) {
   g_wire_bytes = 0;
   double cpu0 = CpuOf(RUSAGE_SELF);
+  long wakes0 = WakesOf(RUSAGE_SELF);
   std::int64_t wall0 = MonotonicMilliseconds();
   Figures f;
   f.ok = run() == ResultOk;
   f.wall = static_cast<double>(MonotonicMilliseconds() - wall0) / 1000.0;
   f.cpu = CpuOf(RUSAGE_SELF) - cpu0;
+  f.wakes = WakesOf(RUSAGE_SELF) - wakes0;
   f.wire = static_cast<double>(g_wire_bytes) * 10.0 / static_cast<double>(baud);
   return f;
 }
@@ -104,6 +122,7 @@ Figures Cli(long baud, const std::string& bin, const std::string& dir, std::vect
   std::vector<std::string> argv = {bin + "/kvx40-cli"};
   argv.insert(argv.end(), args.begin(), args.end());
   double cpu0 = CpuOf(RUSAGE_CHILDREN);
+  long wakes0 = WakesOf(RUSAGE_CHILDREN);
   std::int64_t wall0 = MonotonicMilliseconds();
   pid_t pid = fork();
   if (pid == 0) {
@@ -119,6 +138,7 @@ Figures Cli(long baud, const std::string& bin, const std::string& dir, std::vect
   Figures f;
   f.wall = static_cast<double>(MonotonicMilliseconds() - wall0) / 1000.0;
   f.cpu = CpuOf(RUSAGE_CHILDREN) - cpu0;
+  f.wakes = WakesOf(RUSAGE_CHILDREN) - wakes0;
   f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   std::ifstream in(trace);
   std::string line;
@@ -137,7 +157,8 @@ CustomerDataImage MaximalImage() {
   return image;
 }
 
-bool Bench(const std::string& bin, long baud, std::size_t software_bytes) {
+bool Bench(const std::string& bin, long baud, std::size_t software_bytes, bool byte_by_byte) {
+  g_delivery = byte_by_byte ? "bytes" : "frames";
   char pattern[] = "/tmp/kvx-transfer-bench-XXXXXX";
   if (!mkdtemp(pattern)) return false;
   std::string dir = pattern;
@@ -147,10 +168,10 @@ bool Bench(const std::string& bin, long baud, std::size_t software_bytes) {
   std::string error;
   if (!sim::SaveRadioState(dir + "/radio.state", state, error)) return false;
   sim::RadioProcess radio;
-  if (!radio.Start(bin + "/kvx40-radio",
-                   {"--state", dir + "/radio.state", "--baud", std::to_string(baud), "--erase-ms", "1"})) {
-    return false;
-  }
+  std::vector<std::string> radio_args = {"--state", dir + "/radio.state", "--baud", std::to_string(baud),
+                                         "--erase-ms", "1"};
+  if (byte_by_byte) radio_args.push_back("--byte-by-byte");
+  if (!radio.Start(bin + "/kvx40-radio", radio_args)) return false;
   std::vector<std::uint8_t> software(software_bytes);
   for (std::size_t i = 0; i < software.size(); ++i) software[i] = static_cast<std::uint8_t>(i * 13 + 5);
   std::string dps = dir + "/image.dps";
@@ -173,9 +194,11 @@ bool Bench(const std::string& bin, long baud, std::size_t software_bytes) {
   Figures down = InProcess(baud, [] { return RunCustomerDataDownload(); });
   ok = ok && down.ok;
   Print(baud, "programmer", "customer data download", down);
-  Figures flash = InProcess(baud, [&] { return DownloadSoftwareFromFile(dps); });
-  ok = ok && flash.ok;
-  Print(baud, "programmer", software_label.c_str(), flash);
+  if (!byte_by_byte) {
+    Figures flash = InProcess(baud, [&] { return DownloadSoftwareFromFile(dps); });
+    ok = ok && flash.ok;
+    Print(baud, "programmer", software_label.c_str(), flash);
+  }
   CloseRadioPort();
   SetFrameTrace({});
   SetTransferUser(nullptr);
@@ -185,9 +208,12 @@ bool Bench(const std::string& bin, long baud, std::size_t software_bytes) {
   Print(baud, "kvx40-cli", "customer data upload 8001 B", cli_up);
   Figures cli_down = Cli(baud, bin, dir, {"write", "out.dpc", "--no-backup", "--no-verify"}, radio.Device());
   Print(baud, "kvx40-cli", "customer data download", cli_down);
-  Figures cli_flash = Cli(baud, bin, dir, {"flash-write", "image.dps"}, radio.Device());
-  Print(baud, "kvx40-cli", software_label.c_str(), cli_flash);
-  ok = ok && cli_up.ok && cli_down.ok && cli_flash.ok;
+  ok = ok && cli_up.ok && cli_down.ok;
+  if (!byte_by_byte) {
+    Figures cli_flash = Cli(baud, bin, dir, {"flash-write", "image.dps"}, radio.Device());
+    Print(baud, "kvx40-cli", software_label.c_str(), cli_flash);
+    ok = ok && cli_flash.ok;
+  }
 
   radio.Stop();
   std::filesystem::remove_all(dir);
@@ -202,6 +228,10 @@ int main(int argc, char** argv) {
   if (const char* text = std::getenv("KVX_BENCH_SOFTWARE_KB")) kb = std::strtoul(text, nullptr, 10);
   if (kb == 0) kb = 256;
   bool ok = true;
-  for (long baud : {9600L, 19200L}) ok = Bench(bin, baud, kb * 1024) && ok;
+  const char* delivery = std::getenv("KVX_BENCH_DELIVERY");  // "frames" or "bytes"; unset = both
+  for (bool byte_by_byte : {false, true}) {
+    if (delivery && std::string(delivery) != (byte_by_byte ? "bytes" : "frames")) continue;
+    for (long baud : {9600L, 19200L}) ok = Bench(bin, baud, kb * 1024, byte_by_byte) && ok;
+  }
   return ok ? 0 : 1;
 }

@@ -103,6 +103,22 @@ std::string MessageText(MessageNumber number, std::string_view argument) {
   return Utf8(joined);
 }
 
+// "message 87", "message 0x80F4" (a result code), for the trace.
+std::string MessageLabel(MessageNumber number) {
+  char label[32];
+  if (number < 0)
+    std::snprintf(label, sizeof label, "message 0x%04X", static_cast<unsigned>(number) & 0xFFFF);
+  else
+    std::snprintf(label, sizeof label, "message %d", number);
+  return label;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
+}
+
 // First line of a text table entry (the progress window's heading).
 std::string FirstLine(MessageNumber number) {
   std::string_view text = TextTableEntry(number);
@@ -152,7 +168,9 @@ class CliTransferUser final : public TransferUser {
     // A stop is told once, with what the radio and the files now hold.
     if (message == static_cast<MessageNumber>(ErrStoppedBySignal)) return;
     if (message < 0 && first_error_ == ResultOk) first_error_ = static_cast<Result>(message);
-    std::cerr << "kvx40-cli: " << MessageText(message, argument) << "\n";
+    const std::string text = MessageText(message, argument);
+    std::cerr << "kvx40-cli: " << text << "\n";
+    TraceNote(MessageLabel(message) + ": " + OneLine(text));
   }
 
   void ShowProgress(TransferKind kind, int percent) override {
@@ -460,16 +478,21 @@ int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, 
   InstallStopSignals(
       "kvx40-cli: ended at once by a second signal; the radio may hold incomplete data\n");
   int status = kCliFailed;
-  std::string stop_state;
+  std::string stop_note;
   {
     RadioSession session(options);
-    if (session.Open()) status = body(session);
-    stop_state = session.StopState();
+    const bool open = session.Open();
+    if (open) status = body(session);
+    if (const int signal_number = StopSignal()) {
+      stop_note = "stopped by " + SignalName(signal_number) + ": " + session.StopState();
+      status = 128 + signal_number;
+    }
+    if (open) {
+      if (!stop_note.empty()) TraceNote(stop_note);
+      TraceNote("end of the run, exit status " + std::to_string(status));
+    }
   }
-  if (const int signal_number = StopSignal()) {
-    std::cerr << "kvx40-cli: stopped by " << SignalName(signal_number) << ": " << stop_state << "\n";
-    status = 128 + signal_number;
-  }
+  if (!stop_note.empty()) std::cerr << "kvx40-cli: " << stop_note << "\n";
   RemoveStopSignals();
   return status;
 }

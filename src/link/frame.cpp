@@ -90,6 +90,12 @@ FrameFault CheckFrame(std::span<const std::uint8_t> f) {
   return FrameFault::kNone;
 }
 
+std::size_t FrameReceiver::BytesToEnd() const {
+  if (!synchronised_) return 0;
+  const std::size_t len = byte_index_ >= 5 ? len_ : kMinFrameLen;  // ETX at byte index len - 1
+  return len - 1 > byte_index_ ? len - 1 - byte_index_ : 0;
+}
+
 void FrameReceiver::Reset() {
   synchronised_ = false;
   running_ = 0;

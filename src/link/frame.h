@@ -85,6 +85,10 @@ class FrameReceiver {
   std::span<const std::uint8_t> Data() const { return {data_.data(), completed_}; }
   bool Synchronised() const { return synchronised_; }
   std::size_t ByteIndex() const { return byte_index_; }
+  // Bytes of the frame in progress still to come, to its ETX: by its LEN
+  // once that was read, before as if it were the shortest frame; 0 when no
+  // frame is in progress.
+  std::size_t BytesToEnd() const;
 
  private:
   ReceiverEvent Finish(ReceiverEvent event);

@@ -52,9 +52,11 @@ void SetLastDeliveredSequence(std::uint8_t seq);  // 0xFF at the end of a block 
 // Back to the program-start state (SEQ 0, last delivered 0xFF/0xFF, receiver reset).
 void ResetProtocolState();
 
-// Every frame sent and received goes to `sink` (empty = no trace). Without
-// a call, a "TRACE=FILE" line of the port map appends the trace to FILE
-// from the first exchange on.
+// Every frame sent and received goes to `sink` (empty = no trace), with
+// the exchanges' outcomes (failed tries, time-outs, port resets, results)
+// and, before the first exchange, a header line (date, time, program,
+// version, port, baud). Without a call, a "TRACE=FILE" line of the port map
+// appends the trace to FILE from the first exchange on.
 void SetFrameTrace(TraceSink sink);
 // Drops the trace and consults the port map's TRACE line again at the next
 // exchange (after the port map changed).
@@ -66,5 +68,9 @@ std::string FrameTraceError();
 // a trace file that cannot be written is told when the port is opened.
 // Returns FrameTraceError().
 std::string StartPortMapTrace();
+
+// Writes an outcome of the program's own ("-- text") into the trace, if
+// one is kept: what the user was told, how a run ended.
+void TraceNote(const std::string& text);
 
 }  // namespace kvx

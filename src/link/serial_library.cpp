@@ -1,11 +1,15 @@
 #include "link/serial_library.h"
 
+#include <poll.h>
+
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/serial_port.h"
+#include "platform/stop_signals.h"
 
 namespace kvx {
 namespace {
@@ -167,7 +171,9 @@ std::int16_t SerialGetChar(std::uint8_t port, std::uint8_t& line_status) {
   Port* p = Find(port);
   if (!p) return kSerialBadPort;
   if (!p->open) return kSerialNotOpen;
-  Fill(*p);
+  // Entries already queued come first anyway; the device is read when they
+  // are used up, not once per byte taken.
+  if (p->count == 0) Fill(*p);
   if (p->count == 0) return kSerialQueueEmpty;
   const LineEntry e = p->queue[p->head];
   p->head = (p->head + 1) % p->queue.size();
@@ -214,10 +220,28 @@ bool SerialWaitInput(std::uint8_t port, int ms) {
   return p->device.WaitReadable(ms);
 }
 
+bool SerialPause(long us) {
+  if (us <= 0) return false;
+  const timespec left{us / 1000000, (us % 1000000) * 1000};
+  for (;;) {
+    const int wake = StopWakeDescriptor();
+    pollfd p{wake, POLLIN, 0};
+    const int n = ppoll(&p, wake >= 0 ? 1 : 0, &left, nullptr);
+    if (n < 0 && errno == EINTR) continue;  // a stop's signal: its pipe is readable now
+    return n > 0;
+  }
+}
+
 bool SerialWaitOutput(std::uint8_t port, int ms) {
   Port* p = Find(port);
   if (!p || !p->open) return false;
   return p->device.WaitWritable(ms);
+}
+
+std::string SerialDeviceName(std::uint8_t port) {
+  if (!Find(port)) return {};
+  std::string origin;
+  return DeviceOf(port, origin);
 }
 
 const std::string& SerialOpenFailure(std::uint8_t port) {

@@ -55,6 +55,13 @@ std::uint16_t SerialQueuePeek(std::uint8_t port, int i);
 // whole time without work, so a caller's time-out still runs.
 bool SerialWaitInput(std::uint8_t port, int ms);
 bool SerialWaitOutput(std::uint8_t port, int ms);
+// Waits `us` microseconds in poll() without looking at any line: bytes that
+// arrive meanwhile wait in the kernel and are taken together. A stop request
+// ends it early: then true.
+bool SerialPause(long us);
+
+// The device `port` opens (the override, else the port map's), for messages.
+std::string SerialDeviceName(std::uint8_t port);
 
 // Why the last SerialOpen of `port` failed, "" after a success.
 const std::string& SerialOpenFailure(std::uint8_t port);

@@ -1,5 +1,6 @@
 #include "link/serial_link.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "link/serial_library.h"
@@ -26,9 +27,18 @@ int TickWaitMilliseconds(std::uint32_t deadline) {
   return static_cast<int>(std::ceil(left * g_tick_ms));
 }
 
+// Waits up to `us`: while a frame's bytes are on the way (`pausing`) without
+// looking at the line, else until input may be waiting. True when the wait
+// ended early (input waiting, or a stop request during a pause).
+bool Rest(long us, bool pausing) {
+  if (pausing) return SerialPause(us);
+  return SerialWaitInput(g_port, static_cast<int>((us + 999) / 1000));
+}
+
 }  // namespace
 
 std::uint8_t RadioPortNumber() { return g_port; }
+std::uint16_t RadioPortBaud() { return g_last.baud; }
 bool RadioPortOpen() { return SerialStatus(g_port, kSerialQueryReceiveEmpty) >= 0; }
 std::string RadioPortFailureText() { return g_failure; }
 
@@ -88,21 +98,32 @@ int ReceiveQueueCount() { return SerialQueueCount(g_port); }
 
 std::uint16_t PeekReceived(int i) { return SerialQueuePeek(g_port, i); }
 
-void WaitLinkInput(std::uint32_t deadline) {
+void WaitLinkInput(std::uint32_t deadline, std::size_t expected) {
   int ms = TickWaitMilliseconds(deadline);
   if (ms <= 0) return;
+  const bool pausing = expected > 0 && g_last.baud > 0;
+  long us = ms * 1000L;
+  if (pausing) {
+    // 10 bits a byte (start, 8 data, stop), and half a byte more, so that
+    // the last of them has surely come.
+    const long bytes = static_cast<long>(std::min<std::size_t>(expected, 0xFFFF));
+    us = std::min(us, (bytes * 10 + 5) * 1000000L / g_last.baud);
+  }
   if (g_watch) {
     const std::int64_t until_due = g_watch_due - MonotonicMilliseconds();
-    if (until_due < ms) {
-      if (until_due > 0 && SerialWaitInput(g_port, static_cast<int>(until_due))) return;
+    if (until_due * 1000 < us) {
+      if (until_due > 0 && Rest(static_cast<long>(until_due) * 1000, pausing)) return;
       const std::function<void()> due = std::move(g_watch);
       g_watch = nullptr;
       due();
+      // A pause's bytes are looked at first; the caller waits again if need be.
+      if (pausing) return;
       ms = TickWaitMilliseconds(deadline);
       if (ms <= 0) return;
+      us = ms * 1000L;
     }
   }
-  SerialWaitInput(g_port, ms);
+  Rest(us, pausing);
 }
 
 void WatchLinkWait(std::int64_t due_ms, std::function<void()> on_due) {

@@ -2,6 +2,7 @@
 // bytes in and out, a look at waiting bytes, the link's tick time base and
 // the reset after a failed exchange. Knows nothing of frames.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,8 @@ inline constexpr std::uint16_t kRadioQueueSize = 600;
 
 // 0 = COM1, 1 = COM2; remembered by OpenRadioPort.
 std::uint8_t RadioPortNumber();
+// The baud rate the port was last opened with (tried, if that failed).
+std::uint16_t RadioPortBaud();
 
 // Opens `port` at `baud` (the setup's 16-bit value, taken as signed: rates
 // above 32767 are refused and the port stays closed). 0 = success, negative
@@ -47,8 +50,14 @@ int ReceiveQueueCount();
 std::uint16_t PeekReceived(int i);
 
 // Blocks in poll() until input may be waiting or tick `deadline` is reached.
-// The link's polling loops call this instead of spinning.
-void WaitLinkInput(std::uint32_t deadline);
+// The link's polling loops call this instead of spinning. While a frame is
+// arriving (`expected` > 0 bytes of it still to come) it waits instead
+// for the time those bytes take at the port's baud rate, never past
+// `deadline` (the end of the inter-byte time-out), without watching the
+// line: a line that brings one byte at a time (a UART without FIFO) then
+// wakes the program a few times per frame, not once per byte. A watch's due
+// time (WatchLinkWait) ends either wait early; so does a stop request.
+void WaitLinkInput(std::uint32_t deadline, std::size_t expected = 0);
 
 // A watch on a long wait for the radio: once a wait for input has gone on
 // until `due_ms` (MonotonicMilliseconds), `on_due` runs once from inside it

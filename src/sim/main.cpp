@@ -20,6 +20,8 @@ constexpr const char* kUsage =
     "  --state FILE          load the radio from FILE and save it there on exit\n"
     "                        (created from the default radio when missing)\n"
     "  --baud N              pace bytes as a line at N baud would (default: no pacing)\n"
+    "  --byte-by-byte        with --baud: send each byte on its own when it has crossed\n"
+    "                        the line (a UART without FIFO), not whole frames\n"
     "  --log FILE            append every frame in both directions to FILE\n"
     "  --erase-ms MS         time the FLASH erasure takes (default 800)\n"
     "faults:\n"
@@ -30,6 +32,8 @@ constexpr const char* kUsage =
     "  --wrong-seq N         acknowledge the first N tries with the SEQ before\n"
     "  --corrupt-chk N       send the first N copies of every reply with a bad CHK\n"
     "  --repeat-replies      send every reply again once, as if its ACK was lost\n"
+    "  --lose-ack CODE       send every reply with code CODE (hex) twice in a row and\n"
+    "                        lose the programmer's first ACK of it\n"
     "  --garbage N           send N noise bytes before every frame\n"
     "  --babble              send noise that never makes a frame instead of answering\n"
     "  --refuse-upload       refuse the customer data upload (reply 0xD6)\n"
@@ -46,6 +50,13 @@ bool Count(const char* text, long max, long& out) {
   errno = 0;
   out = std::strtol(text, &end, 10);
   return errno == 0 && end != text && *end == '\0' && out >= 0 && out <= max;
+}
+
+bool HexByte(const char* text, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtol(text, &end, 16);
+  return errno == 0 && end != text && *end == '\0' && out >= 0 && out <= 0xFF;
 }
 
 int Fail(const std::string& message) {
@@ -92,6 +103,8 @@ int main(int argc, char** argv) {
     } else if (a == "--baud") {
       if (!number(115200, n) || n == 0) return Fail("--baud needs a rate of 1..115200");
       line.baud = n;
+    } else if (a == "--byte-by-byte") {
+      line.byte_by_byte = true;
     } else if (a == "--erase-ms") {
       if (!number(600000, n)) return Fail("--erase-ms needs milliseconds");
       timing.erase_ms = n;
@@ -110,6 +123,9 @@ int main(int argc, char** argv) {
       target = static_cast<int>(n);
     } else if (a == "--repeat-replies") {
       faults.repeat_replies = true;
+    } else if (a == "--lose-ack") {
+      if (!value(text) || !HexByte(text, n)) return Fail("--lose-ack needs a reply code 00..FF (hex)");
+      faults.lose_ack_code = static_cast<int>(n);
     } else if (a == "--babble") {
       faults.babble = true;
     } else if (a == "--refuse-upload") {
@@ -140,6 +156,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (line.byte_by_byte && line.baud == 0) return Fail("--byte-by-byte needs --baud");
   RadioState state;
   std::string error;
   if (state_path.empty()) {
@@ -156,6 +173,10 @@ int main(int argc, char** argv) {
   if (!log_path.empty()) {
     if (!kvx::OpenTraceFile(log_path, log, error)) return Fail("cannot write the log " + error);
     engine.SetFrameLog([&log](bool sent, const std::vector<std::uint8_t>& bytes, const std::string& note) {
+      if (bytes.empty()) {
+        log(kvx::FormatTraceNote(note));
+        return;
+      }
       log(kvx::FormatTraceLine(sent ? kvx::TraceDirection::kSent : kvx::TraceDirection::kReceived, bytes, note));
     });
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -27,7 +28,30 @@ std::int64_t NowUs() {
 struct Timed {
   std::int64_t at_us;
   std::vector<std::uint8_t> bytes;
+  bool opened = false;  // not bytes: the programmer opened the line here
 };
+
+// Reads the watch's events: how many opens of the slave are now held by
+// others, and whether one of them started from none (a programmer run).
+bool TakeOpens(int watch, int& opens) {
+  bool started = false;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(watch, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return started;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (e->mask & IN_Q_OVERFLOW) {
+        opens = 0;  // lost count: take it as a fresh start
+        started = true;
+      }
+      if (e->mask & IN_OPEN) started |= opens++ == 0;
+      if ((e->mask & IN_CLOSE) && opens > 0) --opens;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+}
 
 constexpr std::int64_t kSaveQuietUs = 300000;
 
@@ -38,6 +62,7 @@ PtyRadio::~PtyRadio() {
     struct stat st{};
     if (lstat(link_path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) unlink(link_path_.c_str());
   }
+  if (opens_watch_ >= 0) close(opens_watch_);
   if (slave_hold_ >= 0) close(slave_hold_);
   if (master_ >= 0) close(master_);
 }
@@ -59,6 +84,7 @@ bool PtyRadio::Open(const LineOptions& options, std::string& error) {
   const sigset_t signals = EndSignals();
   sigprocmask(SIG_BLOCK, &signals, nullptr);
   baud_ = options.baud;
+  byte_by_byte_ = options.byte_by_byte && options.baud > 0;
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
@@ -79,6 +105,14 @@ bool PtyRadio::Open(const LineOptions& options, std::string& error) {
   if (tcgetattr(slave_hold_, &t) == 0) {
     cfmakeraw(&t);
     tcsetattr(slave_hold_, TCSANOW, &t);
+  }
+  // Our own hold stays open, so the master never sees a hangup; the opens
+  // of others come as events instead, each one, however quickly a close
+  // and an open follow each other (a port reset).
+  opens_watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (opens_watch_ < 0 || inotify_add_watch(opens_watch_, name, IN_OPEN | IN_CLOSE) < 0) {
+    error = slave_path_ + ": cannot watch its opens: " + std::strerror(errno);
+    return false;
   }
   if (!options.link_path.empty()) {
     struct stat st{};
@@ -109,6 +143,7 @@ int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state) 
   std::vector<std::uint8_t> unwritten;  // what the pty did not take yet
   std::int64_t rx_free = 0, tx_free = 0;
   std::int64_t save_at = -1;
+  int opens = 0;  // opens of the slave held by others
   const std::int64_t origin = NowUs();
   auto ms = [&](std::int64_t us) { return (us - origin) / 1000; };
 
@@ -116,11 +151,22 @@ int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state) 
     const std::int64_t now = NowUs();
     // Release received bytes to the engine.
     while (!incoming.empty() && incoming.front().at_us <= now) {
-      engine.Receive(incoming.front().bytes.data(), incoming.front().bytes.size(), ms(incoming.front().at_us));
+      if (incoming.front().opened)
+        engine.LineOpened();
+      else
+        engine.Receive(incoming.front().bytes.data(), incoming.front().bytes.size(), ms(incoming.front().at_us));
       incoming.pop_front();
     }
     engine.Advance(ms(now));
     for (auto& burst : engine.TakeOutput()) {
+      if (byte_by_byte_) {
+        // Each byte is written when it has crossed the line, on its own.
+        for (std::uint8_t b : burst) {
+          tx_free = std::max(tx_free, now) + byte_us;
+          outgoing.push_back({tx_free, {b}});
+        }
+        continue;
+      }
       tx_free = std::max(tx_free, now) + byte_us * static_cast<std::int64_t>(burst.size());
       outgoing.push_back({byte_us ? tx_free : now, std::move(burst)});
     }
@@ -153,13 +199,24 @@ int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state) 
     if (!outgoing.empty()) consider(outgoing.front().at_us);
     if (auto next = engine.NextDue()) consider(origin + *next * 1000);
     if (save_at >= 0) consider(save_at);
-    int timeout = -1;
-    if (due >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>((due - NowUs() + 999) / 1000, 0, 60000));
-    pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (unwritten.empty() ? 0 : POLLOUT)), 0},
+    // To the microsecond: paced bytes a byte time apart must not bunch up.
+    timespec wait{};
+    if (due >= 0) {
+      const std::int64_t us = std::clamp<std::int64_t>(due - NowUs(), 0, 60000000);
+      wait = {static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    }
+    pollfd fds[3] = {{master_, static_cast<short>(POLLIN | (unwritten.empty() ? 0 : POLLOUT)), 0},
+                     {opens_watch_, POLLIN, 0},
                      {sfd, POLLIN, 0}};
-    const int r = poll(fds, sfd >= 0 ? 2 : 1, timeout);
+    const int r = ppoll(fds, sfd >= 0 ? 3 : 2, due >= 0 ? &wait : nullptr, nullptr);
     if (r < 0 && errno != EINTR) break;
-    if (r > 0 && (fds[1].revents & POLLIN)) break;
+    if (r > 0 && (fds[2].revents & POLLIN)) break;
+    // An open comes before the bytes of the run it starts: taken first, it
+    // sorts in front of them and behind what an earlier run sent.
+    if (r > 0 && (fds[1].revents & POLLIN) && TakeOpens(opens_watch_, opens)) {
+      const std::int64_t t = NowUs();
+      incoming.push_back({byte_us ? std::max(rx_free, t) : t, {}, true});
+    }
     if (r > 0 && (fds[0].revents & POLLIN)) {
       std::uint8_t buffer[4096];
       const ssize_t n = read(master_, buffer, sizeof buffer);

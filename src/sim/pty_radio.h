@@ -13,6 +13,7 @@ namespace kvx::sim {
 struct LineOptions {
   std::string link_path;  // symbolic link to the slave device ("" = none)
   long baud = 0;          // 0 = no pacing
+  bool byte_by_byte = false;  // paced bytes go out one at a time, as from a UART without FIFO
 };
 
 class PtyRadio {
@@ -29,9 +30,11 @@ class PtyRadio {
  private:
   int master_ = -1;
   int slave_hold_ = -1;  // keeps the line up while the programmer reopens it
+  int opens_watch_ = -1; // inotify on the slave: the programmer's opens and closes
   std::string slave_path_;
   std::string link_path_;
   long baud_ = 0;
+  bool byte_by_byte_ = false;
 };
 
 }  // namespace kvx::sim

@@ -72,6 +72,10 @@ void RadioEngine::OnFrame(const ReceiverEvent& e, std::int64_t now) {
       return;
     case ReceiverEventKind::kAck:
       if (in_flight_ && e.seq == in_flight_->seq) {
+        if (in_flight_->ack_lost) {
+          in_flight_->ack_lost = false;  // its copy is already on the way
+          return;
+        }
         if (faults_.repeat_replies && !in_flight_->repeated) {
           in_flight_->repeated = true;  // this ACK "got lost": send the frame again
           Transmit(*in_flight_, now, nullptr);
@@ -115,7 +119,10 @@ void RadioEngine::OnCommand(std::uint8_t seq, const Payload& p, std::int64_t now
   if (download_refused_ && IsDownload(p.code) && p.param == faults_.refuse_block) return;
 
   const std::vector<std::uint8_t> frame(receiver_.Data().begin(), receiver_.Data().end());
-  if (last_seq_ && *last_seq_ == seq && frame == last_command_) {
+  const bool again = last_seq_ && *last_seq_ == seq && frame == last_command_ &&
+                     now - last_try_ms_ <= timing_.repeat_window_ms;
+  last_try_ms_ = now;
+  if (again) {
     ++tries_;
   } else {
     last_seq_ = seq;
@@ -188,6 +195,16 @@ void RadioEngine::Transmit(Outgoing& o, std::int64_t now, std::vector<std::uint8
   std::vector<std::uint8_t>& out = burst ? *burst : local;
   Noise(out, faults_.garbage_before);
   out.insert(out.end(), frame.begin(), frame.end());
+  if (o.transmissions == 1 && o.payload.code == faults_.lose_ack_code) {
+    // The programmer's ACK will not be heard, and the resend comes before
+    // it could have: the copy travels right behind the frame.
+    o.ack_lost = true;
+    ++o.transmissions;
+    if (log_)
+      log_(true, frame, "reply " + Hex2(o.payload.code) + " seq " + std::to_string(o.seq) + " again, its ACK lost");
+    Noise(out, faults_.garbage_before);
+    out.insert(out.end(), frame.begin(), frame.end());
+  }
   if (!burst) Emit(std::move(local));
 }
 
@@ -214,6 +231,19 @@ void RadioEngine::Emit(std::vector<std::uint8_t> burst) {
 std::vector<std::vector<std::uint8_t>> RadioEngine::TakeOutput() { return std::exchange(output_, {}); }
 
 bool RadioEngine::TakeStateChanged() { return std::exchange(state_changed_, false); }
+
+void RadioEngine::LineOpened() {
+  last_seq_.reset();
+  last_command_.clear();
+  tries_ = 0;
+  executed_ = false;
+  receiver_.Reset();  // half a frame of an earlier run is no start
+  if (log_) {
+    if (!rx_log_.empty()) log_(false, rx_log_, "dropped, the line was opened again");
+    rx_log_.clear();
+    log_(false, {}, "line opened");
+  }
+}
 
 std::optional<std::int64_t> RadioEngine::NextDue() const {
   std::optional<std::int64_t> due;

@@ -24,6 +24,7 @@ struct Faults {
   int wrong_seq_first = 0;           // ACKs the first N tries with the SEQ before
   int corrupt_chk_first = 0;         // first N transmissions of every reply carry a bad CHK
   bool repeat_replies = false;       // every reply is sent again once, as if the ACK was lost
+  int lose_ack_code = -1;            // replies with this code go out twice in a row; the first ACK is lost
   int garbage_before = 0;            // noise bytes (never STX) before every frame
   bool babble = false;               // sends noise that never makes a frame, instead of answering
   bool refuse_upload = false;        // answers 0x13 with reply code 0xD6
@@ -40,6 +41,10 @@ struct EngineTiming {
   std::int64_t resend_ms = 600;      // a reply not acknowledged in this time is sent again
   int resend_limit = 10;             // then given up
   std::int64_t babble_interval_ms = 4;
+  // A command frame counts as a repetition of the last one (same SEQ and
+  // bytes, its ACK lost) only this soon after it: the programmer's tries
+  // of one frame come about 10 ticks (0.55 s) apart.
+  std::int64_t repeat_window_ms = 2000;
 };
 
 class RadioEngine {
@@ -50,6 +55,9 @@ class RadioEngine {
   void Receive(const std::uint8_t* bytes, std::size_t n, std::int64_t now_ms);
   // Runs timers due at `now_ms` (resends, erase completion, noise).
   void Advance(std::int64_t now_ms);
+  // The programmer opened the line: a new run starts again at SEQ 0, so
+  // nothing it sends is a repetition of what came before.
+  void LineOpened();
   // Earliest time a timer is due, or nullopt.
   std::optional<std::int64_t> NextDue() const;
 
@@ -61,7 +69,8 @@ class RadioEngine {
   // or the hardware code was written) since the last call.
   bool TakeStateChanged();
 
-  // Every frame in and out, for the frame log.
+  // Every frame in and out, for the frame log; empty bytes carry an event
+  // of the line in `note`.
   using FrameLog = std::function<void(bool sent, const std::vector<std::uint8_t>& bytes, const std::string& note)>;
   void SetFrameLog(FrameLog log) { log_ = std::move(log); }
 
@@ -73,6 +82,7 @@ class RadioEngine {
     std::uint8_t seq = 0;
     int transmissions = 0;
     bool repeated = false;
+    bool ack_lost = false;  // the next ACK of this frame does not reach the radio
     std::int64_t resend_at = 0;
   };
 
@@ -107,6 +117,7 @@ class RadioEngine {
   // The command being answered: its SEQ and bytes, tries seen, executed?
   std::optional<std::uint8_t> last_seq_;
   std::vector<std::uint8_t> last_command_;
+  std::int64_t last_try_ms_ = 0;
   int tries_ = 0;
   bool executed_ = false;
   std::uint64_t commands_seen_ = 0;

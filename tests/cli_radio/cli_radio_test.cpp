@@ -207,6 +207,36 @@ TEST_F(CliRadioTest, InfoAndVersionPrintTheRadiosIdentity) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "KVX40-0412B\n");
   EXPECT_EQ(version.err.find('%'), std::string::npos) << "no progress when not on a terminal";
+  // The next run starts at SEQ 0 with the same command again.
+  CliRun again = Cli({"version"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "KVX40-0412B\n");
+}
+
+// A failed run's trace tells the whole story: which run, every try, the
+// port reset, the result and what the user was told.
+TEST_F(CliRadioTest, TraceOfAFailedRun) {
+  StartRadio(sim::DefaultRadioState(), {"--silent"});
+  CliRun run = Cli({"version", "--trace", Work("frames.txt")});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::ifstream in(Work("frames.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 14u);
+  EXPECT_EQ(lines[0].rfind("=== 20", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" kvx40-cli 0.1.0, COM1 " + radio_.Device() + ", 9600 baud"), std::string::npos)
+      << lines[0];
+  const std::vector<std::string> ending = {
+      "-- command 17 seq 0 param 0 try 11: no ACK within 9 ticks; nothing received",
+      "-- port reset: COM1 " + radio_.Device() + ", 9600 baud",
+      "-- command 17 seq 0 param 0 failed after 11 tries: result 0x80F3 ErrNoResponse: no response, not a byte received",
+      "-- message 0x80F3: ",
+      "-- end of the run, exit status 1",
+  };
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    const std::string& line = lines[lines.size() - ending.size() + i];
+    EXPECT_EQ(line.find(ending[i]), 13u) << line;
+  }
 }
 
 TEST_F(CliRadioTest, PortThatCannotBeOpenedAndBadOptionsFail) {
@@ -436,6 +466,32 @@ TEST_F(CliRadioTest, FlashWriteAndFlashRead) {
   EXPECT_EQ(Cli({"flash-write", "missing.dps"}).status, 1);
 }
 
+// The radio loses the ACK of the frame it sent last before the download's
+// start frame and sends it again: the download still goes through.
+TEST_F(CliRadioTest, RepeatedFrameBeforeTheStartFrameIsNoRefusal) {
+  {
+    SCOPED_TRACE("flash-write, the 0xD4 repeated");
+    SimRadio radio;
+    ASSERT_TRUE(radio.Start(sim::DefaultRadioState(), {"--erase-ms", "20", "--lose-ack", "D4"}));
+    std::vector<std::uint8_t> image = Pattern(3 * 256, 5);
+    WriteBytes(Work("in.dps"), image);
+    CliRun run = Cli({"flash-write", "in.dps", "--port", radio.Device()}, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(radio.Stop().software, image);
+  }
+  {
+    SCOPED_TRACE("write, the hardware code reply repeated");
+    SimRadio radio;
+    ASSERT_TRUE(radio.Start(RadioHolding(kRadioCode), {"--lose-ack", "18"}));
+    std::string file = DataFile("in.dpc", kRadioCode, 7);
+    CliRun run = Cli({"write", file, "--no-backup", "--no-verify", "--port", radio.Device()}, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    CustomerDataImage held;
+    ASSERT_EQ(held.InstallTransferStream(radio.Stop().customer_data), ResultOk);
+    EXPECT_EQ(held.ChannelCount(0), 7);
+  }
+}
+
 TEST_F(CliRadioTest, ProgressLineOnATerminal) {
   StartRadio(sim::DefaultRadioState());
   test::PtySession session({.program = std::string(KVX_BIN_DIR) + "/kvx40-cli",
@@ -536,6 +592,17 @@ TEST_F(CliRadioTest, SignalStopsAtTheNextWaitAndFreesThePort) {
     EXPECT_LT(SecondsSince(signalled), 4.0);
     EXPECT_EQ(run.status, 128 + c.signal_number) << run.err;
     for (const std::string& text : c.told) EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
+    const std::vector<std::uint8_t> trace_bytes = ReadBytes(trace);
+    const std::string frames(trace_bytes.begin(), trace_bytes.end());
+    EXPECT_NE(frames.find(": result 0x80EC ErrStoppedBySignal"), std::string::npos) << frames;
+    for (const std::string& text : c.told) {
+      if (text.starts_with("stopped by")) {
+        EXPECT_NE(frames.find("-- " + text), std::string::npos) << "the stop is traced\n" << frames;
+      }
+    }
+    EXPECT_NE(frames.find("-- end of the run, exit status " + std::to_string(128 + c.signal_number)),
+              std::string::npos)
+        << frames;
     EXPECT_FALSE(Exclusive(radio.Device())) << "an ordinary user can open the port again";
     EXPECT_FALSE(fs::exists(Work("out.dpc")));
     std::size_t files = 0;

@@ -1,5 +1,6 @@
 // Any byte stream through the frame receiver: no crash, nothing stored past
-// the receive buffer, every delivered frame passes the whole-frame check.
+// the receive buffer, every delivered frame passes the whole-frame check;
+// the trace of it holds every byte exactly once.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -7,16 +8,28 @@
 #include <vector>
 
 #include "link/frame.h"
+#include "link/frame_trace.h"
 
 namespace {
 
 void FeedStream(const std::uint8_t* stream, std::size_t size) {
   kvx::FrameReceiver rx;
+  kvx::TraceRecorder trace;
+  std::size_t traced = 0;  // bytes on received lines: " XX" each, up to the note
+  trace.SetSink([&](const std::string& line) {
+    if (!kvx::IsTraceFrameLine(line) || line.compare(13, 2, "RX") != 0) return;
+    traced += (std::min(line.find("  ("), line.size()) - 15) / 3;
+  });
   std::vector<std::uint8_t> since_stx;
   for (std::size_t i = 0; i < size; ++i) {
     if (!rx.Synchronised()) since_stx.clear();
     since_stx.push_back(stream[i]);
+    const bool was_synchronised = rx.Synchronised();
     const kvx::ReceiverEvent e = rx.Feed(stream[i]);
+    trace.Received(stream[i], was_synchronised, e);
+    if (e.kind == kvx::ReceiverEventKind::kError && e.nak_wanted)
+      trace.Sent(kvx::EncodeFrame(e.seq, kvx::kCtrlNak, {}), "NAK");
+    if (e.kind == kvx::ReceiverEventKind::kDataFrame) trace.FrameFate("delivered");
     if (e.kind == kvx::ReceiverEventKind::kNone) continue;
     if (rx.Data().size() > kvx::kReceiverBuffer) std::abort();
     if (e.kind == kvx::ReceiverEventKind::kDataFrame) {
@@ -34,6 +47,8 @@ void FeedStream(const std::uint8_t* stream, std::size_t size) {
     }
     since_stx.clear();
   }
+  trace.Gap(rx.Synchronised());
+  if (traced != size) std::abort();
 }
 
 }  // namespace

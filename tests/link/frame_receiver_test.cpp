@@ -1,10 +1,13 @@
 // The frame format and the receiver's state machine, byte by byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "link/frame.h"
+#include "link/radio_command_codes.h"
+#include "link/frame_trace.h"
 #include "link/radio_commands.h"
 
 namespace kvx {
@@ -133,6 +136,22 @@ TEST(FrameReceiver, BadCtrlAfterASupervisoryFrameGetsNoNak) {
   EXPECT_TRUE(seen2[1].nak);
 }
 
+TEST(FrameReceiver, BytesStillToComeOfTheFrameInProgress) {
+  const Bytes longest = EncodeFrame(3, kCtrlData, Data(261));
+  FrameReceiver rx;
+  std::vector<std::size_t> rest;
+  for (auto b : longest) {
+    rx.Feed(b);
+    rest.push_back(rx.BytesToEnd());
+  }
+  EXPECT_EQ(rest[1], 0u) << "in the lead-in no frame is in progress";
+  EXPECT_EQ(rest[2], 7u) << "after STX: the rest of the shortest frame";
+  EXPECT_EQ(rest[6], 3u);
+  EXPECT_EQ(rest[7], 263u) << "once LEN is read: to its ETX";
+  EXPECT_EQ(rest[269], 1u);
+  EXPECT_EQ(rest[270], 0u);
+}
+
 TEST(FrameReceiver, LargestFrameKeepsAllItsDataInsideTheBuffer) {
   FrameReceiver rx;
   Bytes data(261);
@@ -140,6 +159,95 @@ TEST(FrameReceiver, LargestFrameKeepsAllItsDataInsideTheBuffer) {
   FeedAll(rx, EncodeFrame(0, kCtrlData, data));
   ASSERT_EQ(rx.Data().size(), 261u);
   EXPECT_TRUE(std::equal(data.begin(), data.end(), rx.Data().begin()));
+}
+
+std::string Hex(const Bytes& bytes) {
+  std::string out;
+  char b[4];
+  for (auto v : bytes) {
+    std::snprintf(b, sizeof b, out.empty() ? "%02X" : " %02X", v);
+    out += b;
+  }
+  return out;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// The trace lines (time stamps cut off) of `bytes` arriving, the NAKs they
+// ask for sent back, and then a quiet line.
+std::vector<std::string> TraceOf(const Bytes& bytes) {
+  std::vector<std::string> lines;
+  TraceRecorder trace;
+  trace.SetSink([&](const std::string& line) { lines.push_back(line.substr(13)); });
+  FrameReceiver rx;
+  for (auto b : bytes) {
+    const bool was = rx.Synchronised();
+    const ReceiverEvent e = rx.Feed(b);
+    trace.Received(b, was, e);
+    if (e.kind == ReceiverEventKind::kError && e.nak_wanted)
+      trace.Sent(EncodeFrame(e.seq, kCtrlNak, {}), "NAK " + std::to_string(e.seq));
+  }
+  trace.Gap(rx.Synchronised());
+  return lines;
+}
+
+TEST(TraceRecorder, EveryReceivedFrameKeepsItsBytesOnOneLine) {
+  const Bytes ack = EncodeFrame(5, kCtrlAck, {});
+  const Bytes data = EncodeFrame(9, kCtrlData, EncodePayload(kCmdReadHardwareCode, 0, Data(4)));
+  const Bytes bad_chk = Patched(data, data.size() - 2, 0x00);
+  const Bytes bad_complement = Patched(data, 4, 0x00);
+  const Bytes bad_len = Patched(data, 7, 0x02);  // LEN 525
+  const Bytes nak9 = EncodeFrame(9, kCtrlNak, {});
+  const Bytes noise = {0x55, 0x41, 0x03};
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a frame", data, {"RX " + Hex(data) + "  (data 9)"}},
+      {"noise before a frame goes with it", Join({noise, ack}), {"RX " + Hex(Join({noise, ack})) + "  (ACK 5)"}},
+      {"bad CHK: its ETX stays on the line, the NAK follows it",
+       Join({bad_chk, ack}),
+       {"RX " + Hex(bad_chk) + "  (rejected: bad CHK, NAK sent)", "TX " + Hex(nak9) + "  (NAK 9)",
+        "RX " + Hex(ack) + "  (ACK 5)"}},
+      {"bad complement: its LEN tells where it ends",
+       Join({bad_complement, ack}),
+       {"RX " + Hex(bad_complement) + "  (rejected: bad SEQ complement)", "RX " + Hex(ack) + "  (ACK 5)"}},
+      {"bad LEN: the line ends where the next frame's lead-in begins",
+       Join({bad_len, ack}),
+       {"RX " + Hex(bad_len) + "  (rejected: bad LEN, NAK sent)", "TX " + Hex(nak9) + "  (NAK 9)",
+        "RX " + Hex(ack) + "  (ACK 5)"}},
+      {"a frame cut off by a gap", Bytes(data.begin(), data.begin() + 9),
+       {"RX " + Hex(Bytes(data.begin(), data.begin() + 9)) + "  (incomplete, dropped)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TraceOf(c.bytes), c.lines) << c.name;
+}
+
+TEST(TraceRecorder, FateOfAFrameAndOutcomesInOrder) {
+  std::vector<std::string> lines;
+  TraceRecorder trace;
+  trace.SetSink([&](const std::string& line) { lines.push_back(line); });
+  trace.Header("kvx40-cli 0.1.0, COM1 /dev/ttyUSB0, 9600 baud");
+  FrameReceiver rx;
+  for (auto b : EncodeFrame(255, kCtrlAck, {})) {
+    const bool was = rx.Synchronised();
+    trace.Received(b, was, rx.Feed(b));
+  }
+  trace.FrameFate("not for seq 0: ignored");
+  trace.Note("port reset: COM1 /dev/ttyUSB0, 9600 baud");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("=== 20", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].substr(24), "kvx40-cli 0.1.0, COM1 /dev/ttyUSB0, 9600 baud") << lines[0];
+  EXPECT_NE(lines[1].find(" RX 00 00 02 FF 00 F0 08 00 F8 03  (ACK 255; not for seq 0: ignored)"), std::string::npos)
+      << lines[1];
+  EXPECT_EQ(lines[2].substr(12), " -- port reset: COM1 /dev/ttyUSB0, 9600 baud");
+  EXPECT_TRUE(IsTraceFrameLine(lines[1]));
+  EXPECT_FALSE(IsTraceFrameLine(lines[0]));
+  EXPECT_FALSE(IsTraceFrameLine(lines[2]));
 }
 
 TEST(FrameFormat, SupervisoryFramesAreTenBytesWithTheirKnownCheck) {

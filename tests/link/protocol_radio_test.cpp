@@ -28,8 +28,16 @@ TEST_F(ProtocolTest, IdentityReadSucceedsAndAdvancesTheSequence) {
   EXPECT_STREQ(code.data(), "01H1111SA91AZ001");
   EXPECT_EQ(NextSequence(), 1);
   EXPECT_EQ(port_resets_, 0);
-  EXPECT_EQ(TraceCount("try 1"), 1);
-  EXPECT_EQ(TraceCount("try 2"), 0);
+  EXPECT_EQ(TraceCount("try 1)"), 1);
+  EXPECT_EQ(TraceCount("try 2)"), 0);
+  // The trace starts with the run's header: when, who, which port.
+  std::string part;
+  ASSERT_EQ(CmdReadSoftwarePartNumber(part), ResultOk);
+  EXPECT_EQ(trace_.rfind("=== 20", 0), 0u) << trace_;
+  EXPECT_NE(trace_.find(" link_tests 0.1.0, COM1 " + radio_.Device() + ", 9600 baud\n"), std::string::npos)
+      << trace_;
+  EXPECT_EQ(TraceCount("==="), 1);
+  EXPECT_EQ(TraceCount("(data 0; reply 18 param 0 count 17)"), 1);
 }
 
 // Every wrapper of the catalogue, called with distinct arguments: the command
@@ -133,12 +141,28 @@ TEST_F(ProtocolTest, EveryWrapperSendsTheCatalogueBytes) {
   }
 }
 
+// Two programmer runs, one right after the other, each starting at SEQ 0
+// with the same command.
+TEST_F(ProtocolTest, NextRunsFirstCommandIsAnsweredLikeTheLastOne) {
+  StartRadio({});
+  std::string part;
+  ASSERT_EQ(CmdReadSoftwarePartNumber(part), ResultOk);
+  CloseRadioPort();
+  ResetProtocolState();
+  ASSERT_EQ(OpenRadioPort(0, 9600), 0);
+  part.clear();
+  const std::int64_t start = MonotonicMilliseconds();
+  EXPECT_EQ(CmdReadSoftwarePartNumber(part), ResultOk);
+  EXPECT_EQ(part, "KVX40-0412B");
+  EXPECT_LT(MonotonicMilliseconds() - start, 2000);
+}
+
 TEST_F(ProtocolTest, NakedTriesAreSentAgainWithTheSameSequence) {
   StartRadio({"--nak", "2"});
   std::string part;
   EXPECT_EQ(CmdReadSoftwarePartNumber(part), ResultOk);
   EXPECT_EQ(part, "KVX40-0412B");
-  EXPECT_EQ(TraceCount("command 17 seq 0 param 0 try 3"), 1);
+  EXPECT_EQ(TraceCount("command 17 seq 0 param 0 try 3)"), 1);
   EXPECT_EQ(NextSequence(), 1);
 }
 
@@ -147,8 +171,10 @@ TEST_F(ProtocolTest, RejectedOnEveryTryEndsWithFrameRejected) {
   CountPortResets();
   EXPECT_EQ(SendCommand(0x80, nullptr, 0, 0), ErrFrameRejected);
   EXPECT_EQ(port_resets_, 1) << "the port is reset once, after the 11th try";
-  EXPECT_EQ(TraceCount("try 11"), 1);
-  EXPECT_EQ(TraceCount("try 12"), 0);
+  EXPECT_EQ(TraceCount("-- command 80 seq 0 param 0 try 11: rejected (NAK)"), 1);
+  EXPECT_EQ(TraceCount("failed after 11 tries: result 0x80F2 ErrFrameRejected"), 1);
+  EXPECT_EQ(TraceCount("try 11)"), 1);
+  EXPECT_EQ(TraceCount("try 12)"), 0);
   EXPECT_EQ(NextSequence(), 0);
 }
 
@@ -160,6 +186,14 @@ TEST_F(ProtocolTest, SilentRadioGetsElevenTransmissionsOfTenTicks) {
   EXPECT_EQ(port_resets_, 1);
   const std::uint32_t took = TickNow() - start;
   EXPECT_EQ(TraceCount("TX"), 11);
+  EXPECT_EQ(TraceCount("; nothing received"), 11);
+  // The outcome follows the last try: the port reset, then the result.
+  const std::size_t reset = trace_.find("-- port reset: COM1 " + radio_.Device() + ", 9600 baud\n");
+  const std::size_t result =
+      trace_.find("-- command 18 seq 0 param 0 failed after 11 tries: result 0x80F3 ErrNoResponse");
+  EXPECT_NE(reset, std::string::npos) << trace_;
+  EXPECT_NE(result, std::string::npos) << trace_;
+  EXPECT_LT(reset, result);
   // Each attempt ends once more than 9 ticks have passed: 10 ticks, 11 times.
   EXPECT_GE(took, 110u);
   EXPECT_LE(took, 140u);
@@ -174,7 +208,7 @@ TEST_F(ProtocolTest, IgnoredTriesAreRetriedAfterTheirTimeOut) {
   EXPECT_EQ(CmdReadStateByte(state), ResultOk);
   EXPECT_EQ(state, 0);
   EXPECT_GE(TickNow() - start, 20u);
-  EXPECT_EQ(TraceCount("try 3"), 1);
+  EXPECT_EQ(TraceCount("try 3)"), 1);
 }
 
 TEST_F(ProtocolTest, BytesThatNeverMakeAFrameGiveBadResponse) {
@@ -200,7 +234,8 @@ TEST_F(ProtocolTest, AcknowledgementWithAnOldSequenceIsIgnored) {
   HardwareCodeText code{};
   EXPECT_EQ(CmdReadHardwareCode(code), ResultOk);
   EXPECT_EQ(TraceCount("ACK 255"), 1);
-  EXPECT_EQ(TraceCount("command 18 seq 0 param 0 try 2"), 1);
+  EXPECT_EQ(TraceCount("(ACK 255; not for seq 0: ignored)"), 1);
+  EXPECT_EQ(TraceCount("command 18 seq 0 param 0 try 2)"), 1);
   EXPECT_EQ(NextSequence(), 1);
 }
 
@@ -226,6 +261,10 @@ TEST_F(ProtocolTest, RepeatedReplyIsAcknowledgedAgainButDeliveredOnce) {
   for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i + 1);
   // Each reply came twice and was acknowledged both times.
   EXPECT_EQ(TraceCount("TX 00 00 02 00 FF F0"), 2);
+  // The count and every block came again before the next frame (the
+  // closing frame's copy may still be on its way).
+  EXPECT_GE(TraceCount("; repetition of the last delivered frame: ACKed again, not delivered)"),
+            static_cast<int>(numbers.size()) + 1);
 }
 
 TEST_F(ProtocolTest, CorruptedReplyIsNakedAndTakenFromTheRepeat) {
@@ -234,6 +273,10 @@ TEST_F(ProtocolTest, CorruptedReplyIsNakedAndTakenFromTheRepeat) {
   EXPECT_EQ(CmdReadBuildLabel(label), ResultOk);
   EXPECT_EQ(label, "R4.12.07:03:KVX40");
   EXPECT_EQ(TraceCount("bad CHK, NAK sent"), 1);
+  // The broken frame is one line, to its ETX, and the NAK follows it.
+  const std::size_t broken = trace_.find(" 03  (rejected: bad CHK, NAK sent)\n");
+  ASSERT_NE(broken, std::string::npos) << trace_;
+  EXPECT_EQ(trace_.find(" TX 00 00 02 00 FF A0 08 00 A8 03  (NAK 0)"), trace_.find('\n', broken) + 13) << trace_;
 }
 
 TEST_F(ProtocolTest, ReplyThatNeverArrivesWholeTimesOutAsBadResponse) {
@@ -248,7 +291,7 @@ TEST_F(ProtocolTest, SequenceWrapsAfter256Commands) {
   for (int i = 0; i < 256; ++i) ASSERT_EQ(CmdSetTcxo(static_cast<std::uint8_t>(i)), ResultOk) << i;
   EXPECT_EQ(NextSequence(), 0);
   EXPECT_EQ(CmdSetTcxo(1), ResultOk);
-  EXPECT_EQ(TraceCount("command 80 seq 0 param 0 try 1"), 2);
+  EXPECT_EQ(TraceCount("command 80 seq 0 param 0 try 1)"), 2);
 }
 
 TEST_F(ProtocolTest, SilentRadioReplyTimesOutWithNoResponseAndResetsThePort) {
@@ -259,6 +302,8 @@ TEST_F(ProtocolTest, SilentRadioReplyTimesOutWithNoResponseAndResetsThePort) {
   const std::uint32_t start = TickNow();
   EXPECT_EQ(ReceiveResponse(r.code, r.data.data(), r.count, r.param, 30), ErrNoResponse);
   EXPECT_EQ(port_resets_, 1);
+  EXPECT_EQ(TraceCount("-- time-out: no data frame within 30 ticks; nothing received"), 1);
+  EXPECT_EQ(TraceCount("-- reply: result 0x80F3 ErrNoResponse"), 1);
   EXPECT_GE(TickNow() - start, 31u);
   EXPECT_TRUE(RadioPortOpen());
 }
@@ -275,7 +320,7 @@ TEST_F(ProtocolTest, DataInsteadOfAckForADownloadFrame) {
   EXPECT_EQ(refusal.reply_code, kReplyRefused);
   EXPECT_EQ(refusal.reason, 7);
   EXPECT_EQ(NextSequence(), seq) << "a refused frame does not advance SEQ";
-  EXPECT_EQ(TraceCount("param 2 try 2"), 0) << "no retry after a refusal";
+  EXPECT_EQ(TraceCount("param 2 try 2)"), 0) << "no retry after a refusal";
   EndDownload(kCmdDownloadCustomerData);
   EXPECT_EQ(LastDeliveredSequence(), 0xFF);
 }
@@ -348,6 +393,39 @@ TEST_F(ProtocolTest, StopRequestEndsTheWaitAndTheNextFrameTakesANewSequence) {
   EXPECT_EQ(TraceCount("seq 1 param 0 try 3"), 1) << "the next frame has SEQ 1 and is answered";
   EXPECT_EQ(NextSequence(), 2);
   RemoveStopSignals();
+}
+
+// While a frame's bytes are awaited (a pause at the baud rate, the line not
+// watched), a watch that falls due inside the pause and a stop request both
+// still end the wait at their time, not at the end of the pause.
+TEST_F(ProtocolTest, PauseForArrivingBytesEndsAtTheWatchOrAStop) {
+  StartRadio({}, 10);
+  // 5000 bytes at 9600 baud take 5.2 s; the deadline allows 2 s of them.
+  {
+    bool shown = false;
+    const std::int64_t start = MonotonicMilliseconds();
+    WatchLinkWait(start + 100, [&] { shown = true; });
+    WaitLinkInput(TickNow() + 200, 5000);
+    const std::int64_t took = MonotonicMilliseconds() - start;
+    WatchLinkWait(0, nullptr);
+    EXPECT_TRUE(shown) << "the watch ran inside the pause";
+    EXPECT_GE(took, 90);
+    EXPECT_LT(took, 1000) << "the pause went on past the watch's due time";
+  }
+  {
+    InstallStopSignals(nullptr);
+    std::thread signaller([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      kill(getpid(), SIGINT);
+    });
+    const std::int64_t start = MonotonicMilliseconds();
+    WaitLinkInput(TickNow() + 200, 5000);
+    const std::int64_t took = MonotonicMilliseconds() - start;
+    signaller.join();
+    EXPECT_TRUE(StopPending());
+    EXPECT_LT(took, 1000) << "the stop request did not wake the pause";
+    RemoveStopSignals();
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 #include <fstream>
 
+#include "link/block_transfer.h"
 #include "link/frame.h"
 #include "link/frame_trace.h"
 #include "link/radio_protocol.h"
@@ -429,6 +430,65 @@ TEST_F(SlowLineTest, GapOfMoreThanTwoTicksDropsTheFrame) {
   const auto frame = EncodeFrame(1, kCtrlData, EncodePayload(0x21, 0, std::vector<std::uint8_t>{0x05}));
   Trickle t(master_, frame, 0, 200, 8);  // 10 ticks of silence after 8 bytes
   EXPECT_EQ(Receive(30), ErrBadResponse);
+}
+
+// What waits on the line when a download's start frame goes out, right
+// after the radio's 0xD4 (SEQ 5) was delivered and acknowledged.
+TEST_F(SlowLineTest, RepetitionOfTheLastDeliveredFrameIsNoRefusal) {
+  using Bytes = std::vector<std::uint8_t>;
+  auto data_frame = [](std::uint8_t seq, std::uint8_t code, Bytes data) {
+    return EncodeFrame(seq, kCtrlData, EncodePayload(code, 0, data));
+  };
+  auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Bytes erased = data_frame(5, kReplyErased, {});
+  const Bytes start_ack = EncodeFrame(0, kCtrlAck, {});
+  const Bytes start = EncodeFrame(0, kCtrlData, EncodePayload(kCmdDownloadSoftware, 0, Bytes{3, 0}));
+  const struct {
+    const char* name;
+    Bytes waiting;
+    Result result;
+    std::uint8_t refusal_code;
+    Bytes sent;  // after the start frame
+  } cases[] = {
+      {"the 0xD4 again, then the ACK", join({erased, start_ack}), ResultOk, 0, EncodeFrame(5, kCtrlAck, {})},
+      {"a refusal", data_frame(6, kReplyRefused, {0, 1}), ErrDataInsteadOfAck, kReplyRefused, EncodeFrame(6, kCtrlAck, {})},
+      {"the same SEQ with other bytes", data_frame(5, kReplyRefused, {0, 1}), ErrDataInsteadOfAck, kReplyRefused,
+       EncodeFrame(5, kCtrlAck, {})},
+  };
+  for (const auto& c : cases) {
+    ResetProtocolState();
+    ASSERT_EQ(write(master_, erased.data(), erased.size()), static_cast<ssize_t>(erased.size()));
+    ASSERT_EQ(Receive(ResponseTimeoutShort), ResultOk) << c.name;
+    ASSERT_EQ(Received(), EncodeFrame(5, kCtrlAck, {})) << c.name;
+    ASSERT_EQ(write(master_, c.waiting.data(), c.waiting.size()), static_cast<ssize_t>(c.waiting.size()));
+    while (ReceiveQueueCount() < static_cast<int>(c.waiting.size())) ASSERT_TRUE(SerialWaitInput(0, 1000));
+    DownloadRefusal refusal;
+    EXPECT_EQ(StartDownload(kCmdDownloadSoftware, 3, refusal), c.result) << c.name;
+    EXPECT_EQ(refusal.reply_code, c.refusal_code) << c.name;
+    EXPECT_EQ(Received(), join({start, c.sent})) << c.name;
+  }
+}
+
+TEST_F(SlowLineTest, RepetitionStillArrivingIsWaitedForAndAcknowledged) {
+  const auto erased = EncodeFrame(5, kCtrlData, EncodePayload(kReplyErased, 0, {}));
+  ASSERT_EQ(write(master_, erased.data(), erased.size()), static_cast<ssize_t>(erased.size()));
+  ASSERT_EQ(Receive(ResponseTimeoutShort), ResultOk);
+  Received();
+  // Six bytes are waiting when the start frame goes out; the rest and the
+  // ACK follow a byte every 5 ms.
+  std::vector<std::uint8_t> rest(erased.begin() + 6, erased.end());
+  const auto ack = EncodeFrame(0, kCtrlAck, {});
+  rest.insert(rest.end(), ack.begin(), ack.end());
+  ASSERT_EQ(write(master_, erased.data(), 6), 6);
+  while (ReceiveQueueCount() < 6) ASSERT_TRUE(SerialWaitInput(0, 1000));
+  Trickle t(master_, rest, 5, 5);
+  DownloadRefusal refusal;
+  EXPECT_EQ(StartDownload(kCmdDownloadSoftware, 3, refusal), ResultOk);
+  EXPECT_EQ(NextSequence(), 1);
 }
 
 TEST_F(SerialLineTest, BaudRatesTheLineCannotTakeLeaveThePortClosed) {

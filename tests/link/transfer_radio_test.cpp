@@ -2,6 +2,7 @@
 // commands against kvx40-radio.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,26 @@ TEST_F(TransferTest, SoftwareEraseDownloadAndUpload) {
   image.resize(((image.size() + 255) / 256) * 256, 0);  // whole blocks, filler 0
   DownloadRefusal refusal;
   ASSERT_EQ(Download(kCmdDownloadSoftware, image, refusal), ResultOk);
+  Bytes back;
+  UploadStart start;
+  ASSERT_EQ(Upload(CmdUploadSoftware, back, start), ResultOk);
+  EXPECT_EQ(back, image);
+}
+
+// The radio lost the ACK of its 0xD4 and sends it again: the copy is
+// waiting when the start frame goes out. It is no refusal.
+TEST_F(TransferTest, ErasureRepeatedBeforeTheStartFrameIsNoRefusal) {
+  StartRadio({"--erase-ms", "30", "--lose-ack", "D4"});
+  ASSERT_EQ(CmdEraseFlash(), ResultOk);
+  bool erased = false;
+  ASSERT_EQ(ReceiveFlashErased(erased), ResultOk);
+  ASSERT_TRUE(erased);
+  Bytes image(3 * 256);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  DownloadRefusal refusal;
+  EXPECT_EQ(Download(kCmdDownloadSoftware, image, refusal), ResultOk);
+  EXPECT_FALSE(refusal.collected);
+  EXPECT_EQ(TraceCount("(data 0; repetition of the last delivered frame: ACKed again, not delivered)"), 1);
   Bytes back;
   UploadStart start;
   ASSERT_EQ(Upload(CmdUploadSoftware, back, start), ResultOk);
@@ -212,6 +233,28 @@ TEST_F(TransferTest, PacedRadioTakesTheLinesTime) {
   ASSERT_EQ(CmdReadHardwareCode(code), ResultOk);
   // Command 15 bytes, ACK 10, reply 32, ACK 10: 67 bytes of 1.04 ms.
   EXPECT_GE(MonotonicMilliseconds() - start, 60);
+}
+
+// A radio whose bytes come one at a time (a UART without FIFO): the
+// programmer takes them in batches instead of waking for each.
+TEST_F(TransferTest, ByteByByteLineWakesTheProgrammerAFewTimesPerFrame) {
+  StartRadio({"--baud", "9600", "--byte-by-byte"});
+  auto wakes = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+  };
+  const long before = wakes();
+  constexpr int kReads = 10;
+  for (int i = 0; i < kReads; ++i) {
+    RadioInformationBytes info{};
+    std::uint16_t count = 0;
+    ASSERT_EQ(CmdReadRadioInformation(info, count), ResultOk);
+    ASSERT_EQ(count, 101);
+  }
+  // Each read: the command's ACK (10 bytes) and a reply of 116 bytes.
+  const long taken = wakes() - before;
+  EXPECT_LT(taken, kReads * 12) << "woken " << taken << " times for " << kReads * 126 << " bytes";
 }
 
 TEST_F(TransferTest, GarbageBeforeEveryFrameIsSkipped) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "link/frame.h"
+#include "link/radio_command_codes.h"
 #include "sim/radio_engine.h"
 #include "sim/radio_state.h"
 
@@ -122,6 +123,55 @@ TEST_F(EngineTest, ACommandSentAgainIsAcknowledgedButNotRunAgain) {
   EXPECT_EQ(out[0][1].payload.code, 0x21);
 }
 
+TEST_F(EngineTest, ReplyWhoseAckIsLostGoesOutTwiceAndWaitsForTheSecondAck) {
+  Faults f;
+  f.lose_ack_code = kReplyErased;
+  Make(f);
+  Command(0, kCmdEraseFlash);
+  now_ = *engine_->NextDue();
+  engine_->Advance(now_);
+  auto out = Bursts();
+  ASSERT_EQ(out.size(), 1u) << "one burst";
+  ASSERT_EQ(out[0].size(), 2u);
+  EXPECT_EQ(out[0][0].payload.code, kReplyErased);
+  EXPECT_EQ(out[0][1].seq, out[0][0].seq) << "the same frame again";
+  EXPECT_EQ(out[0][1].payload.data, out[0][0].payload.data);
+  Supervisory(true, out[0][0].seq);  // lost
+  ASSERT_TRUE(engine_->NextDue().has_value()) << "still waiting for an ACK";
+  Supervisory(true, out[0][0].seq);
+  EXPECT_FALSE(engine_->NextDue().has_value());
+  // Other replies are not touched.
+  out = Command(1, kCmdReadStateByte);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].size(), 2u) << "ACK and one reply";
+}
+
+// A new programmer run starts at SEQ 0 and may well send the command the
+// last run ended with: that is no repetition.
+TEST_F(EngineTest, SameCommandOfANewRunIsRunAgain) {
+  const struct {
+    const char* name;
+    std::int64_t later_ms;
+    bool line_opened;
+    bool runs_again;
+  } cases[] = {
+      {"a try 0.6 s later", 600, false, false},
+      {"after the line was opened again", 10, true, true},
+      {"3 s later", 3000, false, true},
+  };
+  for (const auto& c : cases) {
+    Make();
+    ASSERT_EQ(Command(0, kCmdReadSoftwarePartNumber)[0].size(), 2u) << c.name;
+    Supervisory(true, 0);
+    now_ += c.later_ms;
+    if (c.line_opened) engine_->LineOpened();
+    const auto out = Command(0, kCmdReadSoftwarePartNumber);
+    ASSERT_EQ(out.size(), 1u) << c.name;
+    EXPECT_EQ(out[0].size(), c.runs_again ? 2u : 1u) << c.name;
+    EXPECT_EQ(out[0][0].kind, ReceiverEventKind::kAck) << c.name;
+  }
+}
+
 TEST_F(EngineTest, TriesAreIgnoredThenNakedThenAckedWithTheWrongSequence) {
   Faults f;
   f.ignore_first = 1;
@@ -168,7 +218,7 @@ TEST_F(EngineTest, EraseIsConfirmedWhenItsTimeHasPassed) {
   engine_->Advance(now_);
   auto out = Bursts();
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0][0].payload.code, 0xD4);
+  EXPECT_EQ(out[0][0].payload.code, kReplyErased);
 }
 
 TEST(RadioStateFile, RoundTripAndErrorsNameTheLine) {

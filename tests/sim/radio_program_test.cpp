@@ -67,6 +67,8 @@ TEST_F(RadioProgramTest, RefusedCommandLinesSayWhy) {
       {{"--baud"}, "--baud needs a rate"},
       {{"--nak", "x"}, "--nak needs a count"},
       {{"--refuse-block", "0"}, "--refuse-block needs a block number"},
+      {{"--byte-by-byte"}, "--byte-by-byte needs --baud"},
+      {{"--lose-ack", "1FF"}, "--lose-ack needs a reply code 00..FF (hex)"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--state", dir_ + "/bad.state"}, "bad.state line 2: state_byte must be 0..255"},
       {{"--link", dir_ + "/file"}, "exists and is not a link; not replacing it"},
