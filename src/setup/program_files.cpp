@@ -20,7 +20,7 @@ std::string Line(std::string_view name, const std::string& path, std::string_vie
   std::string line(name);
   line.resize(std::max<std::size_t>(line.size() + 1, 14), ' ');
   line += place.empty() ? "not found (" + path + ")" : path + " (" + std::string(place) + ")";
-  if (!saved.empty() && saved != path) line += "; saved to " + std::string(saved);
+  if (!saved.empty() && saved != path) line += "; your own: " + std::string(saved);
   return line + "\n";
 }
 
