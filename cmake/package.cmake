@@ -14,7 +14,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/kvx40dp")
 # Only the C and C++ runtime and ncursesw; dpkg-shlibdeps works them out
 # from the programs when it is there.
 find_program(KVX_DPKG_SHLIBDEPS dpkg-shlibdeps)
