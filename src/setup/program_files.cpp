@@ -1,5 +1,6 @@
 #include "setup/program_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
