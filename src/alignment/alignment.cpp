@@ -11,6 +11,7 @@
 #include "files/customer_data_file.h"
 #include "files/file_system.h"
 #include "hwcode/hardware_code_layout.h"
+#include "platform/file_places.h"
 #include "setup/setup.h"
 #include "text/message_file.h"
 #include "text/text_table.h"
@@ -163,6 +164,16 @@ std::string ProgrammerDirectoryOf(std::string_view setup_file_path) {
 
 std::string ProgrammerDirectory() { return ProgrammerDirectoryOf(SetupFilePath()); }
 
+std::string AlignmentDataFilePath() {
+  const std::string name = TheSetupRecord().AlignmentFileName();
+  std::string beside_setup = ProgrammerDirectory() + name;
+  // An installed programmer saves its setup in the user's config directory
+  // and finds the shipped alignment data file in the shared data.
+  if (QueryFileState(beside_setup) != ErrFileNotFound) return beside_setup;
+  const FoundFile found = FindProgramFile(name);
+  return found.found ? found.path : beside_setup;
+}
+
 bool EarlierRestorePending() {
   return QueryFileState(PendingPath()) != ErrFileNotFound && QueryFileState(SavedDataPath()) != ErrFileNotFound;
 }
@@ -183,11 +194,14 @@ Result PrepareTransceiver() {
   SetTransferKind(TransferKind::kAlignmentPrepareFirstHalf);
   s.transfer_window_open = true;
   if (Result r = TransferBlocksFromRadio()) return r;
+  // An installed programmer keeps these in the user's config directory,
+  // which its first alignment may have to make.
+  (void)MakeParentDirectories(SavedDataPath());
   if (Result r = WriteCustomerDataFile(SavedDataPath(), kSavedDataDescription)) return r;
   // From here on the radio may end up without its own data.
   if (Result r = MarkRestorePending()) return r;
   if (Result r = ReadRadioInformation()) return r;
-  const std::string alignment_file = ProgrammerDirectory() + TheSetupRecord().AlignmentFileName();
+  const std::string alignment_file = AlignmentDataFilePath();
   if (Result r = ReadKeepingRadioInformation(alignment_file)) return r;
   TheCustomerData().WriteHardwareCode(code);
 

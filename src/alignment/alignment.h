@@ -31,6 +31,9 @@ AlignmentState& TheAlignmentState();
 // the directory separator), at most 63 characters.
 std::string ProgrammerDirectoryOf(std::string_view setup_file_path);
 std::string ProgrammerDirectory();
+// The alignment data file the setup names: beside the setup file, else the
+// first file place holding it (the shipped one of an installed programmer).
+std::string AlignmentDataFilePath();
 
 // The whole module, as the shell calls it.
 void EnterAlignment();

@@ -6,7 +6,9 @@
 #include "cli/cli_command.h"
 #include "cli/radio_commands.h"
 #include "files/file_results.h"
+#include "platform/file_places.h"
 #include "platform/system_info.h"
+#include "setup/program_files.h"
 #include "text/message_file.h"
 #include "text/message_format.h"
 
@@ -35,7 +37,8 @@ void PrintFileMessage(Result code, const char* argument) {
 void PrintCommandList(CliContext& context) {
   std::fputs(
       "usage: kvx40-cli COMMAND [ARGUMENTS]\n"
-      "       kvx40-cli COMMAND --help\n\n"
+      "       kvx40-cli COMMAND --help\n"
+      "       kvx40-cli --version | --paths   (where each file was found)\n\n"
       "The programmer's functions for scripts. Exit status 0 on success, 1 on\n"
       "failure (the reason on stderr), 2 on a bad command line.\n\ncommands:\n",
       context.out);
@@ -116,6 +119,11 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
     PrintCommandList(context);
     return kExitUsage;
   }
+  if (args.size() == 1 && (args[0] == "--version" || args[0] == "--paths")) {
+    if (args[0] == "--version") std::fputs("kvx40-cli " KVX_VERSION "\n\n", context.out);
+    std::fputs(ProgramFilesReport().c_str(), context.out);
+    return kExitOk;
+  }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     if (args.size() > 1) {
       if (const CliCommand* c = FindCommand(args[1])) {
@@ -147,7 +155,7 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
     }
   }
   // Error texts come from the message library beside the program.
-  (void)OpenMessageLibrary(ProgramDirectory() + std::string(MessageLibraryFileName));
+  (void)OpenMessageLibrary(FindProgramFile(MessageLibraryFileName).path);
   g_context = &context;
   SetFileMessageHook(PrintFileMessage);
   const int status = command->run(rest, context);

@@ -21,6 +21,7 @@
 #include "files/file_results.h"
 #include "files/file_system.h"
 #include "hwcode/hardware_code_layout.h"
+#include "platform/file_places.h"
 #include "platform/system_info.h"
 #include "setup/setup.h"
 #include "text/message_file.h"
@@ -366,8 +367,8 @@ int RunChannels(std::span<const std::string_view> args, CliContext& context) {
 // The setup beside the program lends the tone tables; without one every
 // tone table entry is 0 and only the user-defined system has tones.
 void ReadSetupBesideProgram() {
-  SetSetupFilePath(SetupFilePathIn(ProgramDirectory()));
-  if (access(SetupFilePath().c_str(), R_OK) == 0) (void)ReadSetupFile();
+  UseProgramSetupFile();
+  if (access(SetupReadPath().c_str(), R_OK) == 0) (void)ReadSetupFile();
 }
 
 

@@ -22,6 +22,7 @@
 #include "link/radio_protocol.h"
 #include "link/serial_library.h"
 #include "link/serial_link.h"
+#include "platform/file_places.h"
 #include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "setup/setup.h"
@@ -272,10 +273,10 @@ class RadioSession {
  public:
   explicit RadioSession(const Options& options)
       : user_(options.yes, isatty(STDERR_FILENO) == 1), validation_user_(options.force) {
-    OpenMessageLibrary(ProgramDirectory() + std::string(MessageLibraryFileName));
+    OpenMessageLibrary(FindProgramFile(MessageLibraryFileName).path);
     // The setup is optional here: without one COM1 at 9600 baud is used.
-    SetSetupFilePath(SetupFilePathIn(ProgramDirectory()));
-    if (access(SetupFilePath().c_str(), R_OK) == 0) ReadSetupFile();
+    UseProgramSetupFile();
+    if (access(SetupReadPath().c_str(), R_OK) == 0) ReadSetupFile();
     SetTransferUser(&user_);
     SetValidationUser(&validation_user_);
     SetProgrammerIdentitySource([] {

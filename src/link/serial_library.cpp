@@ -90,7 +90,7 @@ std::int16_t SerialOpen(std::uint8_t port, int mode, std::uint16_t receive_entri
     if (p->device.Error() == SerialOpenError::kMissing) {
       if (origin == "default")
         p->failure += " (the default for " + name + "; set " + name + "=DEVICE in " +
-                      (SerialPortMap().file.empty() ? DefaultPortMapPath() : SerialPortMap().file) + ")";
+                      PortMapEditPath() + ")";
       else
         p->failure += " (chosen by " + origin + ")";
     }

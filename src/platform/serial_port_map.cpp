@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/file_places.h"
 #include "platform/regular_file.h"
-#include "platform/system_info.h"
 
 namespace kvx {
 
@@ -68,9 +68,14 @@ PortMap LoadPortMap(const std::string& path) {
 
 std::string DefaultPortMapPath() {
   // A session that brings its own line (the run script's simulated radio, a
-  // test) names its map here and leaves the user's map beside the program alone.
+  // test) names its map here and leaves the user's map alone.
   if (const char* own = std::getenv(kPortMapVariable); own && *own) return own;
-  return ProgramDirectory() + kPortMapFileName;
+  return FindProgramFile(kPortMapFileName).path;
+}
+
+std::string PortMapEditPath() {
+  if (const char* own = std::getenv(kPortMapVariable); own && *own) return own;
+  return SavedFilePath(kPortMapFileName);
 }
 
 }  // namespace kvx

@@ -1,4 +1,4 @@
-// The port map "KVXPORTS.CFG" beside the program: which device each COM port
+// The port map "KVXPORTS.CFG": which device each COM port
 // code and each printer port means, and where the frame trace goes.
 #pragma once
 #include <array>
@@ -41,7 +41,12 @@ PortMap LoadPortMap(const std::string& path);
 // The environment variable that names another port map for this run.
 inline constexpr const char* kPortMapVariable = "KVX40DP_PORTS";
 
-// The port map $KVX40DP_PORTS names, else the one beside the program.
+// The port map $KVX40DP_PORTS names, else the first of the file places
+// holding one (platform/file_places.h): beside the program, the user's
+// config directory, /etc/kvx40dp, the shared data.
 std::string DefaultPortMapPath();
+// The port map a user edits to choose a device: $KVX40DP_PORTS, else beside
+// the program (portable layout) or in the user's config directory.
+std::string PortMapEditPath();
 
 }  // namespace kvx

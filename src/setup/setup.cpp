@@ -7,6 +7,7 @@
 #include "files/data_file_header.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
+#include "platform/file_places.h"
 #include "text/message_file.h"
 #include "text/message_format.h"
 #include "text/text_table.h"
@@ -18,15 +19,29 @@ std::string& SetupFilePathStore() {
   static std::string path;
   return path;
 }
+std::string& SetupReadPathStore() {
+  static std::string path;
+  return path;
+}
 }  // namespace
 
 const std::string& SetupFilePath() { return SetupFilePathStore(); }
-void SetSetupFilePath(std::string path) { SetupFilePathStore() = std::move(path); }
+const std::string& SetupReadPath() { return SetupReadPathStore(); }
+void SetSetupFilePath(std::string path) {
+  SetupReadPathStore() = path;
+  SetupFilePathStore() = std::move(path);
+}
+
+void UseProgramSetupFile() {
+  const FoundFile found = FindProgramFile(kSetupFileName);
+  SetupFilePathStore() = SavedFilePath(kSetupFileName);
+  SetupReadPathStore() = found.path;
+}
 
 std::string SetupFilePathIn(std::string_view program_directory) {
   std::string path(program_directory);
   if (!path.empty() && path.back() != '/') path += '/';
-  return path + "KVXSETUP.DAT";
+  return path + kSetupFileName;
 }
 
 namespace {
@@ -119,7 +134,7 @@ Result ParseSetupFile(std::span<const std::uint8_t> bytes, SetupRecord& record) 
 Result ReadSetupFile() {
   std::vector<std::uint8_t> bytes;
   // Anything beyond the record is not ours; a far larger file is not a setup file.
-  Result r = ReadWholeFile(SetupFilePath(), 1 << 20, bytes);
+  Result r = ReadWholeFile(SetupReadPath(), 1 << 20, bytes);
   if (r == ResultOk) {
     SetupRecord record;
     r = ParseSetupFile(bytes, record);
@@ -127,7 +142,7 @@ Result ReadSetupFile() {
   }
   if (r != ResultOk) {
     // Start-up runs before the screen: the text goes to standard output.
-    const std::array<MessageArg, 1> args{MessageArg(SetupFilePath())};
+    const std::array<MessageArg, 1> args{MessageArg(SetupReadPath())};
     std::string text;
     if (const auto message = FindMessage(MessageOf(r))) {
       for (const std::string& line : FormatMessageLines(*message, args, kMessageBoxLimits)) {
@@ -138,7 +153,7 @@ Result ReadSetupFile() {
       // Without the message file the code and the path still say what is wrong.
       char code[16];
       std::snprintf(code, sizeof code, "0x%04X", r);
-      text = "Setup file " + SetupFilePath() + ": error " + code + "\n";
+      text = "Setup file " + SetupReadPath() + ": error " + code + "\n";
     }
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
@@ -148,7 +163,11 @@ Result ReadSetupFile() {
 
 Result WriteSetupFile() {
   const std::vector<std::uint8_t> bytes = FormatSetupFile(TheSetupRecord());
-  return ReplaceFileContents(SetupFilePath(), bytes);
+  // An installed programmer's first save creates the user's config directory.
+  (void)MakeParentDirectories(SetupFilePath());
+  const Result r = ReplaceFileContents(SetupFilePath(), bytes);
+  if (r == ResultOk) SetupReadPathStore() = SetupFilePath();
+  return r;
 }
 
 std::uint16_t DecodeCountFromHertz(double hertz) {

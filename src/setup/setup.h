@@ -18,12 +18,21 @@ inline constexpr std::size_t kSetupRecordSize = 1084;
 inline constexpr std::size_t kToneSystems = 9;
 inline constexpr std::size_t kTonesPerSystem = 16;
 
-// Full path of the setup file "KVXSETUP.DAT" in the program file's
-// directory; set at start-up.
+// Full path of the setup file "KVXSETUP.DAT" the setup is written to; set
+// at start-up. SetSetupFilePath reads it from there too.
 const std::string& SetupFilePath();
 void SetSetupFilePath(std::string path);
+// Where the setup is read from: SetupFilePath() once it has been written
+// there, before that the file the lookup found (the shipped default of an
+// installed programmer).
+const std::string& SetupReadPath();
 // `program_directory` ends with '/'.
 std::string SetupFilePathIn(std::string_view program_directory);
+inline constexpr const char* kSetupFileName = "KVXSETUP.DAT";
+// The programs' setup file: read from the first place that holds one,
+// written beside the program (portable layout) or into the user's config
+// directory (installed).
+void UseProgramSetupFile();
 
 // The 1084 bytes as stored; bytes the programmer does not interpret are
 // written back as they were read. Multi-byte values little-endian.
@@ -85,12 +94,13 @@ std::vector<std::uint8_t> FormatSetupFile(const SetupRecord& record);
 // 0x80CB short, 0x80D9 bad header, 0x80E6 type other than 'S'.
 Result ParseSetupFile(std::span<const std::uint8_t> bytes, SetupRecord& record);
 
-// Reads SetupFilePath() into TheSetupRecord(); on failure prints the code's
+// Reads SetupReadPath() into TheSetupRecord(); on failure prints the code's
 // text with the path to standard output (start-up runs before the screen)
 // and returns the code: 0x80CA, 0x80CB, 0x80D9, 0x80E6.
 Result ReadSetupFile();
-// Writes TheSetupRecord() to SetupFilePath(), replacing the old file only
-// when the new one is complete: 0x80C1, 0x80CE.
+// Writes TheSetupRecord() to SetupFilePath() (its directory is made when
+// missing), replacing the old file only when the new one is complete:
+// 0x80C1, 0x80CE.
 Result WriteSetupFile();
 
 // The Setup form (printer and serial port); writes the setup file on leaving.

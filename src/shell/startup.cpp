@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
+#include "platform/file_places.h"
 #include "platform/system_info.h"
+#include "setup/program_files.h"
 #include "setup/setup.h"
 #include "shell/operations.h"
 #include "text/message_file.h"
@@ -35,15 +37,16 @@ StartupOutcome RunStartup(std::span<const std::string_view> args, std::FILE* out
     Print(out, CommandLineHelpText());
     return EndWith(0);
   }
-  if (line.verdict == CommandLineVerdict::kVersion) {
-    Print(out, ProgramVersionText());
+  if (line.verdict == CommandLineVerdict::kVersion || line.verdict == CommandLineVerdict::kPaths) {
+    if (line.verdict == CommandLineVerdict::kVersion) Print(out, ProgramVersionText() + "\n");
+    Print(out, ProgramFilesReport());
     return EndWith(0);
   }
   if (std::string shortage = MemoryCheckText(); !shortage.empty()) {
     Print(out, shortage);
     return EndWith(kFailureStatus);
   }
-  SetSetupFilePath(SetupFilePathIn(ProgramDirectory()));
+  UseProgramSetupFile();
   if (line.verdict == CommandLineVerdict::kUsage) {
     Print(out, kUsageText);
     return EndWith(kUsageStatus);
@@ -56,14 +59,14 @@ StartupOutcome RunStartup(std::span<const std::string_view> args, std::FILE* out
   // The message library comes first, so that the setup's own failure can be
   // told in words.
   const LibraryFileStatus library =
-      OpenMessageLibrary(ProgramDirectory() + std::string(MessageLibraryFileName));
+      OpenMessageLibrary(FindProgramFile(MessageLibraryFileName).path);
   if (!library.ok()) {
     Print(out, library.reason);
     Print(out, kInitializationFailureText);
     return EndWith(kFailureStatus);
   }
   // Without a help file the help display says so; the program still runs.
-  OpenHelpFile(ProgramDirectory() + std::string(HelpFileName));
+  OpenHelpFile(FindProgramFile(HelpFileName).path);
 
   if (!StartupReadSetup()) return EndWith(kFailureStatus);
   StartupClearCustomerData();

@@ -31,7 +31,7 @@ inline constexpr std::size_t kMaxStartupKeys = 80;
 std::optional<std::string> BuildStartupKeySequence(std::span<const std::string_view> args);
 
 // What the command line asks for before anything else happens.
-enum class CommandLineVerdict { kRun, kHelp, kVersion, kUsage, kTooLong };
+enum class CommandLineVerdict { kRun, kHelp, kVersion, kPaths, kUsage, kTooLong };
 struct CommandLine {
   CommandLineVerdict verdict = CommandLineVerdict::kRun;
   std::string key_sequence;

@@ -45,6 +45,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     result.verdict = CommandLineVerdict::kHelp;
   } else if (args.size() == 1 && args[0] == "--version") {
     result.verdict = CommandLineVerdict::kVersion;
+  } else if (args.size() == 1 && args[0] == "--paths") {
+    result.verdict = CommandLineVerdict::kPaths;
   } else if (args.size() > 2) {
     result.verdict = CommandLineVerdict::kUsage;
   } else if (auto keys = BuildStartupKeySequence(args)) {
@@ -65,10 +67,12 @@ std::string CommandLineHelpText() {
          "          e.g. D for \"Download customer data to radio\"\n"
          "\n"
          "Keys: F1 help, Esc leave, Alt-X exit, Alt-M memory status, Alt-R radio status.\n"
-         "Files beside the program: KVXSETUP.DAT, SYS$MSG.DAT, pcwhelp.hlp, KVXPORTS.CFG.\n"
+         "Files: KVXSETUP.DAT, KVXPORTS.CFG, SYS$MSG.DAT, pcwhelp.hlp, found beside the\n"
+         "program, else in ~/.config/kvx40dp, /etc/kvx40dp, PREFIX/share/kvx40dp.\n"
          "\n"
          "  --help     show this text\n"
-         "  --version  show the program version\n";
+         "  --version  show the program version and where each file was found\n"
+         "  --paths    show only where each file was found\n";
 }
 
 std::string ProgramVersionText() {

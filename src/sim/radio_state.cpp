@@ -1,7 +1,7 @@
 #include "sim/radio_state.h"
 
 #include "platform/regular_file.h"
-#include "platform/system_info.h"
+#include "platform/file_places.h"
 
 #include <unistd.h>
 
@@ -263,7 +263,7 @@ RadioState StartingRadioState() {
   RadioState s = DefaultRadioState();
   RadioState loaded = s;
   std::string error;
-  if (LoadRadioState(ProgramDirectory() + kDefaultStateFileName, loaded, error)) return loaded;
+  if (LoadRadioState(FindProgramFile(kDefaultStateFileName).path, loaded, error)) return loaded;
   return s;
 }
 

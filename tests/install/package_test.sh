@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The Debian package from this build tree: cpack into a scratch directory,
+# its control fields and file list, then unpacked with dpkg -x and run.
+# Exit 77 (skipped) without dpkg-deb.
+set -euo pipefail
+build=$1
+if ! command -v dpkg-deb >/dev/null || ! command -v cpack >/dev/null; then
+  echo "dpkg-deb or cpack not found: the package test is skipped"
+  exit 77
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+# The build tree's own package configuration, written into the scratch directory.
+(cd "$build" && cpack -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1) ||
+  { cat "$scratch/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$scratch"/out/kvx40dp_*.deb)
+info=$(dpkg-deb -I "$deb")
+files=$(dpkg-deb -c "$deb")
+grep -q '^ Package: kvx40dp$' <<<"$info" || fail "no Package field: $info"
+grep -q '^ Version: ' <<<"$info" || fail "no Version field"
+grep -qE '^ Depends: .*libncursesw6' <<<"$info" || fail "Depends lacks libncursesw6: $info"
+grep -qE '^ Depends: .*libtinfo6' <<<"$info" || fail "Depends lacks libtinfo6: $info"
+grep -qE '^ Depends: .*libc6' <<<"$info" || fail "Depends lacks libc6: $info"
+for f in usr/bin/kvx40dp usr/bin/kvx40-cli usr/bin/kvx40-radio \
+  'usr/share/kvx40dp/SYS$MSG.DAT' usr/share/kvx40dp/pcwhelp.hlp usr/share/kvx40dp/KVXSETUP.DAT \
+  usr/share/kvx40dp/KVXPORTS.CFG usr/share/kvx40dp/KVXALIGN.DPC usr/share/kvx40dp/SAMPLE.DPC \
+  usr/share/kvx40dp/FULL.DPC usr/share/kvx40dp/KVX40STD.DPC usr/share/kvx40dp/radio-state.default \
+  usr/share/man/man1/kvx40dp.1 usr/share/man/man1/kvx40-cli.1 usr/share/man/man1/kvx40-radio.1 \
+  usr/share/bash-completion/completions/kvx40-cli usr/lib/udev/rules.d/60-kvx40-lead.rules; do
+  grep -qF " ./$f" <<<"$files" || fail "$f missing from the package: $files"
+done
+if grep -E ' \./(usr/)?(bin|share/kvx40dp)/.*(_tests|make_)' <<<"$files"; then fail "test or tool programs packaged"; fi
+dpkg -x "$deb" "$scratch/root"
+mkdir -p "$scratch/home"
+out=$(env -u XDG_CONFIG_HOME -u KVX40DP_PORTS HOME="$scratch/home" "$scratch/root/usr/bin/kvx40-cli" --version)
+grep -q '^kvx40-cli [0-9]' <<<"$out" || fail "no version: $out"
+grep -qF "$scratch/root/usr/share/kvx40dp/SYS\$MSG.DAT (shared data)" <<<"$out" || fail "message file not in the shared data: $out"
+grep -qF "your own: $scratch/home/.config/kvx40dp/KVXSETUP.DAT" <<<"$out" || fail "setup not saved in the user's config: $out"
+echo "package ok: $(basename "$deb")"
