@@ -3,8 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "alignment/alignment_printout.h"
 #include "alignment/procedures.h"
 #include "alignment/test_frequency.h"
+#include "alignment/universal_cal.h"
 #include "custdata/customer_data_image.h"
 #include "custdata/value_conversions.h"
 #include "dialogs/dialogs.h"
@@ -71,9 +73,9 @@ constexpr std::array<MenuEntry, 7> kAlignmentMenu = {{
     {TextTransmitterAlignment, RunTransmitterAlignment, true},
     {TextReceiverAlignment, RunReceiverAlignment, true},
     {TextAnalogueMeasureCalibration, nullptr, true},
-    {TextUniversalCalAdjustment, nullptr, true},
+    {TextUniversalCalAdjustment, RunUniversalCalAdjustment, true},
     {TextModifyHardwareCode, nullptr, false},
-    {TextPrintAlignmentParams, nullptr, true},
+    {TextPrintAlignmentParams, RunAlignmentPrintout, true},
     {TextAlignmentExit, nullptr, true},
 }};
 

@@ -112,7 +112,7 @@ Result PageHeader() {
   PrinterState& p = ThePrinter();
   std::string title = GetMessage(kTextTitleFormat);
   if (const auto at = title.find("%s"); at != std::string::npos) title.replace(at, 2, "Development");
-  const std::string date = DateOverride().empty() ? LocalDateText() : DateOverride();
+  const std::string date = PrintoutDate();
   KVX_PRINT(PrintNewBlock());
   KVX_PRINT(PrintAt(kHeaderTitleColumn, 0, title));
   KVX_PRINT(PrintAt(kHeaderVersionColumn, 0, GetMessage(kTextVersion)));
@@ -359,6 +359,7 @@ Result PrintCustomerData() { return Printout(kTextPrintingCustomerData, Printout
 Result PrintShortForm() { return Printout(kTextPrintingShortForm, PrintoutForm::Short); }
 
 void SetPrintoutDate(std::string date) { DateOverride() = std::move(date); }
+std::string PrintoutDate() { return DateOverride().empty() ? LocalDateText() : DateOverride(); }
 
 std::vector<std::string> WrapPrintText(std::string_view text, std::size_t width, std::size_t max_lines) {
   std::vector<std::string> lines;

@@ -21,8 +21,9 @@ enum class PrintoutForm : bool { Full, Short };
 // it), or the failure that ended it (shown).
 Result PrintScreens(PrintoutForm form);
 
-// The date in the page header; empty: today's (tests fix it).
+// The date in the page headers of every printout; empty: today's (tests fix it).
 void SetPrintoutDate(std::string date);
+std::string PrintoutDate();
 
 // Text broken into lines of at most `width` characters: at the last blank
 // before the limit, a word longer than the limit cut, a newline starting a

@@ -1,0 +1,381 @@
+// The Universal Cal Adjustment against kvx40-radio on a pseudo-terminal:
+// a typed value goes to the radio first and into the image only after its
+// acknowledgement, refused values send nothing, the tone pages write the
+// setup file. The alignment parameter printout against a golden printout.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "alignment/alignment_printout.h"
+#include "alignment/universal_cal.h"
+#include "alignment/universal_cal_pages.h"
+#include "custdata/customer_data_image.h"
+#include "custdata/value_conversions.h"
+#include "dialogs/dialogs.h"
+#include "golden_screen.h"
+#include "hwcode/band_limits.h"
+#include "link/radio_commands.h"
+#include "link/radio_protocol.h"
+#include "link/serial_library.h"
+#include "link/serial_link.h"
+#include "platform/clock.h"
+#include "print/customer_printout.h"
+#include "print/printer.h"
+#include "setup/setup.h"
+#include "sim_radio.h"
+#include "temp_dir.h"
+#include "text/message_file.h"
+#include "ui/interface.h"
+#include "ui/scripted_backend.h"
+
+namespace kvx {
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = ui::key;
+using test::LoggedCommand;
+
+std::uint32_t TenMillisecondTicks() { return static_cast<std::uint32_t>(MonotonicMilliseconds() / 10); }
+
+// The field of `page` showing element `element` of `parameter`.
+ParameterPageField FieldOf(int page, ParameterNumber parameter, std::uint8_t element) {
+  for (const ParameterPageField& f : ParameterPageFields(page))
+    if (f.parameter == parameter && f.element == element && f.width > 0) return f;
+  ADD_FAILURE() << "no field for " << parameter << "/" << int(element) << " on page " << page;
+  return {};
+}
+
+class UniversalCalTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
+  void SetUp() override {
+    SetTickSource(TenMillisecondTicks);
+    SetLinkTickMilliseconds(10);
+    fs::copy_file(fs::path(KVX_DATA_DIR) / "KVXSETUP.DAT", dir_.path() + "/KVXSETUP.DAT");
+    SetSetupFilePath(dir_.path() + "/KVXSETUP.DAT");
+    ASSERT_EQ(ReadSetupFile(), ResultOk);
+    ui::StartInterface(term_);
+    InstallFieldTypeHandlers();
+    ui::SetStandardBindings([] { ShowHelp(); }, [] {});
+    ui::RestoreStandardBindings();
+    state_ = sim::DefaultRadioState();
+    SetWorkingHardwareCode(state_.hardware_code);
+    TheCustomerData() = MakeDefaultImage(state_.hardware_code);
+    TheCustomerData().InstallRadioInformation(RadioInformationBytes{});
+  }
+  void TearDown() override {
+    CloseRadioPort();
+    ui::StopInterface();
+    ui::SetFieldHandlerWrapper(nullptr);
+    ui::SetFieldTypeHandler(ui::FieldType::Text, nullptr);
+    ui::SetFieldTypeHandler(ui::FieldType::Toggle, nullptr);
+    SetTickSource(nullptr);
+    SetLinkTickMilliseconds(0);
+    ClearCustomerData(true);
+  }
+  void StartRadio(const std::vector<std::string>& args = {}) {
+    CloseRadioPort();
+    ASSERT_TRUE(radio_.Start(state_, args)) << radio_.Error();
+    PortMap map;
+    map.device[0] = radio_.Device();
+    SetSerialPortMap(map);
+    ResetProtocolState();
+    ASSERT_EQ(OpenRadioPort(0, 9600), 0) << RadioPortFailureText();
+    mark_ = radio_.Commands().size();
+  }
+  std::vector<LoggedCommand> Sent() const {
+    std::vector<LoggedCommand> sent;
+    const std::vector<LoggedCommand> all = radio_.Commands();
+    for (std::size_t i = mark_; i < all.size(); ++i)
+      if (all[i].code >= 0x80) sent.push_back(all[i]);  // the settings, not the polls
+    return sent;
+  }
+  std::uint32_t Stored(ParameterNumber p, std::uint8_t element, std::uint8_t size = 1) const {
+    return TheCustomerData().ReadParameterValue(p, element, 0, 0, size);
+  }
+
+  test::TempDir dir_;
+  ui::ScriptedBackend term_;
+  test::SimRadio radio_;
+  sim::RadioState state_;
+  std::size_t mark_ = 0;  // the radio's log is kept across starts
+};
+
+struct Wire {
+  std::uint8_t code;
+  std::vector<std::uint8_t> data;
+  bool operator==(const Wire&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Wire& w) {
+  out << std::hex << "0x" << int(w.code) << " [";
+  for (std::uint8_t b : w.data) out << " " << int(b);
+  return out << " ]";
+}
+
+TEST_F(UniversalCalTest, ATypedValueGoesToTheRadioAndIsStoredAfterItsAcknowledgement) {
+  struct Case {
+    const char* what;
+    int page;
+    ParameterNumber parameter;
+    std::uint8_t element;
+    const char* typed;
+    std::vector<Wire> wire;
+    std::vector<std::uint8_t> written;  // elements of `parameter` that hold the value
+  } cases[] = {
+      {"TCXO", 0, 23, 0, "123", {{0x80, {123}}}, {0}},
+      {"power level 2 at Mid", 0, 47, 1, "200", {{0x83, {1, 1, 200}}}, {1}},
+      {"RF power vs volts, every level", 0, 46, 5, "200",
+       {{0x92, {0, 200}}, {0x92, {1, 200}}, {0x92, {2, 200}}, {0x92, {3, 200}}}, {5}},
+      {"RF power vs temperature", 0, 46, 4, "17", {{0x91, {0, 17}}, {0x91, {1, 17}}, {0x91, {2, 17}}, {0x91, {3, 17}}},
+       {4}},
+      {"high power PA timer T1", 0, 352, 10, "9", {{0xB4, {10, 9}}}, {10}},
+      {"VCO deviation at High", 0, 43, 2, "127", {{0x82, {2, 127}}}, {2}},
+      {"TCXO deviation at Low", 0, 42, 0, "5", {{0x81, {0, 5}}}, {0}},
+      {"filter 2 at Mid", 1, 45, 1, "31", {{0x84, {1, 1, 31}}}, {1}},
+      {"squelch hysteresis", 1, 30, 0, "63", {{0x89, {63}}}, {0}},
+      {"offset", 1, 24, 0, "40", {{0x86, {40}}}, {0}},
+      {"audio attenuator", 1, 25, 0, "7", {{0x85, {7}}}, {0}},
+      {"squelch 20dB", 1, 28, 0, " 33 ", {{0x87, {2, 33}}}, {0}},
+      {"search 40uV", 1, 33, 0, "250", {{0x88, {2, 250}}}, {0}},
+      {"battery, other type 2", 11, 187, 5, "77", {{0x8A, {5, 77}}}, {5}},
+      {"rotary switch 9", 11, 195, 9, "0", {{0x8B, {9, 0}}}, {9}},
+      {"mic key 7", 11, 191, 7, "1", {{0x8C, {7, 1}}}, {7}},
+      {"accessory 3", 11, 194, 3, "255", {{0x8D, {3, 255}}}, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartRadio();
+    TheCustomerData().WriteParameterValue(c.parameter, c.element, 0, 0, 99, 1);
+    const ParameterPageField field = FieldOf(c.page, c.parameter, c.element);
+    const PageEntry entry = EnterPageValue(field, c.typed);
+    EXPECT_FALSE(entry.refused);
+    EXPECT_EQ(entry.result, ResultOk);
+    std::vector<Wire> wire;
+    for (const LoggedCommand& s : Sent()) wire.push_back({s.code, s.data});
+    EXPECT_EQ(wire, c.wire);
+    for (std::uint8_t e : c.written) EXPECT_EQ(Stored(c.parameter, e), std::stoul(c.typed));
+    EXPECT_EQ(PageFieldText(field), std::to_string(std::stoul(c.typed)));
+    radio_.Stop();
+  }
+}
+
+TEST_F(UniversalCalTest, ARadioThatDoesNotAcknowledgeLeavesTheImageAlone) {
+  StartRadio({"--silent-after", "0"});
+  TheCustomerData().WriteParameterValue(23, 0, 0, 0, 99, 1);
+  const PageEntry entry = EnterPageValue(FieldOf(0, 23, 0), "123");
+  EXPECT_NE(entry.result, ResultOk);
+  EXPECT_EQ(Stored(23, 0), 99u);
+  // The compensation stops at the first level the radio did not take.
+  StartRadio({"--silent-after", "1"});
+  EXPECT_NE(EnterPageValue(FieldOf(0, 46, 5), "200").result, ResultOk);
+  ASSERT_FALSE(Sent().empty());
+  for (const LoggedCommand& c : Sent()) EXPECT_LE(c.data.at(0), 1) << "levels 2 and 3 are not tried";
+  EXPECT_NE(Stored(46, 5), 200u);
+}
+
+TEST_F(UniversalCalTest, AValueOutsideTheRangeIsRefusedAndNothingIsSent) {
+  struct Case {
+    int page;
+    ParameterNumber parameter;
+    std::uint8_t element;
+    const char* typed;
+  } cases[] = {
+      {0, 23, 0, "256"}, {0, 43, 1, "128"}, {1, 44, 0, "32"}, {1, 30, 0, "64"},  {1, 25, 0, "8"},
+      {1, 26, 0, "x1"},  {0, 46, 4, "-1"},  {11, 194, 0, "99999"}, {0, 352, 2, "1.5"},
+  };
+  StartRadio();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TheCustomerData().WriteParameterValue(c.parameter, c.element, 0, 0, 3, 1);
+    const PageEntry entry = EnterPageValue(FieldOf(c.page, c.parameter, c.element), c.typed);
+    EXPECT_TRUE(entry.refused);
+    EXPECT_EQ(Stored(c.parameter, c.element), 3u);
+  }
+  // The display-only PA timer count takes nothing either.
+  EXPECT_TRUE(EnterPageValue(FieldOf(0, 352, 1), "5").refused);
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(UniversalCalTest, TheSynthesiserThresholdIsCheckedAgainstTheBand) {
+  const auto limits = BandLimitsOf(std::string_view(WorkingHardwareCode().data(), WorkingHardwareCode().size()));
+  ASSERT_TRUE(limits);
+  const ParameterPageField field = FieldOf(11, 41, 0);
+  StartRadio();
+  TheCustomerData().WriteParameterValue(41, 0, 0, 0, 1234, 2);
+  char outside[32];
+  std::snprintf(outside, sizeof outside, "%.5f", limits->highest_mhz + 1.0);
+  const PageEntry refused = EnterPageValue(field, outside);
+  EXPECT_EQ(refused.result, ErrOutsideBandLimits);
+  EXPECT_DOUBLE_EQ(refused.limits.lowest_mhz, limits->lowest_mhz);
+  EXPECT_DOUBLE_EQ(refused.limits.highest_mhz, limits->highest_mhz);
+  EXPECT_EQ(Stored(41, 0, 2), 1234u);
+  EXPECT_TRUE(Sent().empty());
+
+  const double inside = limits->lowest_mhz + 0.5;
+  char typed[32];
+  std::snprintf(typed, sizeof typed, "%.5f", inside);
+  ASSERT_EQ(EnterPageValue(field, typed).result, ResultOk);
+  const auto count = ChannelFrequencyCode(inside);
+  ASSERT_TRUE(count);
+  ASSERT_EQ(Sent().size(), 1u);
+  EXPECT_EQ(Sent()[0].code, 0xA8);
+  EXPECT_EQ(Stored(41, 0, 2), *count);
+  EXPECT_EQ(PageFieldText(field), typed);
+}
+
+TEST_F(UniversalCalTest, ToneConversions) {
+  struct Case {
+    std::uint16_t hertz, code, shown;
+  } encode[] = {{3000, 56, 3000}, {0, 0, 0}, {1125, 149, 1128}, {680, 247, 680}};
+  for (const Case& c : encode) {
+    EXPECT_EQ(EncodeCodeOfHertz(c.hertz), c.code) << c.hertz;
+    EXPECT_EQ(EncodeHertzOfCode(c.code), c.shown) << c.hertz;
+  }
+  EXPECT_EQ(DecodeCountOfHertz(1000), 2016);
+  EXPECT_EQ(DecodeHertzOfCount(2016), 1000);
+  EXPECT_EQ(DecodeHertzOfCount(0), 0);
+}
+
+// Page 3 (CML CCIR), tone 0: the encode frequency typed, the threshold
+// typed and given up with Esc; the setup file holds the one and not the
+// other, and the radio heard nothing.
+TEST_F(UniversalCalTest, AToneTableEditIsWrittenToTheSetupFile) {
+  StartRadio();
+  SetupRecord& setup = TheSetupRecord();
+  setup.SetToneWord('A', 0, 0, 100);
+  setup.bytes[SetupRecord::kToneTableD] = 12;
+  TheCustomerData().WriteParameterValue(187, 0, 0, 0, 42, 1);
+  // Page 3; the cursor on the first field (tone 0's encode frequency).
+  term_.Keys({key::kPageDown, key::kPageDown});
+  term_.Type("3000");
+  term_.Keys({key::kTab, key::kTab, key::kTab});
+  term_.Type("200");
+  term_.Key(key::kEscape);  // the threshold edit given up
+  term_.Key(key::kEscape);  // the pages left
+  std::vector<ui::CellGrid> seen;
+  term_.OnEmpty([&](ui::ScriptedBackend& t) { seen.push_back(t.screen()); });
+  ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
+  term_.OnEmpty(nullptr);
+  EXPECT_TRUE(Sent().empty());
+
+  setup = SetupRecord{};
+  ASSERT_EQ(ReadSetupFile(), ResultOk);
+  EXPECT_EQ(TheSetupRecord().ToneWord('A', 0, 0), 56);
+  EXPECT_EQ(TheSetupRecord().ToneThreshold(0, 0), 12) << "Esc gave the edit up";
+  EXPECT_EQ(TheSetupRecord().bytes[SetupRecord::kDefaults187], 42) << "the sensor thresholds go with it";
+}
+
+TEST_F(UniversalCalTest, PageKeysWrapAroundTheTwelvePages) {
+  StartRadio();
+  // Page 1 back to page 12, then forward to page 1 again: its first field
+  // (the TCXO value) takes the value typed.
+  term_.Keys({key::kPageUp, key::kPageDown});
+  term_.Type("77");
+  term_.Keys({key::kTab, key::kEscape});
+  ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
+  ASSERT_EQ(Sent().size(), 1u);
+  EXPECT_EQ(Sent()[0].code, 0x80);
+  EXPECT_EQ(Stored(23, 0), 77u);
+}
+
+// ---- The printout
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Visible(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\b') out += "<BS>";
+    else if (c == '\f') out += "<FF>\n";
+    else out += c;
+  }
+  return out;
+}
+
+class AlignmentPrintoutTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
+  void SetUp() override {
+    ui::StartInterface(term_);
+    SetSetupFilePath(KVX_DATA_DIR "/KVXSETUP.DAT");
+    ASSERT_EQ(ReadSetupFile(), ResultOk);
+    const std::string code = sim::DefaultRadioState().hardware_code;
+    SetWorkingHardwareCode(code);
+    TheCustomerData() = MakeDefaultImage(code);
+    RadioInformationBytes info{};
+    for (std::size_t i = 0; i < info.size(); ++i) info[i] = static_cast<std::uint8_t>(i * 7 % 64);
+    TheCustomerData().InstallRadioInformation(info);
+    TheCustomerData().WriteParameterValue(41, 0, 0, 0, 4000, 2);
+    const std::string serial = "K4071234";
+    TheCustomerData().WriteParameterRaw(51, 0, 0, 0, reinterpret_cast<const std::uint8_t*>(serial.data()),
+                                        static_cast<std::uint8_t>(serial.size()));
+    SetPrintoutDate("01/02/2024");
+    ASSERT_EQ(getcwd(old_dir_, sizeof old_dir_), old_dir_);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 2;
+    SelectPrinterDestination();
+    PrinterEnvironment environment;
+    environment.pending_escape = [this] { return ++escape_checks_ == escape_at_; };
+    environment.show = [this](Result code, const std::string&) { shown_.push_back(code); };
+    SetPrinterEnvironment(std::move(environment));
+  }
+  void TearDown() override {
+    SetPrinterEnvironment({});
+    SetPrintoutDate("");
+    TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 0;
+    SelectPrinterDestination();
+    ASSERT_EQ(chdir(old_dir_), 0);
+    ui::StopInterface();
+    ClearCustomerData(true);
+  }
+  std::string Printed() const { return ReadFile(dir_ / "CUSTDATA.LST"); }
+
+  ui::ScriptedBackend term_;
+  test::TempDir dir_;
+  char old_dir_[4096] = {};
+  int escape_checks_ = 0;
+  int escape_at_ = -1;
+  std::vector<Result> shown_;
+};
+
+TEST_F(AlignmentPrintoutTest, TheSixPagesAgainstTheGoldenPrintout) {
+  ASSERT_EQ(PrintAlignmentParameters(), ResultOk);
+  EXPECT_TRUE(shown_.empty()) << "the print file never waits and is never out of paper";
+  const std::string printed = Printed();
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 6);
+  const std::string path = std::string(KVX_TESTS_DIR) + "/alignment/golden/alignment_params.lst";
+  const std::string want = ReadFile(path);
+  if (test::UpdatingGoldens() && printed != want) {
+    std::ofstream(path, std::ios::binary) << printed;
+    return;
+  }
+  EXPECT_EQ(Visible(printed), Visible(want)) << "golden printout " << path << " (KVX_UPDATE_GOLDEN=1 writes it anew)";
+}
+
+TEST_F(AlignmentPrintoutTest, EscEndsThePrintoutAtOnce) {
+  ASSERT_EQ(PrintAlignmentParameters(), ResultOk);
+  const std::string full = Printed();
+  const int checks = escape_checks_;
+  for (int at : {1, 30, checks / 2, checks}) {
+    SCOPED_TRACE(at);
+    escape_checks_ = 0;
+    escape_at_ = at;
+    ASSERT_EQ(PrintAlignmentParameters(), ResultOk);
+    const std::string stopped = Printed();
+    EXPECT_LT(stopped.size(), full.size());
+    EXPECT_EQ(full.compare(0, stopped.size(), stopped), 0) << "what was printed is the start of the whole";
+    EXPECT_EQ(escape_checks_, at) << "nothing is printed or checked after Esc";
+  }
+}
+
+}  // namespace
+}  // namespace kvx
