@@ -460,7 +460,7 @@ bool ImportNative(Import& in, const std::vector<CsvRecord>& records) {
     if (record.fields.size() != header.fields.size()) {
       return in.Refuse(record, std::min(record.fields.size(), header.fields.size()), "",
                        std::to_string(record.fields.size()) + " fields where the header has " +
-                           std::to_string(header.fields.size()));
+                           std::to_string(header.fields.size()) + ".");
     }
     const auto bank = WholeNumber(record.fields[bank_at], 255);
     if (!bank || *bank >= in.image.BankCount()) {
@@ -520,7 +520,7 @@ bool ImportGeneric(Import& in, const std::vector<CsvRecord>& records, std::uint8
     if (record.fields.size() != header.fields.size()) {
       return in.Refuse(record, std::min(record.fields.size(), header.fields.size()), "",
                        std::to_string(record.fields.size()) + " fields where the header has " +
-                           std::to_string(header.fields.size()));
+                           std::to_string(header.fields.size()) + ".");
     }
     const auto field = [&](Generic g) { return place[g] ? record.fields[*place[g]] : std::string(kGenericDefaults[g]); };
     const auto refuse = [&](Generic g, std::string why) { return in.Refuse(record, *place[g], kGenericHeader[g], std::move(why)); };
@@ -713,9 +713,9 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
   CsvError bad;
   if (!ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), records, bad)) {
     return FailText(context, csv + ": row " + std::to_string(bad.line) + ", column " + std::to_string(bad.column) +
-                                 ": " + bad.reason + "; nothing was written");
+                                 ": " + bad.reason + " Nothing was written.");
   }
-  if (records.empty()) return FailText(context, csv + ": no header row; nothing was written");
+  if (records.empty()) return FailText(context, csv + ": no header row. Nothing was written.");
   RefreshWorkingHardwareCode(image);
   Import in{image, std::nullopt, {}, false};
   const bool generic = records[0].fields[0] == "Location";
@@ -731,7 +731,7 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
     const CellError& e = *in.error;
     return FailText(context, csv + ": row " + std::to_string(e.line) + ", column " + std::to_string(e.column) +
                                  (e.name.empty() ? "" : " (" + e.name + ")") + ": " + e.reason +
-                                 "; nothing was written");
+                                 " Nothing was written.");
   }
   for (const std::string& n : in.not_carried) std::fprintf(context.err, "kvx40-cli: %s: %s\n", csv.c_str(), n.c_str());
   if (in.touches_selcall) {
