@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/channel_csv.h"
 #include "cli/channel_table.h"
 #include "cli/cli_command.h"
 #include "cli/file_data.h"
@@ -126,6 +127,8 @@ constexpr CliCommand kCommands[] = {
      RunValidate},
     kDiffCommand,
     kPortsCommand,
+    kExportCsvCommand,
+    kImportCsvCommand,
 };
 
 const CliCommand& Command(std::string_view name) {

@@ -1,0 +1,745 @@
+#include "cli/channel_csv.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/csv_text.h"
+#include "cli/file_data.h"
+#include "cli/value_syntax.h"
+#include "custdata/channel_bank.h"
+#include "custdata/customer_data_image.h"
+#include "custdata/frequency_checks.h"
+#include "custdata/parameter_catalogue.h"
+#include "custdata/selcall_identity.h"
+#include "custdata/value_conversions.h"
+#include "files/customer_data_file.h"
+#include "files/file_results.h"
+#include "files/file_system.h"
+#include "text/cp437.h"
+#include "text/message_file.h"
+#include "text/message_format.h"
+
+namespace kvx::cli {
+namespace {
+
+namespace ch = channel;
+
+constexpr std::size_t kMaxCsvBytes = 4 * 1024 * 1024;
+constexpr unsigned kHighestChannelNumber = 999;  // the screen shows three digits
+constexpr std::uint8_t kNameLength = 12;
+
+// The 38 EIA CTCSS tones in tenths of Hz; tone number N is entry N - 1.
+constexpr std::array<unsigned, 38> kCtcssTenthsHz = {
+    670,  719,  744,  770,  797,  825,  854,  885,  915,  948,  974,  1000, 1035,
+    1072, 1109, 1148, 1188, 1230, 1273, 1318, 1365, 1413, 1462, 1514, 1567, 1622,
+    1679, 1738, 1799, 1862, 1928, 2035, 2107, 2181, 2257, 2336, 2418, 2503};
+
+// ---- The native columns
+
+enum class Kind : std::uint8_t { kBank, kNumber, kName, kRx, kTx, kChoice, kNumberValue, kLet };
+
+struct Column {
+  std::string_view name;
+  Kind kind;
+  ParameterNumber parameter = 0;
+  std::array<std::string_view, 3> choices{};  // value = place; empty entries end the list
+  std::uint32_t highest = 0;                  // kNumberValue
+};
+
+constexpr std::array<std::string_view, 3> kNoYes = {"no", "yes"};
+constexpr std::array<std::string_view, 3> kLowHigh = {"low", "high"};
+constexpr std::array<std::string_view, 3> kDisabledEnabled = {"disabled", "enabled"};
+
+// In the order they are written: the frequencies before the columns whose
+// meaning depends on them, clock pulling after the receive frequency that
+// computes it.
+constexpr Column kColumns[] = {
+    {"bank", Kind::kBank},
+    {"number", Kind::kNumber, ch::kNumber},
+    {"name", Kind::kName, ch::kName},
+    {"rx_mhz", Kind::kRx, ch::kRxFrequency},
+    {"tx_mhz", Kind::kTx, ch::kTxFrequency},
+    {"power", Kind::kChoice, ch::kPower, kLowHigh},
+    {"squelch", Kind::kChoice, ch::kSquelch, kLowHigh},
+    {"tx_ctcss", Kind::kChoice, ch::kTxCtcss, kNoYes},
+    {"tx_tone", Kind::kNumberValue, ch::kTxTone, {}, 255},
+    {"rx_ctcss", Kind::kChoice, ch::kRxCtcss, kNoYes},
+    {"rx_tone", Kind::kNumberValue, ch::kRxTone, {}, 255},
+    {"tx_selcall", Kind::kChoice, ch::kTxSelcall, kDisabledEnabled},
+    {"rx_selcall", Kind::kChoice, ch::kRxSelcall, kDisabledEnabled},
+    {"selcall_id", Kind::kNumberValue, ch::kSelcallId, {}, 15},
+    {"mode", Kind::kChoice, ch::kMode, {"closed", "open"}},
+    {"let_ms", Kind::kLet, ch::kLet},
+    {"security", Kind::kChoice, ch::kSecurity, {"clear", "secure"}},
+    {"dtmf", Kind::kChoice, ch::kDtmf, kNoYes},
+    {"locked", Kind::kChoice, ch::kLocked, kNoYes},
+    {"protected", Kind::kChoice, ch::kProtected, kNoYes},
+    {"spacing", Kind::kChoice, ch::kSpacing, {"12.5", "25"}},
+    {"tx_inhibit", Kind::kChoice, ch::kTxInhibit, {"no", "on_busy", "comm_rep"}},
+    {"clock_pulling", Kind::kChoice, ch::kClockPulling, kNoYes},
+};
+constexpr std::size_t kColumnCount = std::size(kColumns);
+
+// ---- CHIRP's generic CSV
+
+constexpr std::string_view kGenericHeader[] = {
+    "Location", "Name",      "Frequency", "Duplex", "Offset", "Tone",    "rToneFreq",
+    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep",
+    "Skip",     "Power",     "Comment",   "URCALL", "RPT1CALL", "RPT2CALL", "DVCODE"};
+enum Generic : std::uint8_t {
+  gLocation, gName, gFrequency, gDuplex, gOffset, gTone, gRTone, gCTone, gDtcs, gDtcsPolarity,
+  gRxDtcs, gCrossMode, gMode, gTStep, gSkip, gPower, gComment, gUrcall, gRpt1, gRpt2, gDvcode,
+  gCount
+};
+// What a column holds when it says nothing the radio would need.
+constexpr std::string_view kGenericDefaults[gCount] = {
+    "", "", "", "", "", "", "88.5", "88.5", "023", "NN", "023", "Tone->Tone", "", "5.00", "", "", "", "", "", "", ""};
+
+// ---- Helpers
+
+std::string Format(const char* format, auto... values) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, values...);
+  return buffer;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return out;
+}
+
+std::string MessageWith(Result code, std::initializer_list<MessageArg> args) {
+  std::string text;
+  for (const std::string& line : FormatMessageLines(GetMessage(MessageOf(code)), args, kMessageBoxLimits)) {
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return TextToUtf8(text);
+}
+
+std::optional<unsigned long> WholeNumber(std::string_view text, unsigned long highest) {
+  unsigned long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > highest) return std::nullopt;
+  return value;
+}
+
+std::optional<double> Real(std::string_view text) {
+  const std::string s(text);
+  if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> BandBase(const CustomerDataImage& image) {
+  const std::string code = image.ReadHardwareCode();
+  const auto band = DecodeHardwareCodeField(std::string_view(code).substr(0, kHardwareCodeCharacters),
+                                            kFieldFrequencyBand);
+  return band ? BandBaseMHz(*band) : std::nullopt;
+}
+
+std::string StoredName(const CustomerDataImage& image, std::uint8_t bank, std::uint16_t c) {
+  std::string text = image.ReadParameterText(ch::kName, bank, c, 0, kNameLength);
+  text.resize(std::min(text.size(), text.find('\0')));
+  return TextToUtf8(text);
+}
+
+std::string MhzText(double mhz, int decimals = 5) { return Format("%.*f", decimals, mhz); }
+
+bool ParseBankOption(std::string_view text, std::optional<std::uint8_t>& bank) {
+  const auto b = WholeNumber(text, 255);
+  if (bank || !b) return false;
+  bank = static_cast<std::uint8_t>(*b);
+  return true;
+}
+
+int FailBank(CliContext& context, const CustomerDataImage& image, unsigned bank) {
+  return FailText(context, "bank " + std::to_string(bank) + " is not in this customer data (it has " +
+                               std::to_string(image.BankCount()) + (image.BankCount() == 1 ? " bank" : " banks") +
+                               ": 0.." + std::to_string(image.BankCount() - 1) + ")");
+}
+
+// The records the data hold: a count may claim more.
+std::uint16_t HeldChannels(const CustomerDataImage& image, std::uint8_t bank) {
+  std::uint16_t c = 0;
+  while (c < image.ChannelCount(bank) && image.ParameterAddress(0, bank, c, 0).Valid()) ++c;
+  return c;
+}
+
+// ---- Export
+
+std::string NativeCell(const CustomerDataImage& image, const Column& column, std::uint8_t bank, std::uint16_t c,
+                       double base) {
+  const auto value = [&](std::uint8_t size = 1) { return image.ReadParameterValue(column.parameter, bank, c, 0, size); };
+  switch (column.kind) {
+    case Kind::kBank: return std::to_string(bank);
+    case Kind::kNumber: return std::to_string(value(2) & 0x3FF);
+    case Kind::kName: return StoredName(image, bank, c);
+    case Kind::kRx:
+    case Kind::kTx: {
+      const auto code = static_cast<std::uint16_t>(value(2));
+      if (column.kind == Kind::kTx && code == ch::kNoTransmit) return {};
+      return MhzText(FrequencyFromCode(code, base));
+    }
+    case Kind::kNumberValue: return std::to_string(value());
+    case Kind::kLet: return std::to_string(value() * 10);
+    case Kind::kChoice: {
+      const std::uint32_t v = value();
+      if (v < column.choices.size() && !column.choices[v].empty()) return std::string(column.choices[v]);
+      return std::to_string(v);
+    }
+  }
+  return {};
+}
+
+std::string NativeCsv(const CustomerDataImage& image, std::optional<std::uint8_t> only, double base) {
+  std::vector<std::string> header;
+  for (const Column& column : kColumns) header.emplace_back(column.name);
+  std::string out = CsvLine(header);
+  for (int b = only.value_or(0); b < (only ? *only + 1 : image.BankCount()); ++b) {
+    const auto bank = static_cast<std::uint8_t>(b);
+    for (std::uint16_t c = 0; c < HeldChannels(image, bank); ++c) {
+      std::vector<std::string> row;
+      for (const Column& column : kColumns) row.push_back(NativeCell(image, column, bank, c, base));
+      out += CsvLine(row);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> ToneHz(std::uint32_t number) {
+  if (number < 1 || number > kCtcssTenthsHz.size()) return std::nullopt;
+  const unsigned tenths = kCtcssTenthsHz[number - 1];
+  return Format("%u.%u", tenths / 10, tenths % 10);
+}
+
+std::string GenericCsv(const CustomerDataImage& image, std::uint8_t bank, double base,
+                       std::vector<std::string>& not_carried) {
+  std::string out = CsvLine(std::vector<std::string>(std::begin(kGenericHeader), std::end(kGenericHeader)));
+  for (std::uint16_t c = 0; c < HeldChannels(image, bank); ++c) {
+    const auto value = [&](ParameterNumber p, std::uint8_t size = 1) { return image.ReadParameterValue(p, bank, c, 0, size); };
+    std::vector<std::string> row(std::begin(kGenericDefaults), std::end(kGenericDefaults));
+    const std::uint32_t number = value(ch::kNumber, 2) & 0x3FF;
+    const std::string where = "channel " + std::to_string(number) + ": ";
+    row[gLocation] = std::to_string(number);
+    row[gName] = StoredName(image, bank, c);
+    const double rx = FrequencyFromCode(static_cast<std::uint16_t>(value(ch::kRxFrequency, 2)), base);
+    row[gFrequency] = MhzText(rx, 6);
+    const auto tx_code = static_cast<std::uint16_t>(value(ch::kTxFrequency, 2));
+    if (tx_code == ch::kNoTransmit) {
+      row[gDuplex] = "off";
+      row[gOffset] = "0.000000";
+    } else {
+      const double tx = FrequencyFromCode(tx_code, base);
+      const double offset = std::round((tx - rx) * 1e6) / 1e6;
+      row[gDuplex] = offset == 0 ? "" : offset > 0 ? "+" : "-";
+      row[gOffset] = MhzText(std::fabs(offset), 6);
+    }
+    std::optional<std::string> tx_tone, rx_tone;
+    if (value(ch::kTxCtcss) != 0 && tx_code != ch::kNoTransmit) {
+      tx_tone = ToneHz(value(ch::kTxTone));
+      if (!tx_tone) not_carried.push_back(where + "transmit tone number " + std::to_string(value(ch::kTxTone)) + " is no EIA tone");
+    }
+    if (value(ch::kRxCtcss) != 0) {
+      rx_tone = ToneHz(value(ch::kRxTone));
+      if (!rx_tone) not_carried.push_back(where + "receive tone number " + std::to_string(value(ch::kRxTone)) + " is no EIA tone");
+    }
+    if (tx_tone && rx_tone && *tx_tone == *rx_tone) {
+      row[gTone] = "TSQL";
+      row[gCTone] = *rx_tone;
+    } else if (tx_tone && !rx_tone) {
+      row[gTone] = "Tone";
+      row[gRTone] = *tx_tone;
+    } else if (tx_tone || rx_tone) {
+      row[gTone] = "Cross";
+      row[gCrossMode] = tx_tone ? "Tone->Tone" : "->Tone";
+      if (tx_tone) row[gRTone] = *tx_tone;
+      row[gCTone] = *rx_tone;
+    }
+    row[gMode] = value(ch::kSpacing) != 0 ? "FM" : "NFM";
+    row[gPower] = value(ch::kPower) != 0 ? "High" : "Low";
+    if (value(ch::kTxSelcall) != 0 || value(ch::kRxSelcall) != 0) not_carried.push_back(where + "selcall");
+    if (value(ch::kDtmf) != 0) not_carried.push_back(where + "DTMF");
+    if (value(ch::kLocked) != 0) not_carried.push_back(where + "locked");
+    out += CsvLine(row);
+  }
+  return out;
+}
+
+int WriteOutput(CliContext& context, const std::optional<std::string>& path, const std::string& text) {
+  if (!path) {
+    std::fputs(text.c_str(), context.out);
+    return kExitOk;
+  }
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  if (const Result r = ReplaceFileContents(*path, bytes); r != ResultOk) return Fail(context, r, *path);
+  return kExitOk;
+}
+
+// ---- Import
+
+struct CellError {
+  std::size_t line = 0, column = 0;
+  std::string name, reason;
+};
+
+struct Import {
+  CustomerDataImage& image;
+  std::optional<CellError> error;
+  std::vector<std::string> not_carried;  // generic dialect only
+  bool touches_selcall = false;
+
+  bool Refuse(const CsvRecord& record, std::size_t column, std::string_view name, std::string reason) {
+    if (!error) error = CellError{record.line, column + 1, std::string(name), std::move(reason)};
+    return false;
+  }
+};
+
+// Frequency typed in MHz into the channel through the editor's conversion.
+std::optional<std::string> StoreFrequency(CustomerDataImage& image, std::uint8_t bank, std::uint16_t c, bool tx,
+                                          double mhz) {
+  mhz = std::round(mhz * 1e6) / 1e6;
+  ChannelFrequency f;
+  BandLimits limits;
+  if (const Result r = ConvertChannelFrequency(mhz, f, limits); r != ResultOk) {
+    return r == ErrOutsideBandLimits ? MessageWith(r, {mhz, limits.lowest_mhz, limits.highest_mhz})
+                                     : MessageWith(r, {});
+  }
+  Result r = image.WriteParameterValue(tx ? ch::kTxRaster : ch::kRxRaster, bank, c, 0, f.raster);
+  if (r == ResultOk) r = image.WriteParameterValue(tx ? ch::kTxFrequency : ch::kRxFrequency, bank, c, 0, f.code, 2);
+  if (r == ResultOk && !tx) r = image.WriteParameterValue(ch::kClockPulling, bank, c, 0, ClockPullingTest(mhz));
+  if (r != ResultOk) return MessageWith(r, {});
+  return std::nullopt;
+}
+
+bool RangeAllowsValue(ParameterNumber p, std::uint8_t bank, std::uint32_t v) {
+  ParameterDescriptor d;
+  LookupDescriptor(p, bank, d);
+  return RangeAllows(d.RangeText(), static_cast<std::int64_t>(v));
+}
+
+// A new channel numbered `number` at the end of the bank, after the checks
+// the screen makes for a number typed into its empty row.
+bool AddNumbered(Import& in, const CsvRecord& record, std::size_t column, std::string_view name, std::uint8_t bank,
+                 std::string_view text) {
+  const auto number = WholeNumber(text, kHighestChannelNumber);
+  if (!number || !RangeAllowsValue(ch::kNumber, bank, static_cast<std::uint32_t>(*number))) {
+    return in.Refuse(record, column, name, "\"" + std::string(text) + "\" is no channel number (0.." +
+                                               std::to_string(kHighestChannelNumber) + ")");
+  }
+  for (const Result r : {CheckRoomForChannel(in.image),
+                         CheckChannelNumber(in.image, bank, std::nullopt, static_cast<std::uint32_t>(*number))}) {
+    if (r != ResultOk) return in.Refuse(record, column, name, MessageWith(r, {}));
+  }
+  if (const Result r = AddChannel(in.image, bank, static_cast<std::uint16_t>(*number)); r != ResultOk) {
+    return in.Refuse(record, column, name, MessageWith(r, {}));
+  }
+  return true;
+}
+
+bool StoreName(Import& in, const CsvRecord& record, std::size_t column, std::string_view name, std::uint8_t bank,
+               std::uint16_t c, std::string_view utf8) {
+  const std::optional<std::string> text = Utf8ToText(utf8);
+  if (!text || std::any_of(text->begin(), text->end(), [](char k) { return static_cast<unsigned char>(k) < 0x20 || k == 0x7F; })) {
+    return in.Refuse(record, column, name, "a character that a channel name cannot hold");
+  }
+  if (text->size() > kNameLength) return in.Refuse(record, column, name, "longer than 12 characters");
+  if (const Result r = in.image.WriteParameterText(ch::kName, bank, c, 0, *text, kNameLength); r != ResultOk) {
+    return in.Refuse(record, column, name, MessageWith(r, {}));
+  }
+  return true;
+}
+
+bool StoreNativeCell(Import& in, const CsvRecord& record, std::size_t k, const Column& column, std::uint8_t bank,
+                     std::uint16_t c) {
+  const std::string& text = record.fields[k];
+  const auto write = [&](std::uint32_t v) {
+    if (const Result r = in.image.WriteParameterValue(column.parameter, bank, c, 0, v); r != ResultOk) {
+      return in.Refuse(record, k, column.name, MessageWith(r, {}));
+    }
+    in.touches_selcall = in.touches_selcall || AffectsSelcallDerivedValues(column.parameter);
+    return true;
+  };
+  switch (column.kind) {
+    case Kind::kBank:
+    case Kind::kNumber: return true;  // taken when the channel was added
+    case Kind::kName: return StoreName(in, record, k, column.name, bank, c, text);
+    case Kind::kRx:
+    case Kind::kTx: {
+      if (column.kind == Kind::kTx && text.empty()) {
+        if (const Result r = in.image.WriteParameterValue(ch::kTxFrequency, bank, c, 0, ch::kNoTransmit, 2);
+            r != ResultOk) {
+          return in.Refuse(record, k, column.name, MessageWith(r, {}));
+        }
+        return true;
+      }
+      const std::optional<double> mhz = Real(text);
+      if (!mhz) return in.Refuse(record, k, column.name, "\"" + text + "\" is no frequency in MHz");
+      if (auto why = StoreFrequency(in.image, bank, c, column.kind == Kind::kTx, *mhz)) {
+        return in.Refuse(record, k, column.name, *why);
+      }
+      return true;
+    }
+    case Kind::kNumberValue: {
+      const auto v = WholeNumber(text, column.highest);
+      if (!v || !RangeAllowsValue(column.parameter, bank, static_cast<std::uint32_t>(*v))) {
+        return in.Refuse(record, k, column.name, "\"" + text + "\" is not allowed here");
+      }
+      return write(static_cast<std::uint32_t>(*v));
+    }
+    case Kind::kLet: {
+      const auto ms = WholeNumber(text, 2550);
+      if (!ms || *ms % 10 != 0 || !RangeAllowsValue(column.parameter, bank, static_cast<std::uint32_t>(*ms / 10))) {
+        return in.Refuse(record, k, column.name, "\"" + text + "\" is no LET in 10 ms steps allowed here");
+      }
+      return write(static_cast<std::uint32_t>(*ms / 10));
+    }
+    case Kind::kChoice: {
+      const std::string lower = Lower(text);
+      for (std::uint32_t v = 0; v < column.choices.size() && !column.choices[v].empty(); ++v) {
+        if (lower == column.choices[v]) return write(v);
+      }
+      // A stored value that has no name is written back as its number.
+      if (const auto v = WholeNumber(text, 255); v && RangeAllowsValue(column.parameter, bank, static_cast<std::uint32_t>(*v))) {
+        return write(static_cast<std::uint32_t>(*v));
+      }
+      std::string names;
+      for (std::string_view n : column.choices) {
+        if (!n.empty()) names += (names.empty() ? "" : ", ") + std::string(n);
+      }
+      return in.Refuse(record, k, column.name, "\"" + text + "\" is none of " + names);
+    }
+  }
+  return true;
+}
+
+// Empties every bank the CSV names first, so that the room checks of the
+// added channels count only what the import keeps.
+void EmptyBanks(CustomerDataImage& image, const std::vector<std::uint8_t>& banks) {
+  for (std::uint8_t bank : banks) {
+    while (image.ChannelCount(bank) > 0) {
+      if (DeleteChannel(image, bank, static_cast<std::uint16_t>(image.ChannelCount(bank) - 1)) != ResultOk) break;
+    }
+  }
+}
+
+bool ImportNative(Import& in, const std::vector<CsvRecord>& records) {
+  const CsvRecord& header = records[0];
+  std::array<std::optional<std::size_t>, kColumnCount> place{};
+  for (std::size_t k = 0; k < header.fields.size(); ++k) {
+    const std::string name = Lower(header.fields[k]);
+    const auto* found = std::find_if(std::begin(kColumns), std::end(kColumns),
+                                     [&](const Column& c) { return c.name == name; });
+    if (found == std::end(kColumns)) return in.Refuse(header, k, header.fields[k], "unknown column");
+    const auto at = static_cast<std::size_t>(found - std::begin(kColumns));
+    if (place[at]) return in.Refuse(header, k, header.fields[k], "the column is there twice");
+    place[at] = k;
+  }
+  for (std::string_view needed : {"bank", "number", "rx_mhz"}) {
+    const auto at = static_cast<std::size_t>(
+        std::find_if(std::begin(kColumns), std::end(kColumns), [&](const Column& c) { return c.name == needed; }) -
+        std::begin(kColumns));
+    if (!place[at]) return in.Refuse(header, header.fields.size(), needed, "the column is missing");
+  }
+  const std::size_t bank_at = *place[0], number_at = *place[1];
+  std::vector<std::uint8_t> banks;
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const CsvRecord& record = records[r];
+    if (record.fields.size() != header.fields.size()) {
+      return in.Refuse(record, std::min(record.fields.size(), header.fields.size()), "",
+                       std::to_string(record.fields.size()) + " fields where the header has " +
+                           std::to_string(header.fields.size()) + ".");
+    }
+    const auto bank = WholeNumber(record.fields[bank_at], 255);
+    if (!bank || *bank >= in.image.BankCount()) {
+      return in.Refuse(record, bank_at, "bank", "\"" + record.fields[bank_at] + "\" is no bank of this data (0.." +
+                                                    std::to_string(in.image.BankCount() - 1) + ")");
+    }
+    if (std::find(banks.begin(), banks.end(), *bank) == banks.end()) banks.push_back(static_cast<std::uint8_t>(*bank));
+  }
+  EmptyBanks(in.image, banks);
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const CsvRecord& record = records[r];
+    const auto bank = static_cast<std::uint8_t>(*WholeNumber(record.fields[bank_at], 255));
+    if (!AddNumbered(in, record, number_at, "number", bank, record.fields[number_at])) return false;
+    const auto c = static_cast<std::uint16_t>(in.image.ChannelCount(bank) - 1);
+    for (std::size_t k = 0; k < kColumnCount; ++k) {
+      if (place[k]) {
+        if (!StoreNativeCell(in, record, *place[k], kColumns[k], bank, c)) return false;
+      } else if (kColumns[k].kind == Kind::kTx) {
+        // No transmit column: simplex on the receive frequency.
+        for (ParameterNumber p : {ch::kTxFrequency, ch::kTxRaster}) {
+          const std::uint32_t v = in.image.ReadParameterValue(p == ch::kTxFrequency ? ch::kRxFrequency : ch::kRxRaster,
+                                                              bank, c, 0, p == ch::kTxFrequency ? 2 : 1);
+          (void)in.image.WriteParameterValue(p, bank, c, 0, v, p == ch::kTxFrequency ? 2 : 1);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+std::optional<std::uint32_t> ToneNumber(std::string_view hz) {
+  const std::optional<double> v = Real(hz);
+  if (!v) return std::nullopt;
+  const auto tenths = static_cast<unsigned>(std::lround(*v * 10));
+  const auto* at = std::find(kCtcssTenthsHz.begin(), kCtcssTenthsHz.end(), tenths);
+  if (at == kCtcssTenthsHz.end()) return std::nullopt;
+  return static_cast<std::uint32_t>(at - kCtcssTenthsHz.begin() + 1);
+}
+
+bool ImportGeneric(Import& in, const std::vector<CsvRecord>& records, std::uint8_t bank) {
+  const CsvRecord& header = records[0];
+  std::array<std::optional<std::size_t>, gCount> place{};
+  for (std::size_t k = 0; k < header.fields.size(); ++k) {
+    const auto* found = std::find(std::begin(kGenericHeader), std::end(kGenericHeader), header.fields[k]);
+    if (found == std::end(kGenericHeader)) {
+      in.not_carried.push_back("column " + header.fields[k] + " is not carried");
+      continue;
+    }
+    place[static_cast<std::size_t>(found - std::begin(kGenericHeader))] = k;
+  }
+  for (Generic needed : {gLocation, gFrequency}) {
+    if (!place[needed]) return in.Refuse(header, header.fields.size(), kGenericHeader[needed], "the column is missing");
+  }
+  EmptyBanks(in.image, {bank});
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const CsvRecord& record = records[r];
+    if (record.fields.size() != header.fields.size()) {
+      return in.Refuse(record, std::min(record.fields.size(), header.fields.size()), "",
+                       std::to_string(record.fields.size()) + " fields where the header has " +
+                           std::to_string(header.fields.size()) + ".");
+    }
+    const auto field = [&](Generic g) { return place[g] ? record.fields[*place[g]] : std::string(kGenericDefaults[g]); };
+    const auto refuse = [&](Generic g, std::string why) { return in.Refuse(record, *place[g], kGenericHeader[g], std::move(why)); };
+    const std::string where = "row " + std::to_string(record.line) + ", column ";
+    const auto not_carried = [&](Generic g, std::string why) {
+      in.not_carried.push_back(where + std::to_string(*place[g] + 1) + " (" + std::string(kGenericHeader[g]) + ") \"" +
+                               field(g) + "\" is not carried: " + why);
+    };
+    if (!AddNumbered(in, record, *place[gLocation], "Location", bank, field(gLocation))) return false;
+    const auto c = static_cast<std::uint16_t>(in.image.ChannelCount(bank) - 1);
+    if (place[gName]) {
+      std::string name = field(gName);
+      std::string_view rest = name;
+      std::size_t characters = 0, cut = name.size();
+      while (!rest.empty()) {
+        if (characters == kNameLength) {
+          cut = name.size() - rest.size();
+          break;
+        }
+        (void)ui::PopUtf8(rest);
+        ++characters;
+      }
+      if (cut < name.size()) {
+        not_carried(gName, "cut to 12 characters");
+        name.resize(cut);
+      }
+      if (!StoreName(in, record, *place[gName], "Name", bank, c, name)) return false;
+    }
+    const std::optional<double> rx = Real(field(gFrequency));
+    if (!rx) return refuse(gFrequency, "\"" + field(gFrequency) + "\" is no frequency in MHz");
+    if (auto why = StoreFrequency(in.image, bank, c, false, *rx)) return refuse(gFrequency, *why);
+    const std::string duplex = Lower(field(gDuplex));
+    if (duplex == "off") {
+      (void)in.image.WriteParameterValue(ch::kTxFrequency, bank, c, 0, ch::kNoTransmit, 2);
+    } else {
+      double tx = *rx;
+      if (duplex == "+" || duplex == "-" || duplex == "split") {
+        if (!place[gOffset]) return refuse(gDuplex, "needs the Offset column");
+        const std::optional<double> offset = Real(field(gOffset));
+        if (!offset) return refuse(gOffset, "\"" + field(gOffset) + "\" is no offset in MHz");
+        tx = duplex == "+" ? *rx + *offset : duplex == "-" ? *rx - *offset : *offset;
+      } else if (!duplex.empty()) {
+        return refuse(gDuplex, "\"" + field(gDuplex) + "\" is none of +, -, split, off");
+      }
+      if (auto why = StoreFrequency(in.image, bank, c, true, tx)) {
+        return refuse(duplex.empty() || duplex == "split" ? (duplex.empty() ? gFrequency : gOffset) : gOffset,
+                      "transmit frequency " + MhzText(tx) + " MHz: " + *why);
+      }
+    }
+    // Tones: which directions have one, and from which column.
+    const std::string tone = field(gTone), cross = field(gCrossMode);
+    std::optional<Generic> tx_from, rx_from;
+    if (tone == "Tone") {
+      tx_from = gRTone;
+    } else if (tone == "TSQL") {
+      tx_from = rx_from = gCTone;
+    } else if (tone == "Cross" && (cross == "Tone->Tone" || cross == "->Tone" || cross == "Tone->")) {
+      if (cross != "->Tone") tx_from = gRTone;
+      if (cross != "Tone->") rx_from = gCTone;
+    } else if (!tone.empty()) {
+      not_carried(gTone, tone == "Cross" ? "cross mode " + cross + " needs DCS" : "the radio has CTCSS only");
+    }
+    const auto set_tone = [&](std::optional<Generic> from, ParameterNumber on, ParameterNumber number) {
+      if (!from) return;
+      const auto n = ToneNumber(field(*from));
+      if (!n) {
+        not_carried(*from, "no EIA CTCSS tone");
+        return;
+      }
+      (void)in.image.WriteParameterValue(on, bank, c, 0, 1);
+      (void)in.image.WriteParameterValue(number, bank, c, 0, *n);
+    };
+    if (duplex != "off") set_tone(tx_from, ch::kTxCtcss, ch::kTxTone);
+    set_tone(rx_from, ch::kRxCtcss, ch::kRxTone);
+    if (place[gMode]) {
+      const std::string mode = field(gMode);
+      if (mode == "FM" || mode == "NFM") {
+        (void)in.image.WriteParameterValue(ch::kSpacing, bank, c, 0, mode == "FM" ? 1 : 0);
+      } else if (!mode.empty()) {
+        not_carried(gMode, "the radio has FM (25 kHz) and NFM (12.5 kHz) only");
+      }
+    }
+    if (place[gPower]) {
+      const std::string power = Lower(field(gPower));
+      if (power == "high" || power == "low") {
+        (void)in.image.WriteParameterValue(ch::kPower, bank, c, 0, power == "high" ? 1 : 0);
+      } else if (!power.empty()) {
+        not_carried(gPower, "the radio has High and Low only");
+      }
+    }
+    // The rest has no place in a channel; said only when it says something.
+    for (Generic g : {gDtcs, gDtcsPolarity, gRxDtcs, gTStep, gSkip, gComment, gUrcall, gRpt1, gRpt2, gDvcode}) {
+      if (place[g] && field(g) != kGenericDefaults[g] && !field(g).empty()) not_carried(g, "no such channel field");
+    }
+    if (place[gCrossMode] && tone != "Cross" && field(gCrossMode) != kGenericDefaults[gCrossMode] &&
+        !field(gCrossMode).empty()) {
+      not_carried(gCrossMode, "no such channel field");
+    }
+  }
+  return true;
+}
+
+void TellInterference(CliContext& context, const std::string& csv, const CustomerDataImage& image) {
+  const std::string code = image.ReadHardwareCode();
+  const ReferenceInterferenceCheck check = CheckReferenceInterference(image, code);
+  if (!check.interference.found) return;
+  std::string frequencies;
+  for (std::uint16_t c : check.interference.Codes()) {
+    const InterferenceReport one =
+        ReportInterference(ReferenceInterferenceCheck{check.option, InterferenceList{true, 1, {c}, false}, {}}, code, "MHz");
+    std::string line = one.frequency_list;
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    frequencies += (frequencies.empty() ? "" : ", ") + line;
+  }
+  std::fprintf(context.err, "kvx40-cli: %s: receive frequencies interfering with reference option %u%s: %s; %s\n",
+               csv.c_str(), static_cast<unsigned>(check.option), check.interference.more ? " (the first 10)" : "",
+               frequencies.c_str(),
+               check.alternative ? ("reference option " + std::to_string(*check.alternative) + " avoids them").c_str()
+                                 : "no other reference option avoids them");
+}
+
+}  // namespace
+
+int RunExportCsv(std::span<const std::string_view> args, CliContext& context) {
+  std::optional<std::string_view> file;
+  std::optional<std::string> out;
+  std::optional<std::uint8_t> bank;
+  bool generic = false;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    if (args[k] == "--generic" && !generic) {
+      generic = true;
+    } else if (args[k] == "--bank" && k + 1 < args.size() && ParseBankOption(args[k + 1], bank)) {
+      ++k;
+    } else if (args[k] == "-o" && k + 1 < args.size() && !out) {
+      out = std::string(args[++k]);
+    } else if (!file && !args[k].starts_with("-")) {
+      file = args[k];
+    } else {
+      return Usage(context, kExportCsvCommand);
+    }
+  }
+  if (!file) return Usage(context, kExportCsvCommand);
+  const std::string path(*file);
+  std::string description;
+  if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
+  const CustomerDataImage& image = TheCustomerData();
+  if (image.MainBlockSize() == 0) return FailText(context, "the file holds no customer data");
+  if (bank && *bank >= image.BankCount()) return FailBank(context, image, *bank);
+  const std::optional<double> base = BandBase(image);
+  if (!base) return FailText(context, path + ": the hardware code names no frequency band, so no frequency can be given");
+  if (!generic) return WriteOutput(context, out, NativeCsv(image, bank, *base));
+  std::vector<std::string> not_carried;
+  const std::string text = GenericCsv(image, bank.value_or(0), *base, not_carried);
+  for (const std::string& n : not_carried) {
+    std::fprintf(context.err, "kvx40-cli: %s: not carried: %s\n", path.c_str(), n.c_str());
+  }
+  return WriteOutput(context, out, text);
+}
+
+int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
+  std::vector<std::string_view> operands;
+  std::optional<std::string> out;
+  std::optional<std::uint8_t> bank;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    if (args[k] == "-o" && k + 1 < args.size() && !out) {
+      out = std::string(args[++k]);
+    } else if (args[k] == "--bank" && k + 1 < args.size() && ParseBankOption(args[k + 1], bank)) {
+      ++k;
+    } else if (!args[k].starts_with("-") && operands.size() < 2) {
+      operands.push_back(args[k]);
+    } else {
+      return Usage(context, kImportCsvCommand);
+    }
+  }
+  if (operands.size() != 2) return Usage(context, kImportCsvCommand);
+  const std::string path(operands[0]), csv(operands[1]);
+  const std::string target = out.value_or(path);
+  if (!out && QueryFileState(path) == ErrFileNotFound) return Fail(context, ErrFileCannotBeOpened, path);
+  // Held from the read to the rename, as set holds it.
+  FileLock lock;
+  if (const Result r = LockForCommand(context.err, target, lock); r != ResultOk) return Fail(context, r, target);
+  std::string description;
+  if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
+  CustomerDataImage& image = TheCustomerData();
+  if (image.MainBlockSize() == 0) return FailText(context, "the file holds no customer data");
+  std::vector<std::uint8_t> bytes;
+  if (const Result r = ReadWholeFile(csv, kMaxCsvBytes, bytes); r != ResultOk) return Fail(context, r, csv);
+  std::vector<CsvRecord> records;
+  CsvError bad;
+  if (!ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), records, bad)) {
+    return FailText(context, csv + ": row " + std::to_string(bad.line) + ", column " + std::to_string(bad.column) +
+                                 ": " + bad.reason + " Nothing was written.");
+  }
+  if (records.empty()) return FailText(context, csv + ": no header row. Nothing was written.");
+  RefreshWorkingHardwareCode(image);
+  Import in{image, std::nullopt, {}, false};
+  const bool generic = records[0].fields[0] == "Location";
+  if (generic) {
+    const std::uint8_t b = bank.value_or(0);
+    if (b >= image.BankCount()) return FailBank(context, image, b);
+    ImportGeneric(in, records, b);
+  } else {
+    if (bank) return FailText(context, "--bank is for CHIRP's CSV; this CSV names its banks in its bank column");
+    ImportNative(in, records);
+  }
+  if (in.error) {
+    const CellError& e = *in.error;
+    return FailText(context, csv + ": row " + std::to_string(e.line) + ", column " + std::to_string(e.column) +
+                                 (e.name.empty() ? "" : " (" + e.name + ")") + ": " + e.reason +
+                                 " Nothing was written.");
+  }
+  for (const std::string& n : in.not_carried) std::fprintf(context.err, "kvx40-cli: %s: %s\n", csv.c_str(), n.c_str());
+  if (in.touches_selcall) {
+    if (const Result r = UpdateSelcallDerivedValues(); r != ResultOk) return Fail(context, r, target);
+  }
+  TellInterference(context, csv, image);
+  if (const Result r = WriteCustomerDataFile(target, description); r != ResultOk) return Fail(context, r, target);
+  return kExitOk;
+}
+
+}  // namespace kvx::cli
