@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "alignment/analogue_measure.h"
 #include "alignment/procedures.h"
 #include "alignment/test_frequency.h"
 #include "custdata/customer_data_image.h"
@@ -69,7 +70,7 @@ constexpr int kExitItem = 6;
 constexpr std::array<MenuEntry, 7> kAlignmentMenu = {{
     {TextTransmitterAlignment, RunTransmitterAlignment, true},
     {TextReceiverAlignment, nullptr, true},
-    {TextAnalogueMeasureCalibration, nullptr, true},
+    {TextAnalogueMeasureCalibration, RunAnalogueMeasureCalibration, true},
     {TextUniversalCalAdjustment, nullptr, true},
     {TextModifyHardwareCode, nullptr, false},
     {TextPrintAlignmentParams, nullptr, true},
