@@ -125,7 +125,6 @@ const PageSet kAnalogueSet{kAnaloguePages, kAnalogueGoto, -1, nullptr};
 
 }  // namespace
 
-
 std::string BatteryTypeText(std::uint8_t type) {
   return GetMessage(type < kBatteryTypes ? kFirstBatteryType + type : kNone);
 }
