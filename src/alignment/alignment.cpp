@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "alignment/alignment_printout.h"
+#include "alignment/analogue_measure.h"
 #include "alignment/procedures.h"
 #include "alignment/test_frequency.h"
 #include "alignment/universal_cal.h"
@@ -72,7 +73,7 @@ constexpr int kExitItem = 6;
 constexpr std::array<MenuEntry, 7> kAlignmentMenu = {{
     {TextTransmitterAlignment, RunTransmitterAlignment, true},
     {TextReceiverAlignment, RunReceiverAlignment, true},
-    {TextAnalogueMeasureCalibration, nullptr, true},
+    {TextAnalogueMeasureCalibration, RunAnalogueMeasureCalibration, true},
     {TextUniversalCalAdjustment, RunUniversalCalAdjustment, true},
     {TextModifyHardwareCode, nullptr, false},
     {TextPrintAlignmentParams, RunAlignmentPrintout, true},

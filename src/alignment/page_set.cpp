@@ -39,8 +39,11 @@ void StandardPageKeys() {
 
 int GotoMenu(const PageSet& set, int page) {
   std::vector<ui::MenuItem> items;
-  for (std::size_t i = 0; i < set.goto_items.size(); ++i)
-    items.push_back({GetMessage(set.goto_items[i].text), static_cast<std::int16_t>(i)});
+  for (std::size_t i = 0; i < set.goto_items.size(); ++i) {
+    std::string text = GetMessage(set.goto_items[i].text);
+    text.erase(text.find_last_not_of(' ') + 1);  // page titles are padded
+    items.push_back({std::move(text), static_cast<std::int16_t>(i)});
+  }
   ui::MenuOptions options;
   options.title = GetMessage(TextGotoTitle);
   options.help_topic = set.goto_help_topic;

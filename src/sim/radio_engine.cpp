@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "link/radio_command_codes.h"
+#include "sim/analogue_inputs.h"
 
 namespace kvx::sim {
 namespace {
@@ -432,11 +433,17 @@ void RadioEngine::Execute(const Payload& p, std::int64_t now) {
       break;
     }
     case kCmdReadRotarySwitch: Reply(p.code, 0, {Sensor(state_.rotary, t), state_.rotary_position}); break;
-    case kCmdReadMicKeys: Reply(p.code, 0, {Sensor(state_.mic_keys, t), 0, 0}); break;
-    case kCmdReadAccessory:
-      Reply(p.code, 0, {Sensor(state_.accessory, t), state_.accessory_value,
-                        static_cast<std::uint8_t>(state_.accessory_value != 0)});
+    case kCmdReadMicKeys: {
+      const std::uint8_t v = Sensor(state_.mic_keys, t);
+      const DecodedInput key = DecodeMicKeys(v);
+      Reply(p.code, 0, {v, key.value, key.recognised});
       break;
+    }
+    case kCmdReadAccessory: {
+      const DecodedInput accessory = DecodeAccessory(state_.accessory_value);
+      Reply(p.code, 0, {Sensor(state_.accessory, t), accessory.value, accessory.recognised});
+      break;
+    }
     case kCmdReadRemoteProcessorPin: Reply(p.code, 0, {Sensor(state_.remote_pin, t)}); break;
     case kCmdReadSynthesiserStatus:
       // The VCO stays locked inside the band; far outside it unlocks.

@@ -32,11 +32,11 @@ struct RadioState {
   // temperature, battery type, battery voltage, volume, rotary switch, mic
   // keys, accessory, remote processor pin.
   SensorBehaviour speech{40, 30, 3}, afc{128, 6, 5}, signal{60, 40, 8}, battery_temperature{110, 4, 60},
-      battery_type{90, 2, 20}, battery_voltage{190, 6, 30}, volume{100, 60, 12}, rotary{64, 0, 10},
-      mic_keys{250, 0, 10}, accessory{20, 0, 10}, remote_pin{255, 0, 10};
+      battery_type{90, 2, 20}, battery_voltage{190, 6, 30}, volume{100, 60, 12}, rotary{64, 1, 10},
+      mic_keys{248, 2, 7}, accessory{96, 1, 9}, remote_pin{250, 3, 4};
   std::uint8_t battery_type_value = 2;
   std::uint8_t rotary_position = 3;
-  std::uint8_t accessory_value = 0;
+  std::uint8_t accessory_value = 3;  // on the programmer lead; 0xFF = none
 };
 
 // Text form and back. Load reports the first bad line in `error`.
