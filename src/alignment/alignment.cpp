@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "alignment/modify_hardware_code.h"
 #include "alignment/procedures.h"
 #include "alignment/test_frequency.h"
 #include "custdata/customer_data_image.h"
@@ -71,7 +72,7 @@ constexpr std::array<MenuEntry, 7> kAlignmentMenu = {{
     {TextReceiverAlignment, nullptr, true},
     {TextAnalogueMeasureCalibration, nullptr, true},
     {TextUniversalCalAdjustment, nullptr, true},
-    {TextModifyHardwareCode, nullptr, false},
+    {TextModifyHardwareCode, RunModifyHardwareCode, false},
     {TextPrintAlignmentParams, nullptr, true},
     {TextAlignmentExit, nullptr, true},
 }};
