@@ -62,6 +62,22 @@ std::optional<std::uint8_t> ModelOf(const HardwareCodeText& code) {
   return DecodeHardwareCodeField(std::string_view(code.data(), kHardwareCodeLength), kFieldTransceiverModel);
 }
 
+// F7 (or another bound key) pressed inside a field, whose editor puts the
+// bindings aside, arrives here once the field has been left: its handler
+// runs now.
+ui::KeyResult ScreenKey(const ScreenDescriptor& d, ui::Form& form, const ui::Event& e) {
+  if (d.keys) {
+    const ui::KeyResult r = d.keys(form, kHardwareScreen, e);
+    if (r == ui::KeyResult::Handled) return r;  // never built again here
+  }
+  if (e.IsKey() && ui::StateOfKey(e.value) == ui::KeyState::Bound) {
+    const ui::KeyHandler handler = ui::SaveAllKeys()[e.value].handler;
+    if (handler) handler();
+    return ui::KeyResult::Handled;
+  }
+  return ui::KeyResult::NotHandled;
+}
+
 // The form until Esc: page keys and the like do not leave this screen.
 void RunUntilEscape(ui::Form& form) {
   for (;;) {
@@ -103,13 +119,7 @@ Result ModifyHardwareCode() {
                             {{ui::key::kF7, TextWriteHardwareCodeName, TextWriteHardwareCodeDescription}});
     ui::BindKey(ui::key::kF7, WriteHardwareCodeKey);
     if (d.hook) d.hook(*form, kHardwareScreen, kNoParameterField, 0, 0, 0);
-    if (d.keys) {
-      form->on_key = [&d](ui::Form& f, const ui::Event& e) {
-        const ui::KeyResult r = d.keys(f, kHardwareScreen, e);
-        // This screen is never built again here.
-        return r == ui::KeyResult::LeaveForm ? ui::KeyResult::Handled : r;
-      };
-    }
+    form->on_key = [&d](ui::Form& f, const ui::Event& e) { return ScreenKey(d, f, e); };
     g_form = form.get();
     RunUntilEscape(*form);
     g_form = nullptr;
