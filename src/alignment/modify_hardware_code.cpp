@@ -68,7 +68,8 @@ std::optional<std::uint8_t> ModelOf(const HardwareCodeText& code) {
 ui::KeyResult ScreenKey(const ScreenDescriptor& d, ui::Form& form, const ui::Event& e) {
   if (d.keys) {
     const ui::KeyResult r = d.keys(form, kHardwareScreen, e);
-    if (r == ui::KeyResult::Handled) return r;  // never built again here
+    // A rebuild request (LeaveForm) is the editor's; here the form stays.
+    if (r == ui::KeyResult::Handled) return r;
   }
   if (e.IsKey() && ui::StateOfKey(e.value) == ui::KeyState::Bound) {
     const ui::KeyHandler handler = ui::SaveAllKeys()[e.value].handler;
