@@ -5,6 +5,7 @@
 
 #include "alignment/alignment_printout.h"
 #include "alignment/analogue_measure.h"
+#include "alignment/modify_hardware_code.h"
 #include "alignment/procedures.h"
 #include "alignment/test_frequency.h"
 #include "alignment/universal_cal.h"
@@ -75,7 +76,7 @@ constexpr std::array<MenuEntry, 7> kAlignmentMenu = {{
     {TextReceiverAlignment, RunReceiverAlignment, true},
     {TextAnalogueMeasureCalibration, RunAnalogueMeasureCalibration, true},
     {TextUniversalCalAdjustment, RunUniversalCalAdjustment, true},
-    {TextModifyHardwareCode, nullptr, false},
+    {TextModifyHardwareCode, RunModifyHardwareCode, false},
     {TextPrintAlignmentParams, RunAlignmentPrintout, true},
     {TextAlignmentExit, nullptr, true},
 }};
