@@ -1,7 +1,7 @@
 // Alt-A in the real programmer, in a terminal under libvterm, against
-// kvx40-radio: preparation, the TCXO page with one step up, the next page
-// (deviation on the VCO attenuator) with one step up, leaving, and the
-// restore that gives the radio back its own customer data.
+// kvx40-radio: preparation, a transmitter and a receiver page with one step
+// each, leaving, and the restore that gives the radio back its own
+// customer data.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +70,64 @@ TEST(AlignmentEndToEnd, AltAPrepareAdjustLeaveRestore) {
   EXPECT_EQ(after.radio_information[0], 101);
   EXPECT_EQ(after.radio_information[23], 65) << "VCO attenuator of the Low frequency";
   EXPECT_EQ(after.radio_information[20], 70) << "the TCXO attenuator is back after the VCO page";
+}
+
+// The receiver set: paged to the discriminator offset, one step up moves
+// the live AFC readout (the radio's AFC sensor does not drift here, so the
+// readout moves by the step alone: 3 per offset step).
+TEST(AlignmentEndToEnd, DiscriminatorStepMovesTheAfcReadoutAndStays) {
+  SimRadio radio;
+  sim::RadioState state = sim::DefaultRadioState();
+  const std::vector<std::uint8_t> original = MakeDefaultImage(state.hardware_code).TransferStream();
+  state.customer_data = original;
+  state.radio_information[1] = 32;  // discriminator offset: AFC 128
+  state.afc.swing = 0;
+  ASSERT_TRUE(radio.Start(state, {})) << radio.Error();
+
+  test::ProgramSandbox box(KVX_BIN_DIR);
+  ASSERT_FALSE(box.Install("kvx40dp").empty());
+  box.WritePortMap(radio.Device());
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/KVXALIGN.DPC", box.bin_dir() + "/KVXALIGN.DPC");
+  auto session = std::make_unique<test::PtySession>(test::SessionOptions::In(box, "kvx40dp"));
+  test::PtySession& s = *session;
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitForText("Initial Menu")) << s.ScreenText();
+  s.Settle(50);
+
+  s.Alt('a');
+  ASSERT_TRUE(s.WaitForText("Alignment Menu", 20000)) << s.ScreenText();
+  s.Settle(50);
+  s.Press(test::Key::kDown);
+  s.Press(test::Key::kEnter);  // Receiver Alignment
+  // A 12.5 kHz radio: the 12.5 kHz audio page is skipped.
+  for (const char* title : {"Second Local Oscillator Alignment", "Quad Coil Alignment", "Audio Attenuator Alignment ",
+                            "Discriminator Offset Alignment"}) {
+    ASSERT_TRUE(s.WaitForText(title)) << s.ScreenText();
+    if (std::string_view(title) != "Discriminator Offset Alignment") s.Press(test::Key::kPageDown);
+  }
+  ASSERT_TRUE(s.WaitForText("Discriminator offset DAC =  32")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("128")) << "the live AFC readout\n" << s.ScreenText();
+  EXPECT_FALSE(s.ScreenContains("131")) << s.ScreenText();
+  s.Press(test::Key::kUp);
+  ASSERT_TRUE(s.WaitForText("Discriminator offset DAC =  33")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("131")) << "the readout follows the step\n" << s.ScreenText();
+  EXPECT_FALSE(s.ScreenContains("128")) << s.ScreenText();
+  EXPECT_FALSE(s.ScreenContains("OUT OF RANGE")) << s.ScreenText();
+
+  s.Press(test::Key::kEscape);  // the page set
+  ASSERT_TRUE(s.WaitForText("Alignment Menu")) << s.ScreenText();
+  s.Settle(50);
+  s.Press(test::Key::kEscape);  // the menu: restore
+  ASSERT_TRUE(s.WaitForTextGone("Alignment Menu", 20000)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Initial Menu", 20000)) << s.ScreenText();
+  s.Settle(300);
+  EXPECT_FALSE(std::filesystem::exists(box.bin_dir() + "/PALSAVED.PND"));
+  session.reset();
+
+  // The radio's state file: the new offset and its own customer data.
+  const sim::RadioState after = radio.Stop();
+  EXPECT_EQ(after.radio_information[1], 33);
+  EXPECT_EQ(after.customer_data, original);
 }
 
 }  // namespace

@@ -95,7 +95,11 @@ TEST_F(AlignmentRadioTest, EnterAndLeaveCases) {
     EXPECT_EQ(after.customer_data, original_);
     if (!c.prepared) {
       EXPECT_TRUE(Received().empty()) << "nothing is sent";
-      EXPECT_FALSE(fs::exists(Saved())) << "nothing is written";
+      std::vector<std::string> files;
+      for (const auto& e : fs::directory_iterator(dir_.path())) files.push_back(e.path().filename().string());
+      std::sort(files.begin(), files.end());
+      EXPECT_EQ(files, (std::vector<std::string>{"KVXALIGN.DPC", "KVXSETUP.DAT"})) << "nothing is written";
+      EXPECT_TRUE(DataModifiedFlag()) << "the unsaved data stay as they were";
       continue;
     }
     // Alignment data in, the radio's own data back.
