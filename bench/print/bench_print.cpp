@@ -92,7 +92,10 @@ int main(int argc, char** argv) {
   int available = 0;
   for (int s = 0; s < kScreenCount; ++s) {
     if (ScreenAvailable(s)) ++available;
-    else missing += " " + std::to_string(s);
+    else {
+      missing += ' ';
+      missing += std::to_string(s);
+    }
   }
 
   char pattern[] = "/tmp/bench_print.XXXXXX";

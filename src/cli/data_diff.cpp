@@ -197,8 +197,16 @@ void DiffText(const std::optional<std::string>& a, const std::optional<std::stri
   out.push_back(d);
 }
 
+// Built by appending: GCC 12's -Wrestrict misreads "literal" + string.
 std::string Indices(const DataDifference& d) {
-  return "(" + std::to_string(d.i1) + ", " + std::to_string(d.i2) + ", " + std::to_string(d.i3) + ")";
+  std::string s = "(";
+  s += std::to_string(d.i1);
+  s += ", ";
+  s += std::to_string(d.i2);
+  s += ", ";
+  s += std::to_string(d.i3);
+  s += ')';
+  return s;
 }
 
 }  // namespace
@@ -217,9 +225,21 @@ std::vector<DataDifference> DiffCustomerData(const DiffSide& a, const DiffSide& 
 std::string DifferenceLine(const DataDifference& d, std::string_view a_name, std::string_view b_name) {
   const auto value = [](const std::string& v) { return v.empty() ? std::string("(none)") : v; };
   switch (d.kind) {
-    case DifferenceKind::kParameter:
-      return "parameter " + std::to_string(d.p) + " " + Indices(d) + (d.label.empty() ? "" : " " + d.label) +
-             ": " + value(d.a) + " -> " + value(d.b);
+    case DifferenceKind::kParameter: {
+      std::string line = "parameter ";
+      line += std::to_string(d.p);
+      line += ' ';
+      line += Indices(d);
+      if (!d.label.empty()) {
+        line += ' ';
+        line += d.label;
+      }
+      line += ": ";
+      line += value(d.a);
+      line += " -> ";
+      line += value(d.b);
+      return line;
+    }
     case DifferenceKind::kHardwareCodeField:
       return "hardware code field " + std::to_string(d.i1) + " " + d.label + ": " + d.a + " -> " + d.b;
     case DifferenceKind::kChannelOnlyInA: return d.label + ": only in " + std::string(a_name);

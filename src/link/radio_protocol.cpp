@@ -46,11 +46,19 @@ constexpr ResultMeaning kResultMeanings[] = {
 std::string ResultText(Result r) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(r) & 0xFFFF);
-  std::string text = std::string("result ") + code;
-  for (const ResultCodeName& n : ResultCodeTable)
-    if (n.code == r) text += " " + std::string(n.name);
-  for (const ResultMeaning& m : kResultMeanings)
-    if (m.code == r) text += std::string(": ") + m.text;
+  // Appended piece by piece: GCC 12's -Wrestrict misreads "a" + string.
+  std::string text = "result ";
+  text += code;
+  for (const ResultCodeName& n : ResultCodeTable) {
+    if (n.code != r) continue;
+    text += ' ';
+    text += n.name;
+  }
+  for (const ResultMeaning& m : kResultMeanings) {
+    if (m.code != r) continue;
+    text += ": ";
+    text += m.text;
+  }
   return text;
 }
 

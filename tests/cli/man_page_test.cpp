@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -12,13 +11,26 @@
 namespace kvx {
 namespace {
 
+// Every "--word" ("--[a-z][a-z-]*[a-z]"): scanned by hand, as GCC 12 warns
+// falsely inside <regex> in the sanitizer build.
 std::set<std::string> Options(const std::string& text) {
   std::set<std::string> found;
-  const std::regex option("--[a-z][a-z-]*[a-z]");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
-    found.insert(it->str());
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 1)) {
+    std::size_t end = at + 2;
+    if (end >= text.size() || !lower(text[end])) continue;
+    while (end < text.size() && (lower(text[end]) || text[end] == '-')) ++end;
+    while (end > at + 3 && text[end - 1] == '-') --end;
+    if (end - at >= 4) found.insert(text.substr(at, end - at));
   }
   return found;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
 }
 
 std::string Page(const std::string& program) {
@@ -26,7 +38,9 @@ std::string Page(const std::string& program) {
   std::stringstream text;
   text << in.rdbuf();
   // roff's minus and font changes.
-  return std::regex_replace(std::regex_replace(text.str(), std::regex(R"(\\-)"), "-"), std::regex(R"(\\f[BIRP])"), "");
+  std::string page = ReplaceAll(text.str(), "\\-", "-");
+  for (const char* font : {"\\fB", "\\fI", "\\fR", "\\fP"}) page = ReplaceAll(page, font, "");
+  return page;
 }
 
 std::string Help(const std::string& program, const std::vector<std::string>& args) {

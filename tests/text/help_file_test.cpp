@@ -81,14 +81,21 @@ TEST_F(ShippedHelpFile, TopicsOfTheHelpTextsAreTheUsedOnes) {
 }
 
 TEST_F(ShippedHelpFile, MenuHelpPromisesOnlyWhatTheScreensOffer) {
-  // The Setup screen holds the two ports; editing and printing are not
-  // there yet.
+  // The Setup screen holds the two ports, not the baud rate or tone tables;
+  // editing and printing are there and the menus say so.
   const std::string initial = HelpTopicText(help::kInitialMenu);
-  for (const char* promise : {"baud", "tone table", "edit", "print,", "print "}) {
+  for (const char* promise : {"baud", "tone table"}) {
     EXPECT_EQ(initial.find(promise), std::string::npos) << promise << "\n" << initial;
   }
+  for (const char* offer : {"edit", "print", "Alt-A"}) {
+    EXPECT_NE(initial.find(offer), std::string::npos) << offer << "\n" << initial;
+  }
   EXPECT_EQ(HelpTopicText(help::kSetup).find("baud"), std::string::npos);
-  EXPECT_NE(HelpTopicText(help::kCustomerMenu).find("not available"), std::string::npos);
+  const std::string customer = HelpTopicText(help::kCustomerMenu);
+  EXPECT_EQ(customer.find("not available"), std::string::npos) << customer;
+  for (const char* item : {"Edit customer data", "Print customer data", "Short form printout"}) {
+    EXPECT_NE(customer.find(item), std::string::npos) << item << "\n" << customer;
+  }
 }
 
 TEST_F(ShippedHelpFile, MissingTopicSaysSo) {
