@@ -3,6 +3,8 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "files/file_names.h"
+#include "link/serial_library.h"
 #include "link/serial_link.h"
 #include "setup/setup.h"
 #include "shell/help_topics.h"
@@ -23,6 +25,19 @@ int ChoiceField(ui::Form& form, MessageNumber label, int row, std::vector<ui::Ch
   return field;
 }
 
+// Which device each COM port stands for on this machine, and which line of
+// the port map chose it, so that a technician sees the lead behind the code.
+void AddPortDevices(ui::Form& form, int first_row) {
+  const PortMap& map = SerialPortMap();
+  for (std::size_t port = 0; port < map.device.size(); ++port) {
+    std::string line = "COM" + std::to_string(port + 1) + " is " + ShownName(map.device[port]);
+    if (!map.origin[port].empty()) line += " (" + map.origin[port] + ")";
+    if (line.size() > 66) line = line.substr(0, 63) + "...";
+    form.AddField({.label = line, .label_row = first_row + static_cast<int>(port), .label_column = 10,
+                   .type = ui::FieldType::Label});
+  }
+}
+
 }  // namespace
 
 void SetupScreen() {
@@ -34,6 +49,7 @@ void SetupScreen() {
                                   setup.bytes[SetupRecord::kPrinterPort]);
   const int serial = ChoiceField(*form, TextSerialPort, 7, {{GetMessage(TextCom1), 0}, {GetMessage(TextCom2), 1}},
                                  setup.bytes[SetupRecord::kSerialPort]);
+  AddPortDevices(*form, 9);
   (void)ui::RunForm(*form);
 
   const std::int32_t printer_value = form->field(printer).value;

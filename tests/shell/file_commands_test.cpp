@@ -364,6 +364,22 @@ TEST_F(FileCommands, SetupScreenStoresThePrinterAndWritesTheFile) {
   EXPECT_EQ(file[128], 0x5A);
 }
 
+// The screen names the device behind each COM port and the line of the port
+// map that chose it.
+TEST_F(FileCommands, SetupScreenShowsTheDeviceBehindEachPort) {
+  const PortMap saved = SerialPortMap();
+  PortMap map;
+  map.device = {"/dev/ttyUSB7", "/dev/kvx40-lead"};
+  map.origin = {"KVXPORTS.CFG line 2", "default"};
+  SetSerialPortMap(map);
+  Then([](auto& t) { t.Key(key::kEscape); });
+  Run(&SetupScreen);
+  SetSerialPortMap(saved);
+  ASSERT_FALSE(seen_.empty());
+  EXPECT_TRUE(ScreenHas(seen_.at(0), "COM1 is /dev/ttyUSB7 (KVXPORTS.CFG line 2)"));
+  EXPECT_TRUE(ScreenHas(seen_.at(0), "COM2 is /dev/kvx40-lead (default)"));
+}
+
 TEST_F(FileCommands, SetupScreenSwitchesTheSerialPort) {
   TheSetupRecord().bytes[SetupRecord::kSerialPort] = 0;
   TheSetupRecord().SetWord(SetupRecord::kBaudRate, 9600);
