@@ -67,7 +67,7 @@ void ShowItemNotAvailable(MessageNumber item) {
 struct MenuEntry {
   MessageNumber text;
   void (*run)();  // nullptr: not available yet; the Exit item has none either
-  bool key_bar;   // F5 names and key bar [386] while it runs
+  bool key_bar;   // the menu's F5 names stay while it runs
 };
 
 constexpr int kExitItem = 6;
@@ -96,6 +96,8 @@ void RunAlignmentMenu() {
     const int chosen = ui::ShowMenu(options);
     if (chosen >= 0 && chosen < kExitItem) {
       const MenuEntry& entry = kAlignmentMenu[static_cast<std::size_t>(chosen)];
+      // A screen of its own names F5 itself; the menu's "GOTO" is no key there.
+      if (!entry.key_bar) ui::ResetKeyNames(ui::key::kGoto);
       if (entry.run) entry.run();
       else ShowItemNotAvailable(entry.text);
     }

@@ -1,13 +1,14 @@
 // Alt-A in the real programmer, in a terminal under libvterm, against
 // kvx40-radio: preparation, a transmitter and a receiver page with one step
-// each, leaving, and the restore that gives the radio back its own
-// customer data.
+// each, a new market code written with Modify Hardware Code, leaving, and
+// the restore that gives the radio back its own customer data.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "custdata/customer_data_image.h"
+#include "hwcode/hardware_code_layout.h"
 #include "pty_session.h"
 #include "sim_radio.h"
 
@@ -128,6 +129,64 @@ TEST(AlignmentEndToEnd, DiscriminatorStepMovesTheAfcReadoutAndStays) {
   const sim::RadioState after = radio.Stop();
   EXPECT_EQ(after.radio_information[1], 33);
   EXPECT_EQ(after.customer_data, original);
+}
+
+// Modify Hardware Code: the market code changed on the screen, F7, yes;
+// the radio keeps the new code through the restore.
+TEST(AlignmentEndToEnd, ModifyHardwareCodeWritesANewMarketCode) {
+  SimRadio radio;
+  sim::RadioState state = sim::DefaultRadioState();
+  const std::vector<std::uint8_t> original = MakeDefaultImage(state.hardware_code).TransferStream();
+  state.customer_data = original;
+  std::string france = state.hardware_code;
+  france.resize(kHardwareCodeSize, '\0');
+  ASSERT_TRUE(EncodeHardwareCodeField(std::span<char>(france), kFieldMarket, 1));
+  france.resize(16);
+  ASSERT_NE(france, state.hardware_code.substr(0, 16));
+  ASSERT_TRUE(radio.Start(state, {})) << radio.Error();
+
+  test::ProgramSandbox box(KVX_BIN_DIR);
+  ASSERT_FALSE(box.Install("kvx40dp").empty());
+  box.WritePortMap(radio.Device());
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/KVXALIGN.DPC", box.bin_dir() + "/KVXALIGN.DPC");
+  auto session = std::make_unique<test::PtySession>(test::SessionOptions::In(box, "kvx40dp"));
+  test::PtySession& s = *session;
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitForText("Initial Menu")) << s.ScreenText();
+  s.Settle(50);
+
+  s.Alt('a');
+  ASSERT_TRUE(s.WaitForText("Alignment Menu", 20000)) << s.ScreenText();
+  s.Settle(50);
+  for (int i = 0; i < 4; ++i) s.Press(test::Key::kDown);
+  s.Press(test::Key::kEnter);  // Modify Hardware Code
+  ASSERT_TRUE(s.WaitForText("Hardware System Data")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Standard production")) << s.ScreenText();
+  s.Settle(50);
+  s.Press(test::Key::kTab);  // from the model to the market code
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitForText("France")) << s.ScreenText();
+  s.Press(test::Key::kTab);
+  s.Settle(50);
+  s.Press(test::Key::kF7);
+  ASSERT_TRUE(s.WaitForText("Continue to modify hardware code ?")) << s.ScreenText();
+  s.Type("y");
+  ASSERT_TRUE(s.WaitForTextGone("Continue to modify hardware code ?")) << s.ScreenText();
+  EXPECT_TRUE(s.ScreenContains("France")) << "the radio's code read back\n" << s.ScreenText();
+  s.Settle(50);
+  s.Press(test::Key::kEscape);  // the screen
+  ASSERT_TRUE(s.WaitForText("Alignment Menu")) << s.ScreenText();
+  s.Settle(50);
+  s.Press(test::Key::kEscape);  // the menu: restore
+  ASSERT_TRUE(s.WaitForTextGone("Alignment Menu", 20000)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Initial Menu", 20000)) << s.ScreenText();
+  s.Settle(300);
+  EXPECT_FALSE(std::filesystem::exists(box.bin_dir() + "/PALSAVED.PND"));
+  session.reset();
+
+  const sim::RadioState after = radio.Stop();
+  EXPECT_EQ(after.hardware_code.substr(0, 16), france);
+  EXPECT_EQ(after.customer_data, original) << "the restore gave the radio its own data back";
 }
 
 }  // namespace

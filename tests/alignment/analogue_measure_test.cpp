@@ -212,9 +212,10 @@ TEST_F(AnalogueRadioTest, PagingAndGotoCases) {
     const char* what;
     std::vector<ui::LogicalKey> keys;
     int screen;
+    const char* title = nullptr;  // the title as the text table gives it
   } cases[] = {
       {"first screen", {}, 0},
-      {"previous page on the first", {key::kPageUp}, 10},
+      {"previous page on the first", {key::kPageUp}, 10, "REM.PROC pin of facility socket"},
       {"next page on the last", {key::kPageUp, key::kPageDown}, 0},
       {"next page", {key::kPageDown}, 1},
       {"eleven pages on", std::vector<ui::LogicalKey>(11, key::kPageDown), 0},
@@ -234,6 +235,9 @@ TEST_F(AnalogueRadioTest, PagingAndGotoCases) {
     EXPECT_EQ(result_, ResultOk);
     ASSERT_EQ(looks_.size(), 1u);
     EXPECT_EQ(Title(looks_[0]), AnalogueScreenName(c.screen)) << looks_[0].ToUtf8();
+    if (c.title) {
+      EXPECT_EQ(Title(looks_[0]), c.title);
+    }
     EXPECT_EQ(topics_[0], kAnalogueScreens[static_cast<std::size_t>(c.screen)].help_topic);
     EXPECT_GT(Sent(kAnalogueScreens[static_cast<std::size_t>(c.screen)].command).size(), before)
         << "the screen reads its own input";

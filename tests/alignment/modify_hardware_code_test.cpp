@@ -267,6 +267,27 @@ TEST_F(ModifyHardwareCodeTest, AModelChangeSkipsTheRestore) {
   EXPECT_NE(after.customer_data, original_) << "the alignment data stay in the radio";
 }
 
+// The Alignment Menu names F5 "GOTO" for the procedures; the Hardware System
+// Data screen has no Goto menu, so F5 keeps its own names there.
+TEST_F(ModifyHardwareCodeTest, F5HasNoGotoNamesOnTheScreen) {
+  const std::string name = ui::KeyShortName(key::kGoto);
+  const std::string description = ui::KeyDescription(key::kGoto);
+  ASSERT_NE(name, "GOTO");
+  StartRadio();
+  const auto menu_item = [](ui::ScriptedBackend& t) {
+    t.Keys({key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter});
+  };
+  std::vector<std::pair<std::string, std::string>> names_seen;
+  on_empty_ = [&] { names_seen.emplace_back(ui::KeyShortName(key::kGoto), ui::KeyDescription(key::kGoto)); };
+  Run({menu_item, kEscape, kEscape}, EnterAlignment);
+  ASSERT_GE(seen_.size(), 2u);
+  ASSERT_TRUE(seen_[1].Contains("Hardware System Data")) << seen_[1].ToUtf8();
+  EXPECT_EQ(names_seen[0].first, "GOTO") << "the menu itself";
+  EXPECT_EQ(names_seen[1], std::make_pair(name, description)) << "the screen";
+  EXPECT_EQ(ui::KeyShortName(key::kGoto), name) << "after the module";
+  StopRadio();
+}
+
 // The screen's own key bar and F7 names while it runs; the caller's after.
 TEST_F(ModifyHardwareCodeTest, KeyBarAndF7NamesWhileTheScreenRuns) {
   PushKeyBar(TextBarAlignment);

@@ -269,6 +269,50 @@ TEST_F(UniversalCalTest, AToneTableEditIsWrittenToTheSetupFile) {
   EXPECT_EQ(TheSetupRecord().bytes[SetupRecord::kDefaults187], 42) << "the sensor thresholds go with it";
 }
 
+// A number typed into a radio value and given up with Esc (which also
+// leaves the pages): nothing reaches the radio or the image.
+TEST_F(UniversalCalTest, EscOnATypedValueSendsAndWritesNothing) {
+  StartRadio();
+  TheCustomerData().WriteParameterValue(23, 0, 0, 0, 99, 1);
+  term_.Type("123");  // the TCXO value, page 1's first field
+  std::vector<ui::CellGrid> seen;
+  term_.OnEmpty([&](ui::ScriptedBackend& t) {
+    seen.push_back(t.screen());
+    t.Key(key::kEscape);
+  });
+  ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
+  term_.OnEmpty(nullptr);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(seen[0].Contains("123")) << "Esc came with the value typed\n" << seen[0].ToUtf8();
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Stored(23, 0), 99u);
+}
+
+// PgUp on page 1 shows page 12, PgDn on page 12 page 1.
+TEST_F(UniversalCalTest, PageKeysWrapBetweenTheFirstAndTheLastPage) {
+  const auto title = [](int page) {
+    std::string t = GetMessage(ParameterPage(page).title);
+    return t.erase(t.find_last_not_of(' ') + 1);
+  };
+  StartRadio();
+  std::vector<ui::CellGrid> seen;
+  const ui::LogicalKey keys[] = {key::kPageUp, key::kPageDown, key::kEscape};
+  term_.OnEmpty([&](ui::ScriptedBackend& t) {
+    t.Key(keys[std::min(seen.size(), std::size(keys) - 1)]);
+    seen.push_back(t.screen());
+  });
+  ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
+  term_.OnEmpty(nullptr);
+  ASSERT_GE(seen.size(), 3u);
+  const int shown[] = {0, kParameterPageCount - 1, 0};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const int other = shown[i] == 0 ? kParameterPageCount - 1 : 0;
+    EXPECT_TRUE(seen[static_cast<std::size_t>(i)].Contains(title(shown[i]))) << seen[static_cast<std::size_t>(i)].ToUtf8();
+    EXPECT_FALSE(seen[static_cast<std::size_t>(i)].Contains(title(other)));
+  }
+}
+
 TEST_F(UniversalCalTest, PageKeysWrapAroundTheTwelvePages) {
   StartRadio();
   // Page 1 back to page 12, then forward to page 1 again: its first field

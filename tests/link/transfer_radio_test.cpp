@@ -231,8 +231,10 @@ TEST_F(TransferTest, PacedRadioTakesTheLinesTime) {
   const std::int64_t start = MonotonicMilliseconds();
   HardwareCodeText code{};
   ASSERT_EQ(CmdReadHardwareCode(code), ResultOk);
-  // Command 15 bytes, ACK 10, reply 32, ACK 10: 67 bytes of 1.04 ms.
-  EXPECT_GE(MonotonicMilliseconds() - start, 60);
+  // The radio paces what it sends: its ACK (10 bytes) and reply (32), 42
+  // bytes of 1.04 ms; the programmer's own bytes cross the pseudo-terminal
+  // at once.
+  EXPECT_GE(MonotonicMilliseconds() - start, 43);
 }
 
 // A radio whose bytes come one at a time (a UART without FIFO): the

@@ -1,5 +1,6 @@
-// Both printouts of SAMPLE.DPC against golden printouts, Esc in the middle
-// of a bank, and a print file that fails part way.
+// Both printouts of SAMPLE.DPC and FULL.DPC against golden printouts, Esc in
+// the middle of a bank, a print file that fails part way, and the print file
+// and a spooler that never wait for a printer.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -118,6 +119,58 @@ TEST_F(PrintoutTest, TheFullPrintoutOfTheSampleFile) {
 TEST_F(PrintoutTest, TheShortFormPrintoutOfTheSampleFile) {
   ASSERT_EQ(PrintShortForm(), ResultOk);
   ExpectPrintout(Printed(), "sample_short");
+}
+
+// FULL.DPC holds every kind of screen: both printouts against their golden
+// copies.
+TEST_F(PrintoutTest, BothPrintoutsOfTheFullFile) {
+  ASSERT_EQ(ReadCustomerDataFile(KVX_DATA_DIR "/FULL.DPC"), ResultOk);
+  ASSERT_EQ(PrintCustomerData(), ResultOk);
+  EXPECT_TRUE(shown_.empty());
+  ExpectPrintout(Printed(), "full_full");
+  ASSERT_EQ(PrintShortForm(), ResultOk);
+  ExpectPrintout(Printed(), "full_short");
+  EXPECT_TRUE(shown_.empty());
+}
+
+// The print file is always ready: no status is read and nothing waits,
+// however busy the printer would say it is. LPT1 mapped to a spooler
+// command gets the same bytes.
+TEST_F(PrintoutTest, ThePrintFileNeverWaitsForAPrinterAndASpoolerGetsTheSameBytes) {
+  ASSERT_EQ(ReadCustomerDataFile(KVX_DATA_DIR "/FULL.DPC"), ResultOk);
+  int status_reads = 0, waits = 0;
+  PrinterEnvironment environment;
+  environment.status = [&](int) -> std::optional<std::uint8_t> {
+    ++status_reads;
+    return std::uint8_t{0x10};  // busy
+  };
+  environment.wait = [&](int) {
+    ++waits;
+    return false;
+  };
+  environment.pending_escape = [] { return false; };
+  environment.show = [this](Result code, const std::string&) { shown_.push_back(code); };
+  SetPrinterEnvironment(environment);
+  ASSERT_EQ(PrintCustomerData(), ResultOk);
+  EXPECT_EQ(status_reads, 0);
+  EXPECT_EQ(waits, 0);
+  const std::string to_file = Printed();
+  ASSERT_FALSE(to_file.empty());
+
+  const std::string spooled = dir_ / "spooled";
+  std::ofstream(dir_ / "ports.cfg") << "LPT1=|cat > " << spooled << "\n";
+  ASSERT_EQ(setenv("KVX40DP_PORTS", (dir_ / "ports.cfg").c_str(), 1), 0);
+  TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 0;
+  SelectPrinterDestination();
+  ASSERT_EQ(PrinterDestination(), "LPT1");
+  const Result r = PrintCustomerData();
+  unsetenv("KVX40DP_PORTS");
+  ASSERT_EQ(r, ResultOk);
+  EXPECT_EQ(status_reads, 0) << "a spooler is always ready too";
+  EXPECT_EQ(waits, 0);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(Visible(ReadFile(spooled)), Visible(to_file));
+  EXPECT_EQ(Printed(), to_file) << "the print file is left alone";
 }
 
 TEST_F(PrintoutTest, EscStopsAfterTheCurrentItemAndTheFileHoldsWhatWasPrinted) {
