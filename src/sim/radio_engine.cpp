@@ -296,42 +296,6 @@ void RadioEngine::PatchGeneralArea(std::size_t offset, std::size_t element, std:
   if (at < cd.size()) cd[at] = value;
 }
 
-void RadioEngine::AlignmentSet(const Payload& p) {
-  auto arg = [&](std::size_t i) -> std::uint8_t { return i < p.data.size() ? p.data[i] : 0; };
-  auto& ri = state_.radio_information;
-  auto set = [&](std::size_t at, std::size_t index, std::size_t limit, std::uint8_t v) {
-    if (index < limit) ri[at + index] = v;
-  };
-  switch (p.code) {
-    case kCmdSetTcxo: ri[0] = arg(0); break;                          // 23
-    case kCmdSetTcxoModulation: set(20, arg(0), 3, arg(1)); break;    // 42
-    case kCmdSetVcoModulation: set(23, arg(0), 3, arg(1)); break;     // 43
-    case kCmdSetTransmitPower:                                        // 46 + level, element f
-      if (arg(1) < 4) set(32 + 6u * arg(1), arg(0), 3, arg(2));
-      break;
-    case kCmdSetFrontEndFilter:                                       // 44 + filter
-      if (arg(1) < 2) set(26 + 3u * arg(1), arg(0), 3, arg(2));
-      break;
-    case kCmdSetAudioAttenuator: ri[2] = arg(0); break;               // 25
-    case kCmdSetDiscriminatorOffset: ri[1] = arg(0); break;           // 24
-    case kCmdSetSquelchThreshold: set(3, arg(0), 4, arg(1)); break;   // 26..29
-    case kCmdSetSearchThreshold: set(8, arg(0), 3, arg(1)); break;    // 31..33
-    case kCmdSetSquelchHysteresis: ri[7] = arg(0); break;             // 30
-    case kCmdSetBatteryThreshold: PatchGeneralArea(kGeneralAreaBatteryThresholds, arg(0), 6, arg(1)); break;
-    case kCmdSetRotarySwitchThreshold: PatchGeneralArea(kGeneralAreaRotaryThresholds, arg(0), 11, arg(1)); break;
-    case kCmdSetMicKeyThreshold: PatchGeneralArea(kGeneralAreaMicKeyThresholds, arg(0), 8, arg(1)); break;
-    case kCmdSetAccessoryThreshold: PatchGeneralArea(kGeneralAreaAccessoryThresholds, arg(0), 10, arg(1)); break;
-    case kCmdSetPowerTempCompensation: if (arg(0) < 4) ri[32 + 6u * arg(0) + 4] = arg(1); break;
-    case kCmdSetPowerVoltsCompensation: if (arg(0) < 4) ri[32 + 6u * arg(0) + 5] = arg(1); break;
-    case kCmdSetSynthesiserThreshold: ri[18] = arg(0); ri[19] = arg(1); break;  // 41
-    case kCmdSetPaTimer: if (arg(0) >= 2) set(72, arg(0), 18, arg(1)); break;  // 352
-    case kCmdSetNarrowbandValue: set(90, arg(0), 11, arg(1)); break;  // 355
-    default: return;
-  }
-  bench_.OnSet(p);
-  state_changed_ = true;
-}
-
 void RadioEngine::Download(const Payload& p) {
   auto refuse_behind_ack = [&](std::uint16_t next_block) {
     if (faults_.refuse_block > 0 && next_block == faults_.refuse_block) {
@@ -370,108 +334,282 @@ void RadioEngine::Download(const Payload& p) {
   refuse_behind_ack(static_cast<std::uint16_t>(p.param + 1));
 }
 
-void RadioEngine::Execute(const Payload& p, std::int64_t now) {
-  auto upload = [&](const std::vector<std::uint8_t>& source, std::uint8_t code) {
-    const std::size_t blocks = faults_.zero_blocks ? 0 : std::min<std::size_t>((source.size() + 255) / 256, 0xFFFF);
-    Reply(code, 0, {static_cast<std::uint8_t>(blocks & 0xFF), static_cast<std::uint8_t>(blocks >> 8)});
-    if (faults_.endless_upload && blocks > 0) {
-      const std::vector<std::uint8_t> first(source.begin(),
-                                            source.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(256, source.size())));
-      for (int k = 0; k < 2000; ++k) Reply(code, 1, first);
+namespace {
+
+std::uint8_t Arg(const Payload& p, std::size_t i) { return i < p.data.size() ? p.data[i] : 0; }
+
+// Element `index` of a run of `limit` bytes at `at` of the radio information.
+void SetElement(RadioState& state, std::size_t at, std::size_t index, std::size_t limit, std::uint8_t v) {
+  if (index < limit) state.radio_information[at + index] = v;
+}
+
+// The channel number word behind the raster flag of 0x95 and 0x96.
+std::uint16_t ChannelCount(const Payload& p) {
+  return static_cast<std::uint16_t>(p.data.size() >= 3 ? p.data[1] | p.data[2] << 8 : 0);
+}
+
+}  // namespace
+
+// What the radio does with each command: replies queued behind the ACK and
+// the state changed in place. Named after the commands they answer.
+struct CommandHandlers {
+  // The block count, then the blocks (or block 1 without end, or no block).
+  static void Upload(RadioEngine& r, const std::vector<std::uint8_t>& source, std::uint8_t code) {
+    const std::size_t blocks =
+        r.faults_.zero_blocks ? 0 : std::min<std::size_t>((source.size() + 255) / 256, 0xFFFF);
+    r.Reply(code, 0, {static_cast<std::uint8_t>(blocks & 0xFF), static_cast<std::uint8_t>(blocks >> 8)});
+    if (r.faults_.endless_upload && blocks > 0) {
+      const std::vector<std::uint8_t> first(
+          source.begin(), source.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(256, source.size())));
+      for (int k = 0; k < 2000; ++k) r.Reply(code, 1, first);
       return;
     }
     for (std::size_t k = 1; k <= blocks; ++k) {
       const auto first = source.begin() + static_cast<std::ptrdiff_t>((k - 1) * 256);
       const auto last = source.begin() + static_cast<std::ptrdiff_t>(std::min(k * 256, source.size()));
-      Reply(code, static_cast<std::uint16_t>(k), std::vector<std::uint8_t>(first, last));
+      r.Reply(code, static_cast<std::uint16_t>(k), std::vector<std::uint8_t>(first, last));
     }
-    if (blocks > 0) Reply(code, 0, {});
-  };
-  const std::int64_t t = now;
-  switch (p.code) {
-    case kCmdUploadCustomerData:
-      if (faults_.refuse_upload) Reply(kReplyRefused, 0, {0x00, 0x01});
-      else upload(state_.customer_data, kCmdUploadCustomerData);
-      break;
-    case kCmdUploadSoftware: upload(state_.software, kCmdUploadSoftware); break;
-    case kCmdReadRadioInformation:
-      Reply(p.code, 0, {state_.radio_information.begin(), state_.radio_information.end()});
-      break;
-    case kCmdEraseFlash:
-      state_.software.clear();
-      state_changed_ = true;
-      if (!faults_.no_erase_confirm) erase_due_ = now + timing_.erase_ms;
-      break;
-    case kCmdReadSoftwarePartNumber:
-      Reply(p.code, 0, Bytes(state_.software_part_number, state_.software_part_number.size()));
-      break;
-    case kCmdReadHardwareCode: Reply(p.code, 0, Bytes(state_.hardware_code, 17)); break;
-    case kCmdReadApplicationPackage: Reply(p.code, 0, Bytes(state_.application_package, 8)); break;
-    case kCmdReadBuildLabel: Reply(p.code, 0, Bytes(state_.build_label, state_.build_label.size())); break;
-    case kCmdReadStateByte: Reply(p.code, 0, {state_.state_byte}); break;
-    case kCmdReadSpeechDetector: {
-      const std::uint8_t level = Sensor(state_.speech, t);
-      Reply(p.code, 0, {level, static_cast<std::uint8_t>(level > 50)});
-      break;
-    }
-    case kCmdReadAfcVoltage: Reply(p.code, 0, {bench_.Afc(state_, Sensor(state_.afc, t))}); break;
-    case kCmdReadReceiverStatus: {
-      const BenchReadings::ReceiverStatus s = bench_.Receiver(state_, Sensor(state_.signal, t));
-      Reply(p.code, 0, {s.signal, s.squelch_open});
-      break;
-    }
-    case kCmdReadBatteryTemperature: Reply(p.code, 0, {Sensor(state_.battery_temperature, t)}); break;
-    case kCmdReadBatteryType: Reply(p.code, 0, {Sensor(state_.battery_type, t), state_.battery_type_value}); break;
-    case kCmdReadBatteryVoltage: {
-      const std::uint8_t v = Sensor(state_.battery_voltage, t);
-      Reply(p.code, 0, {v, static_cast<std::uint8_t>(v >= 150)});
-      break;
-    }
-    case kCmdReadVolumeControl: {
-      const std::uint8_t v = Sensor(state_.volume, t);
-      Reply(p.code, 0, {v, static_cast<std::uint8_t>(v / 26)});
-      break;
-    }
-    case kCmdReadRotarySwitch: Reply(p.code, 0, {Sensor(state_.rotary, t), state_.rotary_position}); break;
-    case kCmdReadMicKeys: {
-      const std::uint8_t v = Sensor(state_.mic_keys, t);
-      const DecodedInput key = DecodeMicKeys(v);
-      Reply(p.code, 0, {v, key.value, key.recognised});
-      break;
-    }
-    case kCmdReadAccessory: {
-      const DecodedInput accessory = DecodeAccessory(state_.accessory_value);
-      Reply(p.code, 0, {Sensor(state_.accessory, t), accessory.value, accessory.recognised});
-      break;
-    }
-    case kCmdReadRemoteProcessorPin: Reply(p.code, 0, {Sensor(state_.remote_pin, t)}); break;
-    case kCmdReadSynthesiserStatus:
-      // The VCO stays locked inside the band; far outside it unlocks.
-      Reply(p.code, 0, {0x00, static_cast<std::uint8_t>(tx_count_ >= 0xF000 ? 0x80 : 0x00)});
-      break;
-    case kCmdReadDigitalOffset: Reply(p.code, 0, {state_.digital_offset}); break;
-    case kCmdDownloadCustomerData:
-    case kCmdDownloadSoftware: Download(p); break;
-    case kCmdWriteHardwareCode: {
-      std::string code(p.data.begin(), p.data.end());
-      code.resize(std::min<std::size_t>(strnlen(code.c_str(), code.size()), 16));
-      state_.hardware_code = code;
-      state_changed_ = true;
-      break;
-    }
-    case kCmdSetReceiveFrequency:
-      rx_count_ = static_cast<std::uint16_t>(p.data.size() >= 3 ? p.data[1] | p.data[2] << 8 : 0);
-      break;
-    case kCmdSetTransmitFrequency:
-      tx_count_ = static_cast<std::uint16_t>(p.data.size() >= 3 ? p.data[1] | p.data[2] << 8 : 0);
-      break;
-    case kCmdEndDigitalModulation: modulation_test_ = false; break;
-    case kCmdStartDigitalModulation: modulation_test_ = true; break;
-    case kCmdSetDigitalOffset:
-      state_.digital_offset = p.data.empty() ? 0 : p.data[0];
-      state_changed_ = true;
-      break;
-    default: AlignmentSet(p); break;
+    if (blocks > 0) r.Reply(code, 0, {});
+  }
+
+  // ---- Identification and block transfers
+  static void UploadCustomerData(RadioEngine& r, const Payload& p, std::int64_t) {
+    if (r.faults_.refuse_upload) r.Reply(kReplyRefused, 0, {0x00, 0x01});
+    else Upload(r, r.state_.customer_data, p.code);
+  }
+  static void UploadSoftware(RadioEngine& r, const Payload& p, std::int64_t) { Upload(r, r.state_.software, p.code); }
+  static void ReadRadioInformation(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.Reply(p.code, 0, {r.state_.radio_information.begin(), r.state_.radio_information.end()});
+  }
+  static void EraseFlash(RadioEngine& r, const Payload&, std::int64_t now) {
+    r.state_.software.clear();
+    r.state_changed_ = true;
+    if (!r.faults_.no_erase_confirm) r.erase_due_ = now + r.timing_.erase_ms;
+  }
+  static void ReadSoftwarePartNumber(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.Reply(p.code, 0, Bytes(r.state_.software_part_number, r.state_.software_part_number.size()));
+  }
+  static void ReadHardwareCode(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.Reply(p.code, 0, Bytes(r.state_.hardware_code, 17));
+  }
+  static void ReadApplicationPackage(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.Reply(p.code, 0, Bytes(r.state_.application_package, 8));
+  }
+  static void ReadBuildLabel(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.Reply(p.code, 0, Bytes(r.state_.build_label, r.state_.build_label.size()));
+  }
+  static void ReadStateByte(RadioEngine& r, const Payload& p, std::int64_t) { r.Reply(p.code, 0, {r.state_.state_byte}); }
+  static void Download(RadioEngine& r, const Payload& p, std::int64_t) { r.Download(p); }
+  static void WriteHardwareCode(RadioEngine& r, const Payload& p, std::int64_t) {
+    std::string code(p.data.begin(), p.data.end());
+    code.resize(std::min<std::size_t>(strnlen(code.c_str(), code.size()), 16));
+    r.state_.hardware_code = code;
+    r.state_changed_ = true;
+  }
+
+  // ---- Alignment settings (the table marks them: the bench readings follow them)
+  static void SetTcxo(RadioEngine& r, const Payload& p, std::int64_t) { r.state_.radio_information[0] = Arg(p, 0); }
+  static void SetTcxoModulation(RadioEngine& r, const Payload& p, std::int64_t) {
+    SetElement(r.state_, 20, Arg(p, 0), 3, Arg(p, 1));
+  }
+  static void SetVcoModulation(RadioEngine& r, const Payload& p, std::int64_t) {
+    SetElement(r.state_, 23, Arg(p, 0), 3, Arg(p, 1));
+  }
+  static void SetTransmitPower(RadioEngine& r, const Payload& p, std::int64_t) {  // 46 + level, element f
+    if (Arg(p, 1) < 4) SetElement(r.state_, 32 + 6u * Arg(p, 1), Arg(p, 0), 3, Arg(p, 2));
+  }
+  static void SetFrontEndFilter(RadioEngine& r, const Payload& p, std::int64_t) {  // 44 + filter
+    if (Arg(p, 1) < 2) SetElement(r.state_, 26 + 3u * Arg(p, 1), Arg(p, 0), 3, Arg(p, 2));
+  }
+  static void SetAudioAttenuator(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.state_.radio_information[2] = Arg(p, 0);
+  }
+  static void SetDiscriminatorOffset(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.state_.radio_information[1] = Arg(p, 0);
+  }
+  static void SetSquelchThreshold(RadioEngine& r, const Payload& p, std::int64_t) {  // 26..29
+    SetElement(r.state_, 3, Arg(p, 0), 4, Arg(p, 1));
+  }
+  static void SetSearchThreshold(RadioEngine& r, const Payload& p, std::int64_t) {  // 31..33
+    SetElement(r.state_, 8, Arg(p, 0), 3, Arg(p, 1));
+  }
+  static void SetSquelchHysteresis(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.state_.radio_information[7] = Arg(p, 0);
+  }
+  static void SetBatteryThreshold(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.PatchGeneralArea(kGeneralAreaBatteryThresholds, Arg(p, 0), 6, Arg(p, 1));
+  }
+  static void SetRotarySwitchThreshold(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.PatchGeneralArea(kGeneralAreaRotaryThresholds, Arg(p, 0), 11, Arg(p, 1));
+  }
+  static void SetMicKeyThreshold(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.PatchGeneralArea(kGeneralAreaMicKeyThresholds, Arg(p, 0), 8, Arg(p, 1));
+  }
+  static void SetAccessoryThreshold(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.PatchGeneralArea(kGeneralAreaAccessoryThresholds, Arg(p, 0), 10, Arg(p, 1));
+  }
+  static void SetPowerTempCompensation(RadioEngine& r, const Payload& p, std::int64_t) {
+    if (Arg(p, 0) < 4) r.state_.radio_information[32 + 6u * Arg(p, 0) + 4] = Arg(p, 1);
+  }
+  static void SetPowerVoltsCompensation(RadioEngine& r, const Payload& p, std::int64_t) {
+    if (Arg(p, 0) < 4) r.state_.radio_information[32 + 6u * Arg(p, 0) + 5] = Arg(p, 1);
+  }
+  static void SetSynthesiserThreshold(RadioEngine& r, const Payload& p, std::int64_t) {  // 41
+    r.state_.radio_information[18] = Arg(p, 0);
+    r.state_.radio_information[19] = Arg(p, 1);
+  }
+  static void SetPaTimer(RadioEngine& r, const Payload& p, std::int64_t) {  // 352
+    if (Arg(p, 0) >= 2) SetElement(r.state_, 72, Arg(p, 0), 18, Arg(p, 1));
+  }
+  static void SetNarrowbandValue(RadioEngine& r, const Payload& p, std::int64_t) {  // 355
+    SetElement(r.state_, 90, Arg(p, 0), 11, Arg(p, 1));
+  }
+
+  // ---- Test frequencies and modulation, not kept in the state
+  static void SetReceiveFrequency(RadioEngine& r, const Payload& p, std::int64_t) { r.rx_count_ = ChannelCount(p); }
+  static void SetTransmitFrequency(RadioEngine& r, const Payload& p, std::int64_t) { r.tx_count_ = ChannelCount(p); }
+  static void EndDigitalModulation(RadioEngine& r, const Payload&, std::int64_t) { r.modulation_test_ = false; }
+  static void StartDigitalModulation(RadioEngine& r, const Payload&, std::int64_t) { r.modulation_test_ = true; }
+  static void SetDigitalOffset(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.state_.digital_offset = p.data.empty() ? 0 : p.data[0];
+    r.state_changed_ = true;
+  }
+
+  // ---- Live readings: the sensor's drift, and what the radio makes of it
+  template <SensorBehaviour RadioState::*Sensor>
+  static void ReadSensor(RadioEngine& r, const Payload& p, std::int64_t now) {
+    r.Reply(p.code, 0, {r.Sensor(r.state_.*Sensor, now)});
+  }
+  static void ReadSpeechDetector(RadioEngine& r, const Payload& p, std::int64_t now) {
+    const std::uint8_t level = r.Sensor(r.state_.speech, now);
+    r.Reply(p.code, 0, {level, static_cast<std::uint8_t>(level > 50)});
+  }
+  static void ReadAfcVoltage(RadioEngine& r, const Payload& p, std::int64_t now) {
+    r.Reply(p.code, 0, {r.bench_.Afc(r.state_, r.Sensor(r.state_.afc, now))});
+  }
+  static void ReadReceiverStatus(RadioEngine& r, const Payload& p, std::int64_t now) {
+    const BenchReadings::ReceiverStatus s = r.bench_.Receiver(r.state_, r.Sensor(r.state_.signal, now));
+    r.Reply(p.code, 0, {s.signal, s.squelch_open});
+  }
+  static void ReadBatteryType(RadioEngine& r, const Payload& p, std::int64_t now) {
+    r.Reply(p.code, 0, {r.Sensor(r.state_.battery_type, now), r.state_.battery_type_value});
+  }
+  static void ReadBatteryVoltage(RadioEngine& r, const Payload& p, std::int64_t now) {
+    const std::uint8_t v = r.Sensor(r.state_.battery_voltage, now);
+    r.Reply(p.code, 0, {v, static_cast<std::uint8_t>(v >= 150)});
+  }
+  static void ReadVolumeControl(RadioEngine& r, const Payload& p, std::int64_t now) {
+    const std::uint8_t v = r.Sensor(r.state_.volume, now);
+    r.Reply(p.code, 0, {v, static_cast<std::uint8_t>(v / 26)});
+  }
+  static void ReadRotarySwitch(RadioEngine& r, const Payload& p, std::int64_t now) {
+    r.Reply(p.code, 0, {r.Sensor(r.state_.rotary, now), r.state_.rotary_position});
+  }
+  static void ReadMicKeys(RadioEngine& r, const Payload& p, std::int64_t now) {
+    const std::uint8_t v = r.Sensor(r.state_.mic_keys, now);
+    const DecodedInput key = DecodeMicKeys(v);
+    r.Reply(p.code, 0, {v, key.value, key.recognised});
+  }
+  static void ReadAccessory(RadioEngine& r, const Payload& p, std::int64_t now) {
+    const DecodedInput accessory = DecodeAccessory(r.state_.accessory_value);
+    r.Reply(p.code, 0, {r.Sensor(r.state_.accessory, now), accessory.value, accessory.recognised});
+  }
+  static void ReadSynthesiserStatus(RadioEngine& r, const Payload& p, std::int64_t) {
+    // The VCO stays locked inside the band; far outside it unlocks.
+    r.Reply(p.code, 0, {0x00, static_cast<std::uint8_t>(r.tx_count_ >= 0xF000 ? 0x80 : 0x00)});
+  }
+  static void ReadDigitalOffset(RadioEngine& r, const Payload& p, std::int64_t) {
+    r.Reply(p.code, 0, {r.state_.digital_offset});
+  }
+};
+
+namespace {
+
+using H = CommandHandlers;
+
+struct CommandRow {
+  std::uint8_t code;
+  void (*run)(RadioEngine& engine, const Payload& p, std::int64_t now);
+  // An alignment value: the bench readings follow it and the state is saved.
+  bool alignment = false;
+};
+
+constexpr CommandRow kCommands[] = {
+    {kCmdUploadCustomerData, H::UploadCustomerData},
+    {kCmdReadRadioInformation, H::ReadRadioInformation},
+    {kCmdEraseFlash, H::EraseFlash},
+    {kCmdUploadSoftware, H::UploadSoftware},
+    {kCmdReadSoftwarePartNumber, H::ReadSoftwarePartNumber},
+    {kCmdReadHardwareCode, H::ReadHardwareCode},
+    {kCmdReadApplicationPackage, H::ReadApplicationPackage},
+    {kCmdReadBuildLabel, H::ReadBuildLabel},
+    {kCmdReadStateByte, H::ReadStateByte},
+    {kCmdDownloadCustomerData, H::Download},
+    {kCmdDownloadSoftware, H::Download},
+    {kCmdWriteHardwareCode, H::WriteHardwareCode},
+
+    {kCmdSetTcxo, H::SetTcxo, true},
+    {kCmdSetTcxoModulation, H::SetTcxoModulation, true},
+    {kCmdSetVcoModulation, H::SetVcoModulation, true},
+    {kCmdSetTransmitPower, H::SetTransmitPower, true},
+    {kCmdSetFrontEndFilter, H::SetFrontEndFilter, true},
+    {kCmdSetAudioAttenuator, H::SetAudioAttenuator, true},
+    {kCmdSetDiscriminatorOffset, H::SetDiscriminatorOffset, true},
+    {kCmdSetSquelchThreshold, H::SetSquelchThreshold, true},
+    {kCmdSetSearchThreshold, H::SetSearchThreshold, true},
+    {kCmdSetSquelchHysteresis, H::SetSquelchHysteresis, true},
+    {kCmdSetBatteryThreshold, H::SetBatteryThreshold, true},
+    {kCmdSetRotarySwitchThreshold, H::SetRotarySwitchThreshold, true},
+    {kCmdSetMicKeyThreshold, H::SetMicKeyThreshold, true},
+    {kCmdSetAccessoryThreshold, H::SetAccessoryThreshold, true},
+    {kCmdSetPowerTempCompensation, H::SetPowerTempCompensation, true},
+    {kCmdSetPowerVoltsCompensation, H::SetPowerVoltsCompensation, true},
+    {kCmdSetReceiveFrequency, H::SetReceiveFrequency},
+    {kCmdSetTransmitFrequency, H::SetTransmitFrequency},
+    {kCmdEndDigitalModulation, H::EndDigitalModulation},
+    {kCmdStartDigitalModulation, H::StartDigitalModulation},
+    {kCmdSetSynthesiserThreshold, H::SetSynthesiserThreshold, true},
+    {kCmdSetDigitalOffset, H::SetDigitalOffset},
+    {kCmdSetPaTimer, H::SetPaTimer, true},
+    {kCmdSetNarrowbandValue, H::SetNarrowbandValue, true},
+
+    {kCmdReadSpeechDetector, H::ReadSpeechDetector},
+    {kCmdReadAfcVoltage, H::ReadAfcVoltage},
+    {kCmdReadReceiverStatus, H::ReadReceiverStatus},
+    {kCmdReadBatteryTemperature, H::ReadSensor<&RadioState::battery_temperature>},
+    {kCmdReadBatteryType, H::ReadBatteryType},
+    {kCmdReadBatteryVoltage, H::ReadBatteryVoltage},
+    {kCmdReadVolumeControl, H::ReadVolumeControl},
+    {kCmdReadRotarySwitch, H::ReadRotarySwitch},
+    {kCmdReadMicKeys, H::ReadMicKeys},
+    {kCmdReadAccessory, H::ReadAccessory},
+    {kCmdReadRemoteProcessorPin, H::ReadSensor<&RadioState::remote_pin>},
+    {kCmdReadSynthesiserStatus, H::ReadSynthesiserStatus},
+    {kCmdReadDigitalOffset, H::ReadDigitalOffset},
+};
+
+// Every command of the catalogue has its row, and a row only for those.
+constexpr bool EveryCommandOnce() {
+  if (std::size(kCommands) != std::size(RadioCommandTable)) return false;
+  for (const RadioCommandInfo& c : RadioCommandTable) {
+    int rows = 0;
+    for (const CommandRow& row : kCommands) rows += row.code == c.code;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(EveryCommandOnce(), "one handler for each command of link/radio_command_codes.def");
+
+}  // namespace
+
+void RadioEngine::Execute(const Payload& p, std::int64_t now) {
+  const auto row = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                [&](const CommandRow& r) { return r.code == p.code; });
+  if (row == std::end(kCommands)) return;  // acknowledged, and nothing else
+  row->run(*this, p, now);
+  if (row->alignment) {
+    bench_.OnSet(p);
+    state_changed_ = true;
   }
 }
 

@@ -77,6 +77,8 @@ class RadioEngine {
   std::uint64_t CommandsSeen() const { return commands_seen_; }
 
  private:
+  friend struct CommandHandlers;  // the commands' work, one handler each (radio_engine.cpp)
+
   struct Outgoing {
     Payload payload;
     std::uint8_t seq = 0;
@@ -88,7 +90,8 @@ class RadioEngine {
 
   void OnFrame(const ReceiverEvent& e, std::int64_t now);
   void OnCommand(std::uint8_t seq, const Payload& p, std::int64_t now);
-  // Runs a command; its replies are queued behind the ACK.
+  // Runs a command through its row of the command table; its replies are
+  // queued behind the ACK.
   void Execute(const Payload& p, std::int64_t now);
   void Reply(std::uint8_t code, std::uint16_t param, std::vector<std::uint8_t> data);
   void SendNextPending(std::int64_t now, std::vector<std::uint8_t>* burst);
@@ -98,7 +101,6 @@ class RadioEngine {
   void Noise(std::vector<std::uint8_t>& burst, int n);
   std::uint8_t Sensor(const SensorBehaviour& b, std::int64_t now) const;
   void Download(const Payload& p);
-  void AlignmentSet(const Payload& p);
   void PatchGeneralArea(std::size_t offset, std::size_t element, std::size_t size, std::uint8_t value);
 
   RadioState& state_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/radio_options.h"
 #include "sim/radio_process.h"
 #include "sim/radio_state.h"
 #include "temp_dir.h"
@@ -22,13 +23,15 @@ struct Outcome {
   std::string error;
 };
 
-// Runs the radio to its end (for command lines it refuses).
+// Runs the radio to its end (for command lines it refuses, and --help);
+// `error` holds what it wrote to stdout and stderr.
 Outcome RunToEnd(std::vector<std::string> args) {
   args.insert(args.begin(), KVX_RADIO_BIN);
   int err[2];
   if (pipe(err) != 0) return {-1, "pipe"};
   const pid_t pid = fork();
   if (pid == 0) {
+    dup2(err[1], 1);
     dup2(err[1], 2);
     close(err[0]);
     std::vector<char*> c;
@@ -84,6 +87,23 @@ TEST_F(RadioProgramTest, RefusedCommandLinesSayWhy) {
   std::string text;
   std::getline(kept, text);
   EXPECT_EQ(text, "not a link");
+}
+
+// The manual page is made from --help, so an option missing there is
+// missing from the manual too.
+TEST_F(RadioProgramTest, HelpNamesEveryOptionOfTheTable) {
+  const Outcome o = RunToEnd({"--help"});
+  ASSERT_EQ(o.status, 0);
+  for (const RadioOption& option : RadioOptions()) {
+    const std::string label = "  " + std::string(option.name) + (option.value.empty() ? "" : " ") +
+                              std::string(option.value) + (option.help.empty() ? "" : "  ");
+    EXPECT_NE(o.error.find(option.help.empty() ? std::string(option.name) : label), std::string::npos)
+        << option.name;
+  }
+  const Outcome unknown = RunToEnd({"--silent", "--no-such-option"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.error.find("kvx40-radio: unknown option --no-such-option\n"), std::string::npos) << unknown.error;
+  EXPECT_NE(unknown.error.find("usage: kvx40-radio"), std::string::npos);
 }
 
 TEST_F(RadioProgramTest, MissingStateIsCreatedAndTheLinkComesAndGoes) {
