@@ -193,8 +193,9 @@ TEST(Terminal, AskedToResizeAndSaysHowWhenItDoesNot) {
   PtySession s(Probe(24, 80));
   ASSERT_TRUE(s.WaitForOutput(kResizeRequest)) << s.Output();
   ASSERT_TRUE(s.WaitForText("at least 80 columns by 25 rows")) << s.ScreenText();
-  EXPECT_TRUE(s.ScreenContains("resize -s 25 80")) << s.ScreenText();
-  EXPECT_TRUE(s.ScreenContains("window menu")) << s.ScreenText();
+  // The message's lines may come in more than one write.
+  EXPECT_TRUE(s.WaitForText("resize -s 25 80")) << s.ScreenText();
+  EXPECT_TRUE(s.WaitForText("window menu")) << s.ScreenText();
   EXPECT_FALSE(s.ScreenContains("Second"));
   // Enlarged by hand later: the screen comes.
   s.Resize(25, 80);
@@ -205,8 +206,9 @@ TEST(Terminal, ResizedAfterTheRequestGoesStraightToTheScreen) {
   PtySession s(Probe(24, 80));
   ASSERT_TRUE(s.WaitForOutput(kResizeRequest)) << s.Output();
   s.Resize(25, 80);  // as an xterm answers the request
-  ASSERT_TRUE(s.WaitForText("Second", 900)) << s.ScreenText();
-  EXPECT_FALSE(s.ScreenContains("at least 80 columns"));
+  // No message in between, even on a loaded machine.
+  ASSERT_TRUE(s.WaitForText("Second", 3000)) << s.ScreenText();
+  EXPECT_EQ(s.Output().find("at least 80 columns"), std::string::npos) << s.Output();
   s.Press(Key::kEnter);
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_NE(s.Output().find("chosen=1"), std::string::npos) << s.Output();

@@ -347,7 +347,7 @@ inline constexpr ScreenField kAnalogueFields[] = {
     Item(335, 0, K::Text, 1057, 10, kAeRight, kAeRightValue, 12),
     Item(336, 0, K::Text, 1062, 11, kAeRight, kAeRightValue, 12),
     Head(1180, 13, kAeRight),
-    Item(353, 0, K::Choice, 1181, 14, kAeRight, kAeRightValue, 9, kNoYesLastUsed),
+    Item(353, 0, K::Choice, 1181, 14, kAeRight, kAeRightValue + 3, 9, kNoYesLastUsed),  // its label is wider
 };
 
 // 9: digital encryption.
