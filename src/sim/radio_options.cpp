@@ -126,10 +126,12 @@ constexpr RadioOption kOptions[] = {
 
 // Every name once; a label leaves room for the gap before its text; a
 // switch needs no refusal and an option with a value says what it needs.
+// (That every row has a setter is the test's to check: a function pointer's
+// null test is no constant expression in the sanitizer build.)
 constexpr bool TableIsConsistent() {
   for (std::size_t i = 0; i < std::size(kOptions); ++i) {
     const RadioOption& o = kOptions[i];
-    if (!o.name.starts_with("--") || o.set == nullptr) return false;
+    if (!o.name.starts_with("--")) return false;
     if (o.name.size() + 1 + o.value.size() + 2 > kLabelWidth) return false;
     if (o.value.empty() != o.needs.empty()) return false;
     for (std::size_t j = i + 1; j < std::size(kOptions); ++j)
@@ -155,19 +157,37 @@ std::string RadioOptionsHelp() {
       "A simulated KVX40 radio on a pseudo-terminal; prints the device to open.\n";
   std::string closing;
   for (const RadioOption& o : kOptions) {
-    if (!o.heading.empty()) out += std::string(o.heading) + "\n";
+    // Appended piece by piece: GCC 12's -Wrestrict misreads "a" + string.
+    if (!o.heading.empty()) {
+      out += o.heading;
+      out += '\n';
+    }
     if (o.help.empty()) {
-      closing += (closing.empty() ? "  " : ", ") + std::string(o.name);
+      closing += closing.empty() ? "  " : ", ";
+      closing += o.name;
       continue;
     }
     std::string label(o.name);
-    if (!o.value.empty()) label += " " + std::string(o.value);
+    if (!o.value.empty()) {
+      label += ' ';
+      label += o.value;
+    }
     label.resize(kLabelWidth, ' ');
-    out += "  " + label;
-    for (const char c : o.help) out += c == '\n' ? "\n  " + std::string(kLabelWidth, ' ') : std::string(1, c);
-    out += "\n";
+    out += "  ";
+    out += label;
+    for (const char c : o.help) {
+      if (c != '\n') {
+        out += c;
+        continue;
+      }
+      out += "\n  ";
+      out.append(kLabelWidth, ' ');
+    }
+    out += '\n';
   }
-  return out + closing + "\n";
+  out += closing;
+  out += '\n';
+  return out;
 }
 
 ParseOutcome ParseRadioOptions(int argc, const char* const* argv, RadioSettings& settings, std::string& error) {

@@ -17,6 +17,10 @@ ParseOutcome Parse(std::vector<std::string> args, RadioSettings& settings, std::
   return ParseRadioOptions(static_cast<int>(argv.size()), argv.data(), settings, error);
 }
 
+TEST(RadioOptions, EveryRowHasASetter) {
+  for (const RadioOption& o : RadioOptions()) EXPECT_NE(o.set, nullptr) << o.name;
+}
+
 TEST(RadioOptions, EachOptionSetsItsOwnSetting) {
   RadioSettings s;
   std::string error;
