@@ -18,6 +18,34 @@ namespace {
 using test::LoggedCommand;
 using test::SimRadio;
 
+// The programmer in `box` on the radio's port, Alt-A from the Initial Menu:
+// the preparation done, the Alignment Menu shown.
+void EnterAlignment(test::ProgramSandbox& box, const SimRadio& radio, std::unique_ptr<test::PtySession>& session) {
+  ASSERT_FALSE(box.Install("kvx40dp").empty());
+  box.WritePortMap(radio.Device());
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/KVXALIGN.DPC", box.bin_dir() + "/KVXALIGN.DPC");
+  session = std::make_unique<test::PtySession>(test::SessionOptions::In(box, "kvx40dp"));
+  test::PtySession& s = *session;
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitForText("Initial Menu")) << s.ScreenText();
+  s.Settle(50);
+  s.Alt('a');
+  ASSERT_TRUE(s.WaitForText("Alignment Menu", 20000)) << s.ScreenText();
+}
+
+// Esc back to the Alignment Menu, Esc from it: the restore runs, the
+// Initial Menu is back and no restore is left pending.
+void LeaveAlignment(test::PtySession& s, const test::ProgramSandbox& box) {
+  s.Press(test::Key::kEscape);
+  ASSERT_TRUE(s.WaitForText("Alignment Menu")) << s.ScreenText();
+  s.Settle(50);
+  s.Press(test::Key::kEscape);
+  ASSERT_TRUE(s.WaitForTextGone("Alignment Menu", 20000)) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Initial Menu", 20000)) << s.ScreenText();
+  s.Settle(300);
+  EXPECT_FALSE(std::filesystem::exists(box.bin_dir() + "/PALSAVED.PND"));
+}
+
 TEST(AlignmentEndToEnd, AltAPrepareAdjustLeaveRestore) {
   SimRadio radio;
   sim::RadioState state = sim::DefaultRadioState();
@@ -27,17 +55,9 @@ TEST(AlignmentEndToEnd, AltAPrepareAdjustLeaveRestore) {
   ASSERT_TRUE(radio.Start(state, {})) << radio.Error();
 
   test::ProgramSandbox box(KVX_BIN_DIR);
-  ASSERT_FALSE(box.Install("kvx40dp").empty());
-  box.WritePortMap(radio.Device());
-  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/KVXALIGN.DPC", box.bin_dir() + "/KVXALIGN.DPC");
-  auto session = std::make_unique<test::PtySession>(test::SessionOptions::In(box, "kvx40dp"));
+  std::unique_ptr<test::PtySession> session;
+  ASSERT_NO_FATAL_FAILURE(EnterAlignment(box, radio, session));
   test::PtySession& s = *session;
-  ASSERT_TRUE(s.Started());
-  ASSERT_TRUE(s.WaitForText("Initial Menu")) << s.ScreenText();
-  s.Settle(50);
-
-  s.Alt('a');
-  ASSERT_TRUE(s.WaitForText("Alignment Menu", 20000)) << s.ScreenText();
   EXPECT_TRUE(s.ScreenContains("F5-GOTO")) << s.ScreenText();
   EXPECT_TRUE(std::filesystem::exists(box.bin_dir() + "/PALSAVED.DPK"));
   s.Settle(50);
@@ -57,14 +77,7 @@ TEST(AlignmentEndToEnd, AltAPrepareAdjustLeaveRestore) {
   ASSERT_TRUE(s.WaitForText("VCO attenuator setting =  64")) << s.ScreenText();
   s.Press(test::Key::kUp);
   ASSERT_TRUE(s.WaitForText("VCO attenuator setting =  65")) << s.ScreenText();
-  s.Press(test::Key::kEscape);  // the page set
-  ASSERT_TRUE(s.WaitForText("Alignment Menu")) << s.ScreenText();
-  s.Settle(50);
-  s.Press(test::Key::kEscape);  // the menu: restore
-  ASSERT_TRUE(s.WaitForText("Initial Menu", 20000)) << s.ScreenText();
-  ASSERT_TRUE(s.WaitForTextGone("Alignment Menu", 20000)) << s.ScreenText();
-  s.Settle(300);
-  EXPECT_FALSE(std::filesystem::exists(box.bin_dir() + "/PALSAVED.PND"));
+  ASSERT_NO_FATAL_FAILURE(LeaveAlignment(s, box));  // Esc from the page set, then from the menu
 
   const sim::RadioState after = radio.Stop();
   EXPECT_EQ(after.customer_data, original);
@@ -86,17 +99,9 @@ TEST(AlignmentEndToEnd, DiscriminatorStepMovesTheAfcReadoutAndStays) {
   ASSERT_TRUE(radio.Start(state, {})) << radio.Error();
 
   test::ProgramSandbox box(KVX_BIN_DIR);
-  ASSERT_FALSE(box.Install("kvx40dp").empty());
-  box.WritePortMap(radio.Device());
-  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/KVXALIGN.DPC", box.bin_dir() + "/KVXALIGN.DPC");
-  auto session = std::make_unique<test::PtySession>(test::SessionOptions::In(box, "kvx40dp"));
+  std::unique_ptr<test::PtySession> session;
+  ASSERT_NO_FATAL_FAILURE(EnterAlignment(box, radio, session));
   test::PtySession& s = *session;
-  ASSERT_TRUE(s.Started());
-  ASSERT_TRUE(s.WaitForText("Initial Menu")) << s.ScreenText();
-  s.Settle(50);
-
-  s.Alt('a');
-  ASSERT_TRUE(s.WaitForText("Alignment Menu", 20000)) << s.ScreenText();
   s.Settle(50);
   s.Press(test::Key::kDown);
   s.Press(test::Key::kEnter);  // Receiver Alignment
@@ -115,14 +120,7 @@ TEST(AlignmentEndToEnd, DiscriminatorStepMovesTheAfcReadoutAndStays) {
   EXPECT_FALSE(s.ScreenContains("128")) << s.ScreenText();
   EXPECT_FALSE(s.ScreenContains("OUT OF RANGE")) << s.ScreenText();
 
-  s.Press(test::Key::kEscape);  // the page set
-  ASSERT_TRUE(s.WaitForText("Alignment Menu")) << s.ScreenText();
-  s.Settle(50);
-  s.Press(test::Key::kEscape);  // the menu: restore
-  ASSERT_TRUE(s.WaitForTextGone("Alignment Menu", 20000)) << s.ScreenText();
-  ASSERT_TRUE(s.WaitForText("Initial Menu", 20000)) << s.ScreenText();
-  s.Settle(300);
-  EXPECT_FALSE(std::filesystem::exists(box.bin_dir() + "/PALSAVED.PND"));
+  ASSERT_NO_FATAL_FAILURE(LeaveAlignment(s, box));  // Esc from the page set, then from the menu
   session.reset();
 
   // The radio's state file: the new offset and its own customer data.
@@ -146,17 +144,9 @@ TEST(AlignmentEndToEnd, ModifyHardwareCodeWritesANewMarketCode) {
   ASSERT_TRUE(radio.Start(state, {})) << radio.Error();
 
   test::ProgramSandbox box(KVX_BIN_DIR);
-  ASSERT_FALSE(box.Install("kvx40dp").empty());
-  box.WritePortMap(radio.Device());
-  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/KVXALIGN.DPC", box.bin_dir() + "/KVXALIGN.DPC");
-  auto session = std::make_unique<test::PtySession>(test::SessionOptions::In(box, "kvx40dp"));
+  std::unique_ptr<test::PtySession> session;
+  ASSERT_NO_FATAL_FAILURE(EnterAlignment(box, radio, session));
   test::PtySession& s = *session;
-  ASSERT_TRUE(s.Started());
-  ASSERT_TRUE(s.WaitForText("Initial Menu")) << s.ScreenText();
-  s.Settle(50);
-
-  s.Alt('a');
-  ASSERT_TRUE(s.WaitForText("Alignment Menu", 20000)) << s.ScreenText();
   s.Settle(50);
   for (int i = 0; i < 4; ++i) s.Press(test::Key::kDown);
   s.Press(test::Key::kEnter);  // Modify Hardware Code
@@ -174,14 +164,7 @@ TEST(AlignmentEndToEnd, ModifyHardwareCodeWritesANewMarketCode) {
   ASSERT_TRUE(s.WaitForTextGone("Continue to modify hardware code ?")) << s.ScreenText();
   EXPECT_TRUE(s.ScreenContains("France")) << "the radio's code read back\n" << s.ScreenText();
   s.Settle(50);
-  s.Press(test::Key::kEscape);  // the screen
-  ASSERT_TRUE(s.WaitForText("Alignment Menu")) << s.ScreenText();
-  s.Settle(50);
-  s.Press(test::Key::kEscape);  // the menu: restore
-  ASSERT_TRUE(s.WaitForTextGone("Alignment Menu", 20000)) << s.ScreenText();
-  ASSERT_TRUE(s.WaitForText("Initial Menu", 20000)) << s.ScreenText();
-  s.Settle(300);
-  EXPECT_FALSE(std::filesystem::exists(box.bin_dir() + "/PALSAVED.PND"));
+  ASSERT_NO_FATAL_FAILURE(LeaveAlignment(s, box));  // Esc from the screen, then from the menu
   session.reset();
 
   const sim::RadioState after = radio.Stop();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 
 #include "alignment/adjust.h"
@@ -51,29 +52,12 @@ class QuietUser : public TransferUser {
 
 constexpr std::uint8_t kRadioTcxo = 100;
 
-class AlignmentRadioTest : public ::testing::Test {
+// What every radio test of the alignment shares: the 10 ms ticks, the
+// screens, a radio of its own and what it received. Each fixture's SetUp
+// picks the pieces it needs.
+class AlignmentRadioBase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
-  void SetUp() override {
-    SetTickSource(TenMillisecondTicks);
-    SetLinkTickMilliseconds(10);
-    for (const char* f : {"KVXSETUP.DAT", "KVXALIGN.DPC"})
-      fs::copy_file(fs::path(KVX_DATA_DIR) / f, dir_.path() + "/" + f);
-    SetSetupFilePath(dir_.path() + "/KVXSETUP.DAT");
-    ASSERT_EQ(ReadSetupFile(), ResultOk);
-    ClearCustomerData(true);
-    SetTransferUser(&user_);
-    ui::StartInterface(term_);
-    InstallFieldTypeHandlers();
-    ui::SetStandardBindings([] { ShowHelp(); }, [] {});
-    ui::RestoreStandardBindings();
-
-    state_ = sim::DefaultRadioState();
-    CustomerDataImage image = MakeDefaultImage(state_.hardware_code);
-    original_ = image.TransferStream();
-    state_.customer_data = original_;
-    state_.radio_information[0] = kRadioTcxo;
-  }
   void TearDown() override {
     CloseRadioPort();
     ui::StopInterface();
@@ -84,6 +68,23 @@ class AlignmentRadioTest : public ::testing::Test {
     SetTickSource(nullptr);
     SetLinkTickMilliseconds(0);
     ClearCustomerData(true);
+  }
+
+  static void StartTicks() {
+    SetTickSource(TenMillisecondTicks);
+    SetLinkTickMilliseconds(10);
+  }
+  // The shipped `files` copied into the test's directory, its setup file read.
+  void UseOwnSetupFile(std::initializer_list<const char*> files = {"KVXSETUP.DAT"}) {
+    for (const char* f : files) fs::copy_file(fs::path(KVX_DATA_DIR) / f, dir_.path() + "/" + f);
+    SetSetupFilePath(dir_.path() + "/KVXSETUP.DAT");
+    ASSERT_EQ(ReadSetupFile(), ResultOk);
+  }
+  void StartScreens() {
+    ui::StartInterface(term_);
+    InstallFieldTypeHandlers();
+    ui::SetStandardBindings([] { ShowHelp(); }, [] {});
+    ui::RestoreStandardBindings();
   }
 
   void StartRadio(const std::vector<std::string>& args = {}) {
@@ -112,6 +113,31 @@ class AlignmentRadioTest : public ::testing::Test {
       if (c.code == code) found.push_back(c);
     return found;
   }
+
+  test::TempDir dir_;
+  QuietUser user_;
+  ui::ScriptedBackend term_;
+  SimRadio radio_;
+  sim::RadioState state_;
+  std::size_t mark_ = 0;
+};
+
+class AlignmentRadioTest : public AlignmentRadioBase {
+ protected:
+  void SetUp() override {
+    StartTicks();
+    ASSERT_NO_FATAL_FAILURE(UseOwnSetupFile({"KVXSETUP.DAT", "KVXALIGN.DPC"}));
+    ClearCustomerData(true);
+    SetTransferUser(&user_);
+    StartScreens();
+
+    state_ = sim::DefaultRadioState();
+    CustomerDataImage image = MakeDefaultImage(state_.hardware_code);
+    original_ = image.TransferStream();
+    state_.customer_data = original_;
+    state_.radio_information[0] = kRadioTcxo;
+  }
+
   std::string Saved() const { return dir_.path() + "/PALSAVED.DPK"; }
   std::string Pending() const { return dir_.path() + "/PALSAVED.PND"; }
 
@@ -127,13 +153,7 @@ class AlignmentRadioTest : public ::testing::Test {
     term_.OnEmpty(nullptr);
   }
 
-  test::TempDir dir_;
-  QuietUser user_;
-  ui::ScriptedBackend term_;
-  SimRadio radio_;
-  sim::RadioState state_;
   std::vector<std::uint8_t> original_;
-  std::size_t mark_ = 0;
   std::vector<std::function<void(ui::ScriptedBackend&)>> steps_;
   std::vector<ui::CellGrid> seen_;
 };

@@ -12,6 +12,7 @@
 #include "alignment/adjust.h"
 #include "alignment/analogue_measure.h"
 #include "alignment/analogue_measure_thresholds.h"
+#include "alignment_radio_fixture.h"
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialogs.h"
 #include "link/radio_commands.h"
@@ -29,10 +30,6 @@
 
 namespace kvx {
 namespace {
-
-namespace fs = std::filesystem;
-namespace key = ui::key;
-using test::LoggedCommand;
 
 AnalogueReading Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2 = 0) { return {{b0, b1, b2}}; }
 
@@ -81,27 +78,18 @@ TEST(AnalogueTextLine, GotoNamesLoseTheTitlePadding) {
   EXPECT_EQ(AnalogueScreenName(11), "");
 }
 
-std::uint32_t TenMillisecondTicks() { return static_cast<std::uint32_t>(MonotonicMilliseconds() / 10); }
-
 // Inside the window at screen row 1: its title row and the text line.
 constexpr int kTitleRow = 2;
 constexpr int kLineRow = 2 + kAnalogueLineRow;
 constexpr int kLineColumn = 1 + kAnalogueLineColumn;
 
-class AnalogueRadioTest : public ::testing::Test {
+class AnalogueRadioTest : public AlignmentRadioBase {
  protected:
-  static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
   void SetUp() override {
-    SetTickSource(TenMillisecondTicks);
-    SetLinkTickMilliseconds(10);
-    fs::copy_file(fs::path(KVX_DATA_DIR) / "KVXSETUP.DAT", dir_.path() + "/KVXSETUP.DAT");
-    SetSetupFilePath(dir_.path() + "/KVXSETUP.DAT");
-    ASSERT_EQ(ReadSetupFile(), ResultOk);
+    StartTicks();
+    ASSERT_NO_FATAL_FAILURE(UseOwnSetupFile());
     TheSetupRecord().bytes[SetupRecord::kReadoutRate] = 10;
-    ui::StartInterface(term_);
-    InstallFieldTypeHandlers();
-    ui::SetStandardBindings([] { ShowHelp(); }, [] {});
-    ui::RestoreStandardBindings();
+    StartScreens();
     state_ = sim::DefaultRadioState();
     TheCustomerData() = MakeDefaultImage(state_.hardware_code);
     state_.customer_data = TheCustomerData().TransferStream();
@@ -109,37 +97,10 @@ class AnalogueRadioTest : public ::testing::Test {
     info[6] = 38;  // parameter 29, the squelch threshold at 30 dB SINAD
     TheCustomerData().InstallRadioInformation(info);
   }
-  void TearDown() override {
-    CloseRadioPort();
-    ui::StopInterface();
-    ui::SetFieldHandlerWrapper(nullptr);
-    ui::SetFieldTypeHandler(ui::FieldType::Text, nullptr);
-    ui::SetFieldTypeHandler(ui::FieldType::Toggle, nullptr);
-    SetTickSource(nullptr);
-    SetLinkTickMilliseconds(0);
-    ClearCustomerData(true);
-  }
-
-  void StopRadio() {
-    CloseRadioPort();
-    radio_.Stop();
-  }
+  // The radio stopped first: a restart takes the new `state_`.
   void StartRadio(const std::vector<std::string>& args = {}) {
     StopRadio();
-    ASSERT_TRUE(radio_.Start(state_, args)) << radio_.Error();
-    PortMap map;
-    map.device[0] = radio_.Device();
-    SetSerialPortMap(map);
-    ResetProtocolState();
-    ASSERT_EQ(OpenRadioPort(0, 9600), 0) << RadioPortFailureText();
-    mark_ = radio_.Commands().size();
-  }
-  std::vector<LoggedCommand> Sent(std::uint8_t code) const {
-    std::vector<LoggedCommand> found;
-    const std::vector<LoggedCommand> all = radio_.Commands();
-    for (std::size_t i = mark_; i < all.size(); ++i)
-      if (all[i].code == code) found.push_back(all[i]);
-    return found;
+    AlignmentRadioBase::StartRadio(args);
   }
 
   // The technician's side: keys, waits with no key, and looks at the screen.
@@ -196,11 +157,6 @@ class AnalogueRadioTest : public ::testing::Test {
     return row;
   }
 
-  test::TempDir dir_;
-  ui::ScriptedBackend term_;
-  test::SimRadio radio_;
-  sim::RadioState state_;
-  std::size_t mark_ = 0;
   std::vector<ui::CellGrid> looks_;
   std::vector<int> topics_;  // the help topic at each look
   Result result_ = ResultOk;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "alignment/alignment.h"
+#include "alignment_radio_fixture.h"
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialogs.h"
 #include "golden_screen.h"
@@ -32,28 +33,11 @@
 namespace kvx {
 namespace {
 
-namespace fs = std::filesystem;
-namespace key = ui::key;
-using test::LoggedCommand;
-using test::SimRadio;
 using Step = std::function<void(ui::ScriptedBackend&)>;
 
 constexpr std::uint8_t kRead = 0x18;
 constexpr std::uint8_t kWrite = 0xAB;
 constexpr std::uint8_t kDownload = 0x9A;
-
-std::uint32_t TenMillisecondTicks() { return static_cast<std::uint32_t>(MonotonicMilliseconds() / 10); }
-
-// Transfers run without windows of their own here.
-class SilentUser : public TransferUser {
- public:
-  bool Confirm(TransferQuestion, std::string_view) override { return false; }
-  void ShowMessage(MessageNumber, std::string_view) override {}
-  void ShowProgress(TransferKind, int) override {}
-  void ShowErasureNotice(bool) override {}
-  void ShowSoftwareVersion(std::string_view) override {}
-  void Beep() override {}
-};
 
 // The radio's code with one field changed.
 std::string WithField(std::string code, int field, std::uint8_t index) {
@@ -78,70 +62,25 @@ const Step kYes = [](ui::ScriptedBackend& t) { t.Type("y"); };
 const Step kNo = [](ui::ScriptedBackend& t) { t.Type("n"); };
 const Step kEscape = [](ui::ScriptedBackend& t) { t.Key(key::kEscape); };
 
-class ModifyHardwareCodeTest : public ::testing::Test {
+class ModifyHardwareCodeTest : public AlignmentRadioBase {
  protected:
-  static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
   void SetUp() override {
-    SetTickSource(TenMillisecondTicks);
-    SetLinkTickMilliseconds(10);
-    for (const char* f : {"KVXSETUP.DAT", "KVXALIGN.DPC"})
-      fs::copy_file(fs::path(KVX_DATA_DIR) / f, dir_.path() + "/" + f);
-    SetSetupFilePath(dir_.path() + "/KVXSETUP.DAT");
-    ASSERT_EQ(ReadSetupFile(), ResultOk);
-    SetTransferUser(&user_);
-    ui::StartInterface(term_);
-    InstallFieldTypeHandlers();
-    ui::SetStandardBindings([] { ShowHelp(); }, [] {});
-    ui::RestoreStandardBindings();
+    StartTicks();
+    ASSERT_NO_FATAL_FAILURE(UseOwnSetupFile({"KVXSETUP.DAT", "KVXALIGN.DPC"}));
+    SetTransferUser(&user_);  // transfers run without windows of their own here
+    StartScreens();
     state_ = sim::DefaultRadioState();
     original_ = MakeDefaultImage(state_.hardware_code).TransferStream();
     state_.customer_data = original_;
     TheCustomerData() = MakeDefaultImage(state_.hardware_code);
     TheAlignmentState() = AlignmentState{};
   }
-  void TearDown() override {
-    CloseRadioPort();
-    ui::StopInterface();
-    ui::SetFieldHandlerWrapper(nullptr);
-    ui::SetFieldTypeHandler(ui::FieldType::Text, nullptr);
-    ui::SetFieldTypeHandler(ui::FieldType::Toggle, nullptr);
-    SetTransferUser(nullptr);
-    SetTickSource(nullptr);
-    SetLinkTickMilliseconds(0);
-    ClearCustomerData(true);
-  }
 
-  void StartRadio(const std::vector<std::string>& args = {}) {
-    ASSERT_TRUE(radio_.Start(state_, args)) << radio_.Error();
-    PortMap map;
-    map.device[0] = radio_.Device();
-    SetSerialPortMap(map);
-    ResetProtocolState();
-    ASSERT_EQ(OpenRadioPort(0, 9600), 0) << RadioPortFailureText();
-    mark_ = radio_.Commands().size();
-  }
-  sim::RadioState StopRadio() {
-    CloseRadioPort();
-    return radio_.Stop();
-  }
-  // What the radio received since it was last started (its log is kept).
-  std::vector<LoggedCommand> Received() const {
-    std::vector<LoggedCommand> all = radio_.Commands();
-    all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, all.size())));
-    return all;
-  }
   std::vector<std::uint8_t> Codes() const {
     std::vector<std::uint8_t> codes;
     for (const LoggedCommand& c : Received()) codes.push_back(c.code);
     return codes;
   }
-  std::vector<LoggedCommand> Sent(std::uint8_t code) const {
-    std::vector<LoggedCommand> found;
-    for (const LoggedCommand& c : Received())
-      if (c.code == code) found.push_back(c);
-    return found;
-  }
-
   // Each time the script runs dry the screen is kept and the next step
   // types; none left: Esc.
   void Run(std::vector<Step> steps, const std::function<void()>& run) {
@@ -160,13 +99,7 @@ class ModifyHardwareCodeTest : public ::testing::Test {
   }
   std::string ImageCode() const { return TheCustomerData().ReadHardwareCode().substr(0, 16); }
 
-  test::TempDir dir_;
-  SilentUser user_;
-  ui::ScriptedBackend term_;
-  SimRadio radio_;
-  sim::RadioState state_;
   std::vector<std::uint8_t> original_;
-  std::size_t mark_ = 0;
   std::vector<ui::CellGrid> seen_;
   std::function<void()> on_empty_ = [] {};
   Result result_ = ResultOk;

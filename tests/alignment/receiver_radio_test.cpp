@@ -11,6 +11,7 @@
 #include "alignment/page_set.h"
 #include "alignment/procedures.h"
 #include "alignment/readout.h"
+#include "alignment_radio_fixture.h"
 #include "custdata/customer_data_image.h"
 #include "custdata/value_conversions.h"
 #include "dialogs/dialogs.h"
@@ -30,32 +31,15 @@
 namespace kvx {
 namespace {
 
-namespace key = ui::key;
-using test::LoggedCommand;
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint32_t TenMillisecondTicks() { return static_cast<std::uint32_t>(MonotonicMilliseconds() / 10); }
-
-class ReceiverRadioTest : public ::testing::Test {
+class ReceiverRadioTest : public AlignmentRadioBase {
  protected:
-  static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
   void SetUp() override {
-    SetTickSource(TenMillisecondTicks);
-    SetLinkTickMilliseconds(10);
-    ui::StartInterface(term_);
-    InstallFieldTypeHandlers();
-    ui::SetStandardBindings([] { ShowHelp(); }, [] {});
-    ui::RestoreStandardBindings();
+    StartTicks();
+    StartScreens();
     TheSetupRecord().bytes[SetupRecord::kReadoutRate] = 10;
     state_ = sim::DefaultRadioState();
-  }
-  void TearDown() override {
-    CloseRadioPort();
-    ui::StopInterface();
-    ui::SetFieldHandlerWrapper(nullptr);
-    SetTickSource(nullptr);
-    SetLinkTickMilliseconds(0);
-    ClearCustomerData(true);
   }
   // A radio of 25 kHz channels; `narrowband` puts 0xEA into parameter 352.
   void StartRadio(bool narrowband, const std::vector<std::string>& args = {}) {
@@ -63,27 +47,13 @@ class ReceiverRadioTest : public ::testing::Test {
     ASSERT_TRUE(EncodeHardwareCodeField(std::span<char>(code.data(), code.size()), kFieldChannelSpacing, 2));
     state_.hardware_code = code;
     state_.radio_information[72] = narrowband ? 0xEA : 0x00;
-    CloseRadioPort();
-    ASSERT_TRUE(radio_.Start(state_, args)) << radio_.Error();
-    PortMap map;
-    map.device[0] = radio_.Device();
-    SetSerialPortMap(map);
-    ResetProtocolState();
-    ASSERT_EQ(OpenRadioPort(0, 9600), 0) << RadioPortFailureText();
-    mark_ = radio_.Commands().size();
+    ASSERT_NO_FATAL_FAILURE(AlignmentRadioBase::StartRadio(args));
     ClearCustomerData(true);
     TheCustomerData() = MakeDefaultImage(code);
     RadioInformationBytes info{};
     std::copy(state_.radio_information.begin(), state_.radio_information.end(), info.begin());
     TheCustomerData().InstallRadioInformation(info);
     SetWorkingHardwareCode(code);
-  }
-  std::vector<LoggedCommand> Sent(std::uint8_t code) const {
-    std::vector<LoggedCommand> found;
-    const std::vector<LoggedCommand> all = radio_.Commands();
-    for (std::size_t i = mark_; i < all.size(); ++i)
-      if (all[i].code == code) found.push_back(all[i]);
-    return found;
   }
   // Distinct data of the frames of `code`, in order (retries folded).
   std::vector<Bytes> SentData(std::uint8_t code) const {
@@ -99,11 +69,6 @@ class ReceiverRadioTest : public ::testing::Test {
     EXPECT_EQ(RunPageSet(ReceiverPageSet(narrowband), state), ResultOk);
     ui::ClearIdleHook();
   }
-
-  ui::ScriptedBackend term_;
-  test::SimRadio radio_;
-  sim::RadioState state_;
-  std::size_t mark_ = 0;
 };
 
 // ↑ once on each page with a value: the stored value goes first, then the

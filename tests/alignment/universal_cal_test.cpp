@@ -13,6 +13,7 @@
 #include "alignment/alignment_printout.h"
 #include "alignment/universal_cal.h"
 #include "alignment/universal_cal_pages.h"
+#include "alignment_radio_fixture.h"
 #include "custdata/customer_data_image.h"
 #include "custdata/value_conversions.h"
 #include "dialogs/dialogs.h"
@@ -35,12 +36,6 @@
 namespace kvx {
 namespace {
 
-namespace fs = std::filesystem;
-namespace key = ui::key;
-using test::LoggedCommand;
-
-std::uint32_t TenMillisecondTicks() { return static_cast<std::uint32_t>(MonotonicMilliseconds() / 10); }
-
 // The field of `page` showing element `element` of `parameter`.
 ParameterPageField FieldOf(int page, ParameterNumber parameter, std::uint8_t element) {
   for (const ParameterPageField& f : ParameterPageFields(page))
@@ -49,60 +44,27 @@ ParameterPageField FieldOf(int page, ParameterNumber parameter, std::uint8_t ele
   return {};
 }
 
-class UniversalCalTest : public ::testing::Test {
+class UniversalCalTest : public AlignmentRadioBase {
  protected:
-  static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
   void SetUp() override {
-    SetTickSource(TenMillisecondTicks);
-    SetLinkTickMilliseconds(10);
-    fs::copy_file(fs::path(KVX_DATA_DIR) / "KVXSETUP.DAT", dir_.path() + "/KVXSETUP.DAT");
-    SetSetupFilePath(dir_.path() + "/KVXSETUP.DAT");
-    ASSERT_EQ(ReadSetupFile(), ResultOk);
-    ui::StartInterface(term_);
-    InstallFieldTypeHandlers();
-    ui::SetStandardBindings([] { ShowHelp(); }, [] {});
-    ui::RestoreStandardBindings();
+    StartTicks();
+    ASSERT_NO_FATAL_FAILURE(UseOwnSetupFile());
+    StartScreens();
     state_ = sim::DefaultRadioState();
     SetWorkingHardwareCode(state_.hardware_code);
     TheCustomerData() = MakeDefaultImage(state_.hardware_code);
     TheCustomerData().InstallRadioInformation(RadioInformationBytes{});
   }
-  void TearDown() override {
-    CloseRadioPort();
-    ui::StopInterface();
-    ui::SetFieldHandlerWrapper(nullptr);
-    ui::SetFieldTypeHandler(ui::FieldType::Text, nullptr);
-    ui::SetFieldTypeHandler(ui::FieldType::Toggle, nullptr);
-    SetTickSource(nullptr);
-    SetLinkTickMilliseconds(0);
-    ClearCustomerData(true);
-  }
-  void StartRadio(const std::vector<std::string>& args = {}) {
-    CloseRadioPort();
-    ASSERT_TRUE(radio_.Start(state_, args)) << radio_.Error();
-    PortMap map;
-    map.device[0] = radio_.Device();
-    SetSerialPortMap(map);
-    ResetProtocolState();
-    ASSERT_EQ(OpenRadioPort(0, 9600), 0) << RadioPortFailureText();
-    mark_ = radio_.Commands().size();
-  }
+  // The settings, not the polls.
   std::vector<LoggedCommand> Sent() const {
     std::vector<LoggedCommand> sent;
-    const std::vector<LoggedCommand> all = radio_.Commands();
-    for (std::size_t i = mark_; i < all.size(); ++i)
-      if (all[i].code >= 0x80) sent.push_back(all[i]);  // the settings, not the polls
+    for (const LoggedCommand& c : Received())
+      if (c.code >= 0x80) sent.push_back(c);
     return sent;
   }
   std::uint32_t Stored(ParameterNumber p, std::uint8_t element, std::uint8_t size = 1) const {
     return TheCustomerData().ReadParameterValue(p, element, 0, 0, size);
   }
-
-  test::TempDir dir_;
-  ui::ScriptedBackend term_;
-  test::SimRadio radio_;
-  sim::RadioState state_;
-  std::size_t mark_ = 0;  // the radio's log is kept across starts
 };
 
 struct Wire {
