@@ -82,16 +82,6 @@ Side Collect(const CustomerDataImage& image) {
   return side;
 }
 
-std::string KindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::kNumber: return "number";
-    case ValueKind::kText: return "text";
-    case ValueKind::kBytes: return "bytes";
-    case ValueKind::kHardwareCode: break;
-  }
-  return "hardware_code";
-}
-
 std::string Label(const Element& e) {
   std::string place;
   if (e.channel >= 0) {
@@ -111,7 +101,7 @@ DataDifference ParameterDifference(const Element* a, const Element* b) {
   d.i3 = e.name.i3;
   d.channel = e.channel;
   d.label = Label(e);
-  d.value_kind = KindName(e.name.shape.kind);
+  d.value_kind = std::string(ValueKindName(e.name.shape.kind));
   const auto fill = [&](const Element* side, std::string& text, std::string& json) {
     if (side == nullptr) return;
     text = FormatValue(side->bytes, side->name.shape);

@@ -46,16 +46,6 @@ std::vector<std::uint8_t> ReadElement(const ElementName& e) {
   return bytes;
 }
 
-std::string_view KindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::kNumber: return "number";
-    case ValueKind::kText: return "text";
-    case ValueKind::kBytes: return "bytes";
-    case ValueKind::kHardwareCode: break;
-  }
-  return "hardware_code";
-}
-
 std::string HardwareCodeJson(const CustomerDataImage& image) {
   const std::string code = HardwareCodeText(image);
   std::string out = "{\"code\": " + JsonString(code) + ", \"fields\": [";
@@ -168,7 +158,7 @@ int RunDump(std::span<const std::string_view> args, CliContext& context) {
     first = false;
     out += "{\"p\": " + std::to_string(e.p) + ", \"i1\": " + std::to_string(e.i1) +
            ", \"i2\": " + std::to_string(e.i2) + ", \"i3\": " + std::to_string(e.i3) +
-           ", \"kind\": \"" + std::string(KindName(e.shape.kind)) + "\", \"value\": ";
+           ", \"kind\": \"" + std::string(ValueKindName(e.shape.kind)) + "\", \"value\": ";
     const std::string value = FormatValue(ReadElement(e), e.shape);
     out += e.shape.kind == ValueKind::kBytes ? "\"" + value + "\"" : value;
     out += "}";

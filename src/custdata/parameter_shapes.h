@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "custdata/customer_data_image.h"
@@ -18,6 +19,17 @@ enum class ValueKind : std::uint8_t {
   kBytes,         // `size` bytes shown as hex
   kHardwareCode,  // 219: 17 characters; index1 0..12 name a field
 };
+
+// The kind's name in the JSON of dump and diff.
+constexpr std::string_view ValueKindName(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kNumber: return "number";
+    case ValueKind::kText: return "text";
+    case ValueKind::kBytes: return "bytes";
+    case ValueKind::kHardwareCode: break;
+  }
+  return "hardware_code";
+}
 
 // How the indices of a parameter run.
 enum class IndexRule : std::uint8_t {

@@ -258,6 +258,21 @@ ui::LeaveResult LeavePlainItem(ui::Form& form, int item, const ui::Event& end) {
   return ui::LeaveResult::Accept;
 }
 
+// The row of an item left after an edit; none when there is nothing to
+// store: not edited, or given up with Esc (the screen shows the stored
+// values again).
+const ScreenField* EditedRowBeingLeft(ui::Form& form, int item, const ui::Event& end) {
+  const ScreenField* row = RowOfItem(form, item);
+  ui::Field& f = form.field(item);
+  if (!row || !f.edited) return nullptr;
+  f.edited = false;
+  if (end.IsEscape()) {
+    ReloadScreen(form);
+    return nullptr;
+  }
+  return row;
+}
+
 // ---- Values shown in units of their own: tones in Hz
 
 std::string Number(std::uint32_t n) { return std::to_string(n); }
@@ -270,14 +285,9 @@ std::uint16_t StoredWord(ParameterNumber p, std::uint8_t i1) {
 // frequency that its tone code gives, so that the screen shows what the
 // radio will send.
 ui::LeaveResult LeaveHertz(ui::Form& form, int item, const ui::Event& end) {
-  const ScreenField* row = RowOfItem(form, item);
+  const ScreenField* row = EditedRowBeingLeft(form, item, end);
+  if (!row) return ui::LeaveResult::Accept;
   ui::Field& f = form.field(item);
-  if (!row || !f.edited) return ui::LeaveResult::Accept;
-  f.edited = false;
-  if (end.IsEscape()) {
-    ReloadScreen(form);
-    return ui::LeaveResult::Accept;
-  }
   const std::string text = TrimText(f.text);
   const auto hz = text.empty() ? std::optional<std::uint32_t>(0) : EnteredNumber(f);
   if (!hz || *hz > 0xFFFF) {
@@ -314,14 +324,9 @@ std::string UserToneDerived(std::uint8_t tone) {
 // ---- Status messages: rows over entries
 
 ui::LeaveResult LeaveStatusMessage(ui::Form& form, int item, const ui::Event& end) {
-  const ScreenField* row = RowOfItem(form, item);
+  const ScreenField* row = EditedRowBeingLeft(form, item, end);
+  if (!row) return ui::LeaveResult::Accept;
   ui::Field& f = form.field(item);
-  if (!row || !f.edited) return ui::LeaveResult::Accept;
-  f.edited = false;
-  if (end.IsEscape()) {
-    ReloadScreen(form);
-    return ui::LeaveResult::Accept;
-  }
   const std::string text = TrimText(f.text);
   if (!TextCharactersAllowed(text)) {
     ShowMessage(MessageOf(editor::ErrTextCharacter));
