@@ -25,7 +25,7 @@ allowed() {
     alignment) echo "print editor dialogs ui $core text platform" ;;
     shell) echo "alignment print editor dialogs terminal ui $core text platform" ;;
     sim) echo "link custdata hwcode text platform" ;;
-    cli) echo "$core text platform" ;;
+    cli) echo "alignment print editor dialogs ui $core text platform" ;;
     *) return 1 ;;
   esac
 }

@@ -278,16 +278,6 @@ std::string GenericCsv(const CustomerDataImage& image, std::uint8_t bank, double
   return out;
 }
 
-int WriteOutput(CliContext& context, const std::optional<std::string>& path, const std::string& text) {
-  if (!path) {
-    std::fputs(text.c_str(), context.out);
-    return kExitOk;
-  }
-  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  if (const Result r = ReplaceFileContents(*path, bytes); r != ResultOk) return Fail(context, r, *path);
-  return kExitOk;
-}
-
 // ---- Import
 
 struct CellError {

@@ -4,6 +4,7 @@
 // and --help, so a new command is one new row in either table.
 #pragma once
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ int FailText(CliContext& context, std::string_view text);
 // waiting up to kFileLockWaitMs for another program and saying so on `err`.
 // 0 or the lock's failure (0x81B1 still in use, 0x81B0, 0x80C1).
 Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock);
+// `text` to context.out, or to the file `path` replaced whole (never a
+// device or FIFO). 0 or kExitFailure with the reason printed.
+int WriteOutput(CliContext& context, const std::optional<std::string>& path, std::string_view text);
 // Prints "usage: kvx40-cli <synopsis>" and returns kExitUsage.
 int Usage(CliContext& context, const CliCommand& command);
 

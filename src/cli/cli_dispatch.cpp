@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "cli/cli_command.h"
 #include "cli/radio_commands.h"
@@ -93,6 +94,16 @@ Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock) {
   std::fprintf(err, "kvx40-cli: %s is in use by another program; waiting up to %d seconds\n",
                path.c_str(), kFileLockWaitMs / 1000);
   return LockFileForUpdate(path, kFileLockWaitMs, lock);
+}
+
+int WriteOutput(CliContext& context, const std::optional<std::string>& path, std::string_view text) {
+  if (!path) {
+    std::fwrite(text.data(), 1, text.size(), context.out);
+    return kExitOk;
+  }
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  if (const Result r = ReplaceFileContents(*path, bytes); r != ResultOk) return Fail(context, r, *path);
+  return kExitOk;
 }
 
 int FailText(CliContext& context, std::string_view text) {

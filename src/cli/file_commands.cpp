@@ -117,6 +117,7 @@ constexpr CliCommand kCommands[] = {
      RunValidate},
     kDiffCommand,
     kPortsCommand,
+    kPrintCommand,
     kExportCsvCommand,
     kImportCsvCommand,
 };
@@ -355,13 +356,6 @@ int RunChannels(std::span<const std::string_view> args, CliContext& context) {
   const std::string out = json ? ChannelTableJson(image, bank, path) : ChannelTableText(image, bank);
   std::fputs(out.c_str(), context.out);
   return kExitOk;
-}
-
-// The setup beside the program lends the tone tables; without one every
-// tone table entry is 0 and only the user-defined system has tones.
-void ReadSetupBesideProgram() {
-  UseProgramSetupFile();
-  if (access(SetupReadPath().c_str(), R_OK) == 0) (void)ReadSetupFile();
 }
 
 

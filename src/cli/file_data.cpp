@@ -1,5 +1,7 @@
 #include "cli/file_data.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "files/data_file_header.h"
 #include "files/file_names.h"
 #include "files/file_system.h"
+#include "setup/setup.h"
 
 namespace kvx::cli {
 
@@ -19,6 +22,11 @@ Result LoadCustomerData(const std::string& path, std::string& description) {
   FileHeaderFields header;
   if (ParseFileHeader(bytes, header) == ResultOk) description = header.description;
   return LoadCustomerDataFile(path);
+}
+
+void ReadSetupBesideProgram() {
+  UseProgramSetupFile();
+  if (access(SetupReadPath().c_str(), R_OK) == 0) (void)ReadSetupFile();
 }
 
 std::string HardwareCodeText(const CustomerDataImage& image) {

@@ -20,6 +20,10 @@ inline constexpr std::string_view kFieldNames[kHardwareCodeFieldCount] = {
 // the programmer's Read file does; `description` gets the header's.
 Result LoadCustomerData(const std::string& path, std::string& description);
 
+// The setup beside the program lends the tone tables; without one every
+// tone table entry is 0 and only the user-defined system has tones.
+void ReadSetupBesideProgram();
+
 // The 16 code characters (raw: through the field-decoding read, index1 0
 // would name the market field).
 std::string HardwareCodeText(const CustomerDataImage& image);

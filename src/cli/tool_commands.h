@@ -1,5 +1,5 @@
 // kvx40-cli commands for the service bench: `diff` of two customer data
-// files and `ports`, the serial devices a lead can be. Rows of the command
+// files, `ports`, the serial devices a lead can be, and `print`. Rows of the command
 // table in file_commands.cpp.
 #pragma once
 #include "cli/cli_command.h"
@@ -8,6 +8,7 @@ namespace kvx::cli {
 
 int RunDiff(std::span<const std::string_view> args, CliContext& context);
 int RunPorts(std::span<const std::string_view> args, CliContext& context);
+int RunPrint(std::span<const std::string_view> args, CliContext& context);
 
 // diff exits as diff(1) does: 0 equal, 1 different, 2 trouble (a bad
 // command line or a file that cannot be read), so 1 always means "differ".
@@ -35,5 +36,20 @@ inline constexpr CliCommand kPortsCommand{
     "and /sys. --json prints one JSON object (schema in docs/cli.md). Exit status 1\n"
     "when a device given with --device does not exist.\n",
     RunPorts};
+
+inline constexpr CliCommand kPrintCommand{
+    "print", "print FILE.DPC [--short] [-o OUT] [--plain] [--date TEXT]",
+    "print customer data as the programmer's printouts do",
+    "Reads the file (converting older data as the programmer does) and prints it as\n"
+    "\"Print customer data\" does: every screen the file's radio has, with the\n"
+    "values the editor shows, the channels two blocks at a time and a page header\n"
+    "on each page. --short prints the short form instead: one page with the first\n"
+    "two screens from Hardware System Data on. The tone tables come from KVXSETUP.DAT beside the program.\n"
+    "-o OUT writes OUT instead of standard output. The bytes are the printer's, with\n"
+    "its form feeds and backspaces; --plain renders them as they stand on paper\n"
+    "(overprints resolved, each form feed a rule line, UTF-8) for a screen or a diff.\n"
+    "--date TEXT puts TEXT (at most 15 characters) in the page headers instead of\n"
+    "today's date, for printouts that compare equal from day to day.\n",
+    RunPrint};
 
 }  // namespace kvx::cli
