@@ -10,14 +10,14 @@ printf '#include "platform/clock.h"\n#include "link/frame.h"\n' >"$tmp/src/link/
 printf '#include "text/cp437.h"\n' >"$tmp/src/ui/ok.h"
 printf '#include <vector>\n#include "ui/window.h"\n' >"$tmp/src/link/bad.cpp"
 printf '#include <curses.h>\n' >"$tmp/src/custdata/bad.h"
-printf '  #  include "dialogs/dialogs.h"\n' >"$tmp/src/cli/bad.cpp"
+printf '  #  include "terminal/terminal.h"\n' >"$tmp/src/cli/bad.cpp"
 status=0
 out=$(bash "$check" "$tmp/src") || status=$?
 fail() { echo "FAIL: $*"; echo "$out"; exit 1; }
 [ $status -eq 1 ] || fail "check exited $status, expected 1"
 grep -q 'link/bad.cpp: includes "ui/window.h"' <<<"$out" || fail "link -> ui not named"
 grep -q 'custdata/bad.h: includes <curses.h>' <<<"$out" || fail "curses in the core not named"
-grep -q 'cli/bad.cpp: includes "dialogs/dialogs.h"' <<<"$out" || fail "cli -> dialogs not named"
+grep -q 'cli/bad.cpp: includes "terminal/terminal.h"' <<<"$out" || fail "cli -> terminal not named"
 if grep -q 'ok\.' <<<"$out"; then fail "a good file was named"; fi
 rm "$tmp/src/link/bad.cpp" "$tmp/src/custdata/bad.h" "$tmp/src/cli/bad.cpp"
 bash "$check" "$tmp/src" >/dev/null || fail "clean tree refused"
