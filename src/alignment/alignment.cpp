@@ -184,6 +184,25 @@ bool EarlierRestorePending() {
   return QueryFileState(PendingPath()) != ErrFileNotFound && QueryFileState(SavedDataPath()) != ErrFileNotFound;
 }
 
+Result LoadAlignmentImage(std::string_view code) {
+  if (Result r = ReadRadioInformation()) return r;
+  if (Result r = ReadKeepingRadioInformation(AlignmentDataFilePath())) return r;
+  TheCustomerData().WriteHardwareCode(code);
+  return ResultOk;
+}
+
+Result ReadAlignmentValues(std::string& failure_argument) {
+  HardwareCodeText working{};
+  if (Result r = CmdReadHardwareCode(working)) return r;
+  const std::string_view code(working.data(), kHardwareCodeLength);
+  if (const auto field = UndecodableAlignmentField(code)) {
+    failure_argument = std::string(AlignmentFieldName(*field));
+    return ErrAlignmentHardwareCode;
+  }
+  SetWorkingHardwareCode(code);
+  return LoadAlignmentImage(code);
+}
+
 Result PrepareTransceiver() {
   AlignmentState& s = g_state;
   if (Result r = CmdReadHardwareCode(s.working_code)) return r;
@@ -206,10 +225,7 @@ Result PrepareTransceiver() {
   if (Result r = WriteCustomerDataFile(SavedDataPath(), kSavedDataDescription)) return r;
   // From here on the radio may end up without its own data.
   if (Result r = MarkRestorePending()) return r;
-  if (Result r = ReadRadioInformation()) return r;
-  const std::string alignment_file = AlignmentDataFilePath();
-  if (Result r = ReadKeepingRadioInformation(alignment_file)) return r;
-  TheCustomerData().WriteHardwareCode(code);
+  if (Result r = LoadAlignmentImage(code)) return r;
 
   SetTransferKind(TransferKind::kAlignmentPrepareSecondHalf);
   if (Result r = TransferBlocksToRadio()) return r;

@@ -38,6 +38,14 @@ std::string AlignmentDataFilePath();
 // The whole module, as the shell calls it.
 void EnterAlignment();
 
+// The image the Alignment Menu works on: the alignment data file with the
+// connected radio's information block and hardware code (`code`).
+Result LoadAlignmentImage(std::string_view code);
+// The same, reading the radio's hardware code first; nothing is sent that
+// changes the radio. A code the alignment cannot use gives 0x81C2 with the
+// field that does not decode in `failure_argument`.
+Result ReadAlignmentValues(std::string& failure_argument);
+
 // The two halves of an alignment. Failures are returned, not shown.
 Result PrepareTransceiver();
 // kBackToMenu: the radio still lacks its own data and the technician may

@@ -11,8 +11,12 @@
 #include <optional>
 #include <string>
 
+#include "alignment/alignment.h"
+#include "alignment/alignment_printout.h"
+#include "cli/align_values.h"
 #include "cli/cli_command.h"
 #include "cli/data_diff.h"
+#include "cli/headless_print.h"
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
 #include "files/file_results.h"
@@ -52,8 +56,13 @@ struct Options {
   bool no_backup = false;
   bool no_verify = false;
   bool force = false;  // write: download data that fail validation
+  bool json = false;
+  cli::PrintOutputOptions output;  // -o, and for a printout --plain and --date
   std::vector<std::string> operands;
 };
+
+// The options only some commands take, besides those of every command.
+enum ExtraOptions : unsigned { kNoExtras = 0, kOutputFile = 1, kPaper = 2, kJson = 4 };
 
 // Validation without questions: every failure stands (the write has listed
 // them before the radio was touched), the reference option is kept, and a
@@ -224,11 +233,20 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string
 }
 
 // Options and operands; false (with the reason printed) on bad usage.
-bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, Options& options) {
+bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, unsigned extras, Options& options) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string value;
-    if (a == "--yes") {
+    if (((extras & kOutputFile) && a == "-o") || ((extras & kPaper) && (a == "--plain" || a == "--date"))) {
+      if (!cli::TakePrintOutputOption(views, i, options.output)) {
+        std::cerr << "kvx40-cli: " << a
+                  << (a == "--date" ? " wants a text of 1 to 15 printable characters, once\n" : " given twice or without its value\n");
+        return false;
+      }
+    } else if ((extras & kJson) && a == "--json") {
+      options.json = true;
+    } else if (a == "--yes") {
       options.yes = true;
     } else if (a == "--no-backup") {
       options.no_backup = true;
@@ -473,9 +491,10 @@ std::string SignalName(int signal_number) {
 // command does no further step, the port is closed (its exclusive mode
 // cleared), what the radio and the files now hold is told, and the exit
 // status is 128 + the signal.
-int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, Body body) {
+int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, Body body,
+                    unsigned extras = kNoExtras) {
   Options options;
-  if (!ParseOptions(args, operands, options)) return kCliUsage;
+  if (!ParseOptions(args, operands, extras, options)) return kCliUsage;
   InstallStopSignals(
       "kvx40-cli: ended at once by a second signal; the radio may hold incomplete data\n");
   int status = kCliFailed;
@@ -678,7 +697,27 @@ int FlashWriteBody(RadioSession& session) {
 
 int VersionBody(RadioSession& session) { return session.Exit(RunReadVersion()); }
 
-constexpr std::array<CliRadioCommand, 7> kCommands{{
+// The alignment values are read as the Alignment Menu reads them, and
+// nothing is sent that changes the radio: no customer data go in, so none
+// need restoring.
+int AlignPrintBody(RadioSession& session) {
+  std::string argument;
+  if (Result r = ReadAlignmentValues(argument)) return session.ShowAndExit(r, argument);
+  cli::CliContext context;
+  std::string bytes;
+  const Result printed = cli::PrintWithoutTerminal(context, session.Opts().output, PrintAlignmentPages, bytes);
+  return cli::WritePrintout(context, session.Opts().output, bytes, printed);
+}
+
+int AlignDumpBody(RadioSession& session) {
+  std::string argument;
+  if (Result r = ReadAlignmentValues(argument)) return session.ShowAndExit(r, argument);
+  cli::CliContext context;
+  return cli::WriteOutput(context, session.Opts().output.out,
+                          session.Opts().json ? cli::AlignmentValuesJson() : cli::AlignmentValuesText());
+}
+
+constexpr std::array<CliRadioCommand, 9> kCommands{{
     {"info", "", "show the connected radio's identity", &CliRadioInfo},
     {"read", "OUT.DPC", "upload the radio's customer data into a file", &CliRadioRead},
     {"write", "IN.DPC", "download a customer data file into the radio", &CliRadioWrite},
@@ -686,6 +725,8 @@ constexpr std::array<CliRadioCommand, 7> kCommands{{
     {"flash-read", "OUT.DPS", "upload the radio software into a file", &CliFlashRead},
     {"flash-write", "IN.DPS", "program the radio software from a file", &CliFlashWrite},
     {"version", "", "show the radio software version", &CliRadioVersion},
+    {"align-print", "", "print the radio's alignment parameters as the Alignment Menu does", &CliAlignPrint},
+    {"align-dump", "", "list the radio's alignment parameters (--json: as JSON)", &CliAlignDump},
 }};
 
 }  // namespace
@@ -701,6 +742,11 @@ const char* CliRadioOptionsHelp() {
          "  --no-verify              write: do not read the data back afterwards\n"
          "  --force                  write: download data that fail validation\n"
          "  --description TEXT       read: description stored in the file\n"
+         "  -o OUT                   align-print, align-dump: write OUT instead of standard output\n"
+         "  --plain                  align-print: the pages as they stand on paper (overprints\n"
+         "                           resolved, a rule line for each form feed, UTF-8)\n"
+         "  --date TEXT              align-print: TEXT in the page headers instead of today's date\n"
+         "  --json                   align-dump: one JSON object (docs/cli.md)\n"
          "exit status of the radio commands: 0 done, 1 failed, 2 bad command line,\n"
          "3 stopped at a question (give --yes to go on), 4 the radio's data differ\n"
          "from the file (verify, and the read-back after write), 130/143/129 stopped\n"
@@ -715,6 +761,10 @@ int CliRadioVerify(const std::vector<std::string>& args) { return RunRadioComman
 int CliFlashRead(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, FlashReadBody); }
 int CliFlashWrite(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, FlashWriteBody); }
 int CliRadioVersion(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, VersionBody); }
+int CliAlignPrint(const std::vector<std::string>& args) {
+  return RunRadioCommand(args, 0, AlignPrintBody, kOutputFile | kPaper);
+}
+int CliAlignDump(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, AlignDumpBody, kOutputFile | kJson); }
 
 std::string CliBackupDirectory() {
   const char* data_home = std::getenv("XDG_DATA_HOME");

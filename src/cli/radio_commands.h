@@ -2,6 +2,7 @@
 // row each in the tool's command table.
 //   kvx40-cli info | read OUT.DPC | write IN.DPC | verify IN.DPC
 //             flash-read OUT.DPS | flash-write IN.DPS | version
+//             align-print [-o OUT] [--plain] [--date TEXT] | align-dump [-o OUT] [--json]
 //   options: --port COM1|COM2|DEVICE  --baud N  --trace FILE  --yes
 //            --no-backup  --no-verify  --description TEXT
 // Exit status: 0 done; 1 failed (the message is printed); 2 bad usage;
@@ -31,7 +32,7 @@ struct CliRadioCommand {
   CliRadioHandler run;
 };
 
-// The seven commands, in the order the help lists them.
+// The commands, in the order the help lists them.
 std::span<const CliRadioCommand> CliRadioCommands();
 
 // The options every radio command takes, for the tool's help text.
@@ -45,6 +46,8 @@ int CliRadioVerify(const std::vector<std::string>& args);
 int CliFlashRead(const std::vector<std::string>& args);
 int CliFlashWrite(const std::vector<std::string>& args);
 int CliRadioVersion(const std::vector<std::string>& args);
+int CliAlignPrint(const std::vector<std::string>& args);
+int CliAlignDump(const std::vector<std::string>& args);
 
 // Directory of the backups `write` makes: $XDG_DATA_HOME/kvx40dp/backups/
 // (default ~/.local/share/kvx40dp/backups/); "" when neither is set.

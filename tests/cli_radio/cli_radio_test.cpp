@@ -22,7 +22,9 @@
 #include "custdata/customer_data_image.h"
 #include "files/customer_data_file.h"
 #include "hwcode/hardware_code_layout.h"
+#include "golden_screen.h"
 #include "line_cutter.h"
+#include "link/radio_command_codes.h"
 #include "pty_session.h"
 #include "sim_radio.h"
 
@@ -699,6 +701,100 @@ TEST_F(CliRadioTest, FailuresAfterTheMainStepSayWhatWasWritten) {
       EXPECT_TRUE(std::equal(software.begin(), software.end(), after.software.begin()));
     }
   }
+}
+
+}  // namespace
+}  // namespace kvx::testing
+
+namespace kvx::testing {
+namespace {
+
+// The read commands the alignment values take; nothing that changes the radio.
+bool OnlyReads(const std::vector<LoggedCommand>& commands) {
+  for (const LoggedCommand& c : commands)
+    if (c.code != kCmdReadHardwareCode && c.code != kCmdReadRadioInformation) return false;
+  return !commands.empty();
+}
+
+std::string AlignmentGolden() { return std::string(KVX_TESTS_DIR) + "/alignment/golden/sim_default_params.lst"; }
+
+TEST_F(CliRadioTest, AlignPrintGivesTheSheetOfTheRadioAndChangesNothing) {
+  StartRadio(sim::DefaultRadioState());
+  CliRun run = Cli({"align-print", "--date", "01/02/2024"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(test::MatchesGolden(run.out, AlignmentGolden(), test::UpdatingGoldens()));
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\f'), 6) << "six printed pages";
+  EXPECT_NE(run.out.find("Serial No.  40817732"), std::string::npos) << "the radio's own serial number";
+  EXPECT_NE(run.out.find(kRadioCode), std::string::npos) << "the radio's own hardware code";
+  EXPECT_TRUE(OnlyReads(radio_.Commands()));
+  EXPECT_EQ(radio_.Stop().customer_data, sim::DefaultRadioState().customer_data);
+
+  StartRadio(sim::DefaultRadioState());
+  run = Cli({"align-print", "--date", "01/02/2024", "-o", "sheet.lst"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::uint8_t> file = ReadBytes(Work("sheet.lst"));
+  const std::vector<std::uint8_t> golden = ReadBytes(AlignmentGolden());
+  EXPECT_TRUE(file == golden);
+  run = Cli({"align-print", "--date", "01/02/2024", "--plain"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find_first_of("\b\f"), std::string::npos);
+  EXPECT_NE(run.out.find("Hardware Code  01H1111SA91AZ001                        Date         01/02/2024\n"),
+            std::string::npos)
+      << run.out.substr(0, 400);
+}
+
+TEST_F(CliRadioTest, AlignDumpListsTheSameValues) {
+  sim::RadioState state = sim::DefaultRadioState();
+  state.radio_information[0] = 201;  // the TCXO setting, parameter 23
+  StartRadio(state);
+  CliRun json = Cli({"align-dump", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.rfind("{\n  \"schema\": \"kvx40-cli align-dump 1\",\n", 0), 0u) << json.out.substr(0, 200);
+  for (const char* part : {"\"hardware_code\": \"01H1111SA91AZ001\"", "\"serial_number\": \"40817732\"",
+                           "{\"page\": 1, \"title\": \"Transmitter Parameters\", \"fields\": [",
+                           "{\"label\": \"TCXO Setting\", \"row\": 0, \"column\": 22, \"parameter\": 23, "
+                           "\"element\": 0, \"editable\": true, \"value\": 201}",
+                           "{\"page\": 12, \"title\": \"Other Parameters\""}) {
+    EXPECT_NE(json.out.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '{'), std::count(json.out.begin(), json.out.end(), '}'));
+  CliRun text = Cli({"align-dump", "-o", "values.txt"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::uint8_t> bytes = ReadBytes(Work("values.txt"));
+  const std::string values(bytes.begin(), bytes.end());
+  EXPECT_EQ(values.rfind("hardware code 01H1111SA91AZ001, serial number 40817732\n\npage 1: Transmitter Parameters\n"
+                         "  TCXO Setting: 201\n",
+                         0),
+            0u)
+      << values.substr(0, 200);
+  EXPECT_TRUE(OnlyReads(radio_.Commands()));
+}
+
+TEST_F(CliRadioTest, AlignCommandsRefuseBadOptionsAndUnusableRadios) {
+  StartRadio(sim::DefaultRadioState());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"align-print", "--json"}, {"align-dump", "--plain"}, {"align-dump", "--date", "x"},
+        {"align-print", "--date", "far more than fifteen"}, {"align-print", "-o"}, {"align-print", "extra"},
+        {"info", "-o", "x"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 2) << args[0] << " " << args[1];
+    EXPECT_TRUE(run.out.empty());
+  }
+  radio_.Stop();
+  // A code whose band the alignment cannot use names the field.
+  sim::RadioState state = sim::DefaultRadioState();
+  state.hardware_code = "01H1111#A91AZ001";  // no channel spacing
+  StartRadio(state);
+  CliRun run = Cli({"align-print"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("channel spacing"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty());
+  radio_.Stop();
+  StartRadio(sim::DefaultRadioState(), {"--silent"});
+  run = Cli({"align-dump", "--json"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("does not answer"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty());
 }
 
 }  // namespace
