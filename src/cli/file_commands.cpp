@@ -16,6 +16,8 @@
 #include "custdata/customer_data_image.h"
 #include "custdata/parameter_shapes.h"
 #include "custdata/selcall_identity.h"
+#include "custdata/value_conversions.h"
+#include "editor/screen_table.h"
 #include "files/customer_data_file.h"
 #include "files/data_file_header.h"
 #include "files/file_names.h"
@@ -109,9 +111,10 @@ constexpr CliCommand kCommands[] = {
     {"validate", "validate FILE.DPC [--json]", "check customer data against the validation rules",
      "Runs the programmer's validation rules over the file's data, with the tone tables\n"
      "of KVXSETUP.DAT beside the program, and lists every failure (not only the\n"
-     "first): its code, its text and the parameter with its three indices. Then the\n"
-     "receive frequencies that interfere with the reference oscillators, if any, and\n"
-     "the reference option that would avoid them. Exit status 0 when every rule\n"
+     "first): its code, its text, the parameter with its three indices and the screen\n"
+     "the programmer opens for it. Then the receive frequencies that interfere with\n"
+     "the reference oscillators, if any, and the reference option that would avoid\n"
+     "them. Exit status 0 when every rule\n"
      "passes, 1 when any fails (or the data do not fit the radio's EEPROM).\n"
      "--json prints one JSON object instead (docs/cli.md).\n",
      RunValidate},
@@ -365,10 +368,22 @@ std::string CodeText(Result code) {
   return hex;
 }
 
+// The title of the screen the editor opens for the failure, as the
+// programmer's validation does; none when no available screen shows it.
+std::optional<std::string> ScreenOfFailure(const FailureReport& f) {
+  const auto place = FindScreenField(f.parameter, f.index1);
+  if (!place) return std::nullopt;
+  std::string title = GetMessage(ScreenTable[static_cast<std::size_t>(place->screen)].title);
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  return title;
+}
+
 std::string FailureJson(const FailureReport& f) {
+  const std::optional<std::string> screen = ScreenOfFailure(f);
   return "{\"code\": \"" + CodeText(f.code) + "\", \"text\": " + JsonString(GetMessage(MessageOf(f.code))) +
          ", \"p\": " + std::to_string(f.parameter) + ", \"i1\": " + std::to_string(f.index1) +
-         ", \"i2\": " + std::to_string(f.index2) + ", \"i3\": " + std::to_string(f.index3) + "}";
+         ", \"i2\": " + std::to_string(f.index2) + ", \"i3\": " + std::to_string(f.index3) +
+         ", \"screen\": " + (screen ? JsonString(*screen) : std::string("null")) + "}";
 }
 
 int RunValidate(std::span<const std::string_view> args, CliContext& context) {
@@ -387,6 +402,7 @@ int RunValidate(std::span<const std::string_view> args, CliContext& context) {
   if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
   ReadSetupBesideProgram();
   const CustomerDataImage& image = TheCustomerData();
+  RefreshWorkingHardwareCode(image);  // the screens' availability follows the file's code
   const ValidationFindings findings = FindValidationFailures(image, TheSetupRecord());
   const std::string code = image.ReadHardwareCode();
   const InterferenceList& interference = findings.reference.interference;
@@ -423,7 +439,9 @@ int RunValidate(std::span<const std::string_view> args, CliContext& context) {
     }
     for (const FailureReport& f : findings.failures) {
       out += CodeText(f.code) + " " + GetMessage(MessageOf(f.code)) + ": parameter " + std::to_string(f.parameter) +
-             " (" + std::to_string(f.index1) + ", " + std::to_string(f.index2) + ", " + std::to_string(f.index3) + ")\n";
+             " (" + std::to_string(f.index1) + ", " + std::to_string(f.index2) + ", " + std::to_string(f.index3) + ")";
+      if (const auto screen = ScreenOfFailure(f)) out += " on \"" + TextToUtf8(*screen) + "\"";
+      out += "\n";
     }
     if (interference.found) {
       out += "receive frequencies interfering with reference option " + std::to_string(findings.reference.option) +

@@ -681,14 +681,16 @@ TEST_F(CliValidate, ListsEveryFailureAndExitsByTheResult) {
   auto bad = Run({"validate", "BAD.DPC"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out,
-            "0x8132 No menu slot holds the Channel menu: parameter 111 (0, 0, 0)\n"
-            "0x8105 Transmission period timer is below Transmission warning: parameter 63 (0, 0, 0)\n"
-            "validation failed: 2 failure(s)\n");
+            "0x8132 No menu slot holds the Channel menu: parameter 111 (0, 0, 0) on \"Menu Functions\"\n"
+            "0x8105 Transmission period timer is below Transmission warning: parameter 63 (0, 0, 0) on "
+            "\"General transceiver data #2\"\n"
+            "validation failed: 2 failure(s)\n")
+      << "each failure names the screen the programmer opens for it";
   auto json = Run({"validate", "BAD.DPC", "--json"});
   EXPECT_EQ(json.status, 1);
   EXPECT_NE(json.out.find("\"passed\": false"), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("{\"code\": \"0x8105\", \"text\": \"Transmission period timer is below Transmission "
-                          "warning\", \"p\": 63, \"i1\": 0, \"i2\": 0, \"i3\": 0}"),
+                          "warning\", \"p\": 63, \"i1\": 0, \"i2\": 0, \"i3\": 0, \"screen\": \"General transceiver data #2\"}"),
             std::string::npos)
       << json.out;
   EXPECT_EQ(Run({"validate"}).status, 2);
