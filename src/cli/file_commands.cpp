@@ -114,8 +114,8 @@ constexpr CliCommand kCommands[] = {
      "first): its code, its text, the parameter with its three indices and the screen\n"
      "the programmer opens for it. Then the receive frequencies that interfere with\n"
      "the reference oscillators, if any, and the reference option that would avoid\n"
-     "them. Exit status 0 when every rule\n"
-     "passes, 1 when any fails (or the data do not fit the radio's EEPROM).\n"
+     "them. Exit status 0 when every rule passes, 1 when any fails (or the data do\n"
+     "not fit the radio's EEPROM).\n"
      "--json prints one JSON object instead (docs/cli.md).\n",
      RunValidate},
     kDiffCommand,
