@@ -153,6 +153,7 @@ CustomerDataImage MaximalImage() {
   CustomerDataImage image = MakeDefaultImage(kCode);
   image.WriteParameterValue(279, 0, 0, 0, 300, 2);
   for (std::uint16_t c = 0; c < 300; ++c) image.WriteParameterValue(0, 0, c, 0, c + 1u, 2);
+  image.WriteParameterValue(111, 0, 0, 0, 1);  // the Channel menu: the data pass the download's validation
   image.RefreshImageHeader();
   return image;
 }
