@@ -1,5 +1,7 @@
 // FULL.DPC, the sample with every feature on: every screen of the table is
-// available, can be built, and shows a value for every choice it offers.
+// available, can be built, and shows a value for every choice it offers;
+// its unused identities show blank; a screen opens with no list over it.
+#include <array>
 #include <string>
 
 #include "custdata/value_conversions.h"
@@ -51,6 +53,76 @@ TEST_F(FullSample, EveryScreenBuildsAndShowsEveryChoiceItHolds) {
     }
     EXPECT_GT(shown_bound, 0) << screen;
   }
+}
+
+// The sample holds three channel identities; the other five are unused and
+// show blank, as an unused identity does on every screen.
+TEST_F(FullSample, TheUnusedChannelIdentitiesShowBlank) {
+  constexpr int kChannelIdentities = 47;
+  const ScreenDescriptor& d = ScreenTable[kChannelIdentities];
+  std::unique_ptr<ui::Form> form = d.create(d, kChannelIdentities);
+  ASSERT_TRUE(form);
+  if (d.hook) d.hook(*form, kChannelIdentities, kNoParameterField, 0, 0, 0);
+  const std::string used[] = {"31001", "31002", "31003"};
+  int lines = 0;
+  for (int i = 0; i < form->field_count(); ++i) {
+    const ScreenField* row = RowOfItem(*form, i);
+    if (!row || row->parameter < 268 || row->parameter > 275) continue;
+    const std::size_t k = static_cast<std::size_t>(row->parameter - 268);
+    const std::string expected[] = {k < 3 ? used[k] : "", k < 3 ? "00000" : "", k < 3 ? "11111" : ""};
+    EXPECT_EQ(form->field(i).text, expected[row->index1]) << "ID " << k + 1 << ", line " << int{row->index1};
+    ++lines;
+  }
+  EXPECT_EQ(lines, 8 * 3);
+}
+
+// A screen's form as drawn by itself, with nothing over it.
+ui::CellGrid DrawnAlone(ui::ScriptedBackend& term, int screen) {
+  const ScreenDescriptor& d = ScreenTable[static_cast<std::size_t>(screen)];
+  std::unique_ptr<ui::Form> form = d.create(d, screen);
+  if (!form) return {};
+  if (d.hook) d.hook(*form, screen, kNoParameterField, 0, 0, 0);
+  ui::OpenForm(*form);
+  ui::CellGrid drawn = term.screen();
+  ui::CloseForm(*form);
+  return drawn;
+}
+
+// The screens whose first field is a two-way choice. A screen opens with
+// nothing over it; the choice's list waits for Enter, and PgDn pages on.
+TEST_F(FullSample, AScreenOpensWithNoListAndPagesOn) {
+  for (int screen : {4, 9, 40, 54, 56, 58}) {
+    const ui::CellGrid drawn = DrawnAlone(term_, screen), next = DrawnAlone(term_, screen + 1);
+    std::array<ScreenDescriptor, kScreenCount> table{};
+    for (int s : {screen, screen + 1}) table[static_cast<std::size_t>(s)] = ScreenTable[static_cast<std::size_t>(s)];
+    steps_.clear();
+    seen_.clear();
+    Then([](auto& t) { t.Key(key::kPageDown); });
+    Then([](auto& t) { t.Key(key::kEscape); });
+    Run([&] { RunScreenEditor(table); });
+    EXPECT_EQ(seen_.size(), 2u) << screen << "\n" << Seen(0).ToUtf8();
+    for (int r = 1; r < ui::kScreenRows - 1; ++r) {
+      EXPECT_EQ(Seen(0).RowText(r), drawn.RowText(r)) << screen << ", row " << r << "\n" << Seen(0).ToUtf8();
+    }
+    EXPECT_EQ(Seen(1).RowText(1), next.RowText(1)) << screen << "\n" << Seen(1).ToUtf8();
+  }
+}
+
+TEST_F(FullSample, EnterOpensTheFirstChoicesListAndTheChoiceIsStored) {
+  constexpr int kDtmfMenu = 56;  // first field "Protected": no, yes
+  ASSERT_EQ(Get(303), 0u);
+  std::array<ScreenDescriptor, kScreenCount> table{};
+  table[kDtmfMenu] = ScreenTable[kDtmfMenu];
+  Then([](auto& t) { t.Key(key::kEnter); });
+  Then([](auto& t) { t.Keys({key::kDown, key::kEnter}); });
+  Then([](auto& t) { t.Key(key::kTab); });
+  Then([](auto& t) { t.Key(key::kEscape); });
+  Run([&] { RunScreenEditor(table); });
+  ASSERT_EQ(seen_.size(), 4u);
+  EXPECT_FALSE(Seen(0).RowContains(5, "yes")) << Seen(0).ToUtf8();
+  EXPECT_TRUE(Seen(1).RowContains(5, "yes")) << Seen(1).ToUtf8();  // the list below the field
+  EXPECT_FALSE(Seen(2).RowContains(5, "yes")) << Seen(2).ToUtf8();
+  EXPECT_EQ(Get(303), 1u);
 }
 
 }  // namespace

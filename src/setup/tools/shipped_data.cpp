@@ -369,7 +369,10 @@ void FullSelcall() {
   }
   WriteNumber(254, 10, 0, 1);  // message lookup on the own call
 
+  // The new section is zeros, eight identities of seventeen "0" digits:
+  // the unused ones are emptied.
   WriteNumber(140, 0, 0, 1);  // channel identities
+  for (ParameterNumber p = 268; p <= 275; ++p) WriteIdentity(p, {});
   const std::string_view channel_identities[] = {"31001", "31002", "31003"};
   for (std::size_t k = 0; k < std::size(channel_identities); ++k) {
     WriteIdentity(static_cast<ParameterNumber>(268 + k), channel_identities[k]);
