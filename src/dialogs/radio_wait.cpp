@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "link/serial_link.h"
-#include "platform/clock.h"
 #include "text/message_file.h"
 #include "ui/interface.h"
 #include "ui/window.h"
@@ -37,12 +36,11 @@ void CloseNotice() {
   ui::RefreshScreen();
 }
 
-// The watch counts from now: a wait that is still going on a second later
-// shows the notice.
+// A command that has waited a second without a byte from the radio shows
+// the notice; the time between commands (a technician at a readout) is no
+// wait.
 void Arm() {
-  if (g_scopes > 0 && g_holds == 0 && g_notice == ui::kNoWindow) {
-    WatchLinkWait(MonotonicMilliseconds() + kRadioWaitNoticeMs, ShowNotice);
-  }
+  if (g_scopes > 0 && g_holds == 0 && g_notice == ui::kNoWindow) WatchLinkWait(kRadioWaitNoticeMs, ShowNotice);
 }
 
 void Disarm() {

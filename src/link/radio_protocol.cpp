@@ -319,6 +319,7 @@ Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n, s
     g_trace.Note("command " + Hex2(code) + " not sent: " + ResultText(ErrStoppedBySignal));
     return ErrStoppedBySignal;
   }
+  StartLinkCommand();
   n = std::min(n, kMaxSendData);
   const std::uint8_t seq = g_next_sequence;
   const std::vector<std::uint8_t> frame =

@@ -13,7 +13,9 @@ RadioPortSettings g_last;
 std::function<RadioPortSettings()> g_settings;
 std::string g_failure;
 double g_tick_ms = 0;  // 0 = the real tick
-std::int64_t g_watch_due = 0;
+std::int64_t g_watch_set = 0;   // MonotonicMilliseconds
+std::int64_t g_last_heard = 0;  // the radio's last byte, or the start of a command
+int g_watch_quiet_ms = 0;
 std::function<void()> g_watch;
 
 // How long to wait for the next byte when the queue is full and the kernel
@@ -83,6 +85,7 @@ bool ReadLinkByte(std::uint8_t& byte) {
   std::uint8_t status = 0;
   const std::int16_t c = SerialGetChar(g_port, status);
   if (c < 0) return false;
+  g_last_heard = MonotonicMilliseconds();
   byte = static_cast<std::uint8_t>(c);
   return status == 0;
 }
@@ -110,7 +113,8 @@ void WaitLinkInput(std::uint32_t deadline, std::size_t expected) {
     us = std::min(us, (bytes * 10 + 5) * 1000000L / g_last.baud);
   }
   if (g_watch) {
-    const std::int64_t until_due = g_watch_due - MonotonicMilliseconds();
+    const std::int64_t due_at = std::max(g_watch_set, g_last_heard) + g_watch_quiet_ms;
+    const std::int64_t until_due = due_at - MonotonicMilliseconds();
     if (until_due * 1000 < us) {
       if (until_due > 0 && Rest(static_cast<long>(until_due) * 1000, pausing)) return;
       const std::function<void()> due = std::move(g_watch);
@@ -126,10 +130,13 @@ void WaitLinkInput(std::uint32_t deadline, std::size_t expected) {
   Rest(us, pausing);
 }
 
-void WatchLinkWait(std::int64_t due_ms, std::function<void()> on_due) {
-  g_watch_due = due_ms;
+void WatchLinkWait(int quiet_ms, std::function<void()> on_due) {
+  g_watch_set = MonotonicMilliseconds();
+  g_watch_quiet_ms = quiet_ms;
   g_watch = std::move(on_due);
 }
+
+void StartLinkCommand() { g_last_heard = MonotonicMilliseconds(); }
 
 void SetLinkTickMilliseconds(double ms) { g_tick_ms = ms; }
 

@@ -60,10 +60,16 @@ std::uint16_t PeekReceived(int i);
 void WaitLinkInput(std::uint32_t deadline, std::size_t expected = 0);
 
 // A watch on a long wait for the radio: once a wait for input has gone on
-// until `due_ms` (MonotonicMilliseconds), `on_due` runs once from inside it
-// (the programmer shows a notice there) and the wait goes on. A new watch
-// replaces the old one; an empty `on_due` clears it.
-void WatchLinkWait(std::int64_t due_ms, std::function<void()> on_due);
+// for `quiet_ms` since the radio's last byte, the start of the current
+// command (StartLinkCommand) and the setting of the watch, whichever came
+// last, `on_due` runs once from inside it (the programmer shows a notice
+// there) and the wait goes on. A command's further tries count on, so a
+// silent radio is caught; the time between two commands (a technician at a
+// live reading) is no wait. A new watch replaces the old one; an empty
+// `on_due` clears it.
+void WatchLinkWait(int quiet_ms, std::function<void()> on_due);
+// The protocol starts a command (not a further try of it).
+void StartLinkCommand();
 
 // Tests that run the tick source faster set how long one tick lasts, so that
 // WaitLinkInput waits for the same number of ticks. 0 = the real 54.925 ms.

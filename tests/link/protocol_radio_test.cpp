@@ -404,7 +404,7 @@ TEST_F(ProtocolTest, PauseForArrivingBytesEndsAtTheWatchOrAStop) {
   {
     bool shown = false;
     const std::int64_t start = MonotonicMilliseconds();
-    WatchLinkWait(start + 100, [&] { shown = true; });
+    WatchLinkWait(100, [&] { shown = true; });
     WaitLinkInput(TickNow() + 200, 5000);
     const std::int64_t took = MonotonicMilliseconds() - start;
     WatchLinkWait(0, nullptr);
@@ -426,6 +426,22 @@ TEST_F(ProtocolTest, PauseForArrivingBytesEndsAtTheWatchOrAStop) {
     EXPECT_LT(took, 1000) << "the stop request did not wake the pause";
     RemoveStopSignals();
   }
+}
+
+// The watch counts a command's wait for the radio, its further tries
+// included, from the command's start: the time before it (a technician at
+// a live reading) is no wait.
+TEST_F(ProtocolTest, TheWatchCountsFromTheStartOfTheCommand) {
+  StartRadio({"--silent"}, 10);  // eleven tries of about 100 ms
+  std::int64_t start = 0, due_after = -1;
+  WatchLinkWait(300, [&] { due_after = MonotonicMilliseconds() - start; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  start = MonotonicMilliseconds();
+  std::uint8_t state = 0;
+  EXPECT_EQ(CmdReadStateByte(state), ErrNoResponse);
+  WatchLinkWait(0, nullptr);
+  EXPECT_GE(due_after, 295) << "counted from the watch, not from the command";
+  EXPECT_LT(due_after, 1000);
 }
 
 }  // namespace

@@ -4,37 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/system_info.h"
 #include "pty_session.h"
-#include "setup/setup.h"
+#include "sandbox_setup.h"
 
 namespace kvx::test {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The sandbox's setup file with the printer set to the print file.
-void PrintToFile(const ProgramSandbox& box) {
-  const std::string path = box.bin_dir() + "/KVXSETUP.DAT";
-  const std::string bytes = ReadFile(path);
-  SetupRecord record;
-  ASSERT_EQ(ParseSetupFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, record),
-            ResultOk);
-  record.bytes[SetupRecord::kPrinterPort] = 2;
-  const std::vector<std::uint8_t> out = FormatSetupFile(record);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
-                                              static_cast<std::streamsize>(out.size()));
-}
 
 TEST(PrintEndToEnd, PrintsTheSampleFileToThePrintFile) {
   ProgramSandbox box(KVX_BIN_DIR);
@@ -49,14 +27,14 @@ TEST(PrintEndToEnd, PrintsTheSampleFileToThePrintFile) {
   std::string printed;
   for (int n = 0; n < 200 && (printed.empty() || printed.back() != '\f'); ++n) {
     s.Settle(50);
-    printed = ReadFile(file);
+    printed = ReadWholeFile(file);
   }
   ASSERT_TRUE(s.WaitForTextGone("Press Esc to abort")) << s.ScreenText();
   ASSERT_FALSE(printed.empty()) << s.ScreenText();
   // The golden printout's date in place of today's.
   for (auto at = printed.find(date); at != std::string::npos; at = printed.find(date, at))
     printed.replace(at, date.size(), "01/02/2024");
-  EXPECT_EQ(printed, ReadFile(std::string(KVX_TESTS_DIR) + "/print/golden/sample_full.lst"));
+  EXPECT_EQ(printed, ReadWholeFile(std::string(KVX_TESTS_DIR) + "/print/golden/sample_full.lst"));
   // Nothing else was written beside it.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(box.work_dir()))

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "dialogs/dialog_transfer_user.h"
 #include "dialogs/dialogs.h"
+#include "link/radio_commands.h"
 #include "shell/help_topics.h"
 #include "shell/operations.h"
 #include "shell/status_screens.h"
@@ -155,6 +158,24 @@ TEST_F(SoftwareMenuTest, AQuickRadioShowsNoNotice) {
   RunOperation(Operation::kReadVersion);
   terminal_.OnPresent({});
   EXPECT_TRUE(SomeScreenHas("KVX40-0412B")) << "the version box";
+  EXPECT_FALSE(notice);
+}
+
+// A long operation (the alignment's live readings): the time between its
+// exchanges is no wait for the radio, however long the operation has run.
+TEST_F(SoftwareMenuTest, TimeBetweenExchangesShowsNoNotice) {
+  StartRadio(sim::DefaultRadioState());
+  bool notice = false;
+  terminal_.OnPresent([&](const ui::CellGrid& g) { notice = notice || g.Contains("Waiting for the radio"); });
+  {
+    RadioWaitScope operation;
+    std::uint8_t state = 0;
+    EXPECT_EQ(CmdReadStateByte(state), ResultOk);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRadioWaitNoticeMs + 200));  // no exchange
+    EXPECT_EQ(CmdReadStateByte(state), ResultOk);
+    ui::RefreshScreen();
+  }
+  terminal_.OnPresent({});
   EXPECT_FALSE(notice);
 }
 

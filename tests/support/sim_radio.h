@@ -99,6 +99,13 @@ class SimRadio {
     }
     return commands;
   }
+  // Those of them with `code`.
+  std::vector<LoggedCommand> Commands(std::uint8_t code) const {
+    std::vector<LoggedCommand> found;
+    for (LoggedCommand& c : Commands())
+      if (c.code == code) found.push_back(std::move(c));
+    return found;
+  }
 
  private:
   std::string LogFile() const { return dir_ / "frames.log"; }

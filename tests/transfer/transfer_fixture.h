@@ -123,12 +123,7 @@ class TransferRadioTest : public ::testing::Test {
     return radio_.Stop();
   }
 
-  std::vector<LoggedCommand> CommandsWithCode(std::uint8_t code) const {
-    std::vector<LoggedCommand> found;
-    for (const LoggedCommand& c : radio_.Commands())
-      if (c.code == code) found.push_back(c);
-    return found;
-  }
+  std::vector<LoggedCommand> CommandsWithCode(std::uint8_t code) const { return radio_.Commands(code); }
 
   ScriptedUser user_;
   TempDir work_;
