@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "alignment/analogue_measure_thresholds.h"
 #include "alignment/test_frequency.h"
 #include "custdata/customer_data_image.h"
 #include "custdata/frequency_checks.h"
@@ -76,12 +77,8 @@ std::optional<Result> SendByte(const ParameterPageField& f, std::uint8_t v) {
     case PageHandler::kSquelch: return CmdSetSquelchThreshold(from(26), v);
     case PageHandler::kSearch: return CmdSetSearchThreshold(from(31), v);
     case PageHandler::kSensorThreshold:
-      switch (f.parameter) {
-        case 187: return CmdSetBatteryThreshold(e, v);
-        case 195: return CmdSetRotarySwitchThreshold(e, v);
-        case 191: return CmdSetMicKeyThreshold(e, v);
-        default: return CmdSetAccessoryThreshold(e, v);
-      }
+      if (const SensorThreshold* threshold = FindSensorThreshold(f.parameter)) return threshold->send(e, v);
+      return std::nullopt;
     default: return std::nullopt;
   }
 }
