@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -317,6 +318,14 @@ TEST_F(AlignmentEndToEnd, PrintAlignmentParamsToThePrintFile) {
   EXPECT_EQ(headers, 6u) << printed;
   EXPECT_NE(printed.find("Serial No.  40817732"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Page 6"), std::string::npos) << printed;
+  // The sheet kvx40-cli align-print gives for this radio, dated today.
+  std::string sheet = test::ReadWholeFile(KVX_TESTS_DIR "/alignment/golden/sim_default_params.lst");
+  char today[16];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(today, sizeof today, "%d/%m/%Y", std::localtime(&now));
+  for (auto at = sheet.find("01/02/2024"); at != std::string::npos; at = sheet.find("01/02/2024", at + 1))
+    sheet.replace(at, 10, today);
+  EXPECT_TRUE(printed == sheet) << "the menu item's sheet differs from kvx40-cli align-print's";
   ASSERT_NO_FATAL_FAILURE(LeaveAlignmentMenu());
 }
 
