@@ -1,7 +1,6 @@
 #include "editor/editor.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,50 +115,6 @@ ui::KeyResult EditorKey(ScreenRun& run, ui::Form& form, const ui::Event& e) {
   return ui::KeyResult::NotHandled;
 }
 
-// Where the form puts the cursor when it starts.
-int FieldOnEntry(const ui::Form& form) {
-  if (form.CanEnter(form.current_field())) return form.current_field();
-  for (int item = 0; item < form.field_count(); ++item) {
-    if (form.CanEnter(item)) return item;
-  }
-  return -1;
-}
-
-// A screen opens with its cursor in the first field and nothing over it. A
-// two-way choice pops its list up as soon as its handler runs, so in the
-// field the cursor starts in the handler first leaves the keys to the form:
-// the first key that reaches the field is the form's (PgDn pages on, Esc
-// leaves), unless it is Enter or Space, which shows the list. From then on
-// the field is a plain two-way choice.
-void HoldListUntilAsked(ui::Form& form) {
-  const int item = FieldOnEntry(form);
-  if (item < 0) return;
-  ui::Field& field = form.field(item);
-  if (field.type != ui::FieldType::Toggle || field.edit) return;
-  auto held = std::make_shared<bool>(true);
-  field.edit = [held](ui::Form& f, int i) {
-    if (*held) return ui::FieldEditEnd{};
-    return ui::FieldTypeHandlerOf(f.field(i).type)(f, i);
-  };
-  field.on_leave = [held, own = std::move(field.on_leave)](ui::Form& f, int i, const ui::Event& end) {
-    if (*held) {
-      *held = false;
-      if (end.IsKey(key::kEnter) || (end.type == ui::EventType::Character && end.value == ' '))
-        return ui::LeaveResult::Stay;  // the handler runs again, now with its list
-    }
-    return own ? own(f, i, end) : ui::LeaveResult::Accept;
-  };
-}
-
-ui::FormExit RunScreenForm(ScreenRun& run, ui::Form& form) {
-  form.on_field_leave = [&run](ui::Form& f, int item, const ui::Event& end) {
-    return LeaveItem(run, f, item, end);
-  };
-  form.on_key = [&run](ui::Form& f, const ui::Event& e) { return EditorKey(run, f, e); };
-  HoldListUntilAsked(form);
-  return ui::RunForm(form);
-}
-
 }  // namespace
 
 void EditCustomerData() { RunScreenEditor(ScreenTable); }
@@ -167,7 +122,11 @@ void EditCustomerData() { RunScreenEditor(ScreenTable); }
 ui::FormExit RunEditorForm(ScreenList table, int screen, ui::Form& form) {
   const EditorKeys keys;
   ScreenRun run{table, screen};
-  return RunScreenForm(run, form);
+  form.on_field_leave = [&run](ui::Form& f, int item, const ui::Event& end) {
+    return LeaveItem(run, f, item, end);
+  };
+  form.on_key = [&run](ui::Form& f, const ui::Event& e) { return EditorKey(run, f, e); };
+  return ui::RunForm(form);
 }
 
 void RunScreenEditor(ScreenList table) {
@@ -190,7 +149,11 @@ void RunScreenEditor(ScreenList table) {
       return;
     }
     if (d.hook) d.hook(*form, screen, kNoParameterField, 0, 0, 0);
-    const ui::FormExit exit = RunScreenForm(run, *form);
+    form->on_field_leave = [&run](ui::Form& f, int item, const ui::Event& end) {
+      return LeaveItem(run, f, item, end);
+    };
+    form->on_key = [&run](ui::Form& f, const ui::Event& e) { return EditorKey(run, f, e); };
+    const ui::FormExit exit = ui::RunForm(*form);
     ui::CloseForm(*form);
     switch (exit.reason) {
       case ui::FormExit::Reason::PreviousPage:

@@ -43,12 +43,11 @@ TEST(SelcallEditEndToEnd, EncodeSystemSoftKeyIdentityAndMenuSlotAreStored) {
   s.Press(Key::kEscape);
   ASSERT_TRUE(s.WaitForTextGone("Goto")) << s.ScreenText();
 
-  // Key Functions opens with no list over it, though its first field is a
-  // toggle; a toggle moved to opens its list (Esc closes it and stays).
-  // Down goes to the field below: rotary control, function key lock, then
-  // soft key 1's Normal column.
+  // Key Functions: the toggles open their lists when entered (Esc closes
+  // them and stays); Down goes to the field below: rotary control, function
+  // key lock, then soft key 1's Normal column.
   ASSERT_NO_FATAL_FAILURE(GotoScreen(s, "Key F", "Soft key 1"));
-  EXPECT_FALSE(s.ScreenContains("enabled")) << s.ScreenText();
+  s.Press(Key::kEscape);
   s.Press(Key::kDown);
   s.Press(Key::kDown);
   s.Press(Key::kEscape);

@@ -1,6 +1,6 @@
 // FULL.DPC, the sample with every feature on: every screen of the table is
 // available, can be built, and shows a value for every choice it offers;
-// its unused identities show blank; a screen opens with no list over it.
+// its unused identities show blank; a first-field choice shows its list.
 #include <array>
 #include <string>
 
@@ -88,41 +88,29 @@ ui::CellGrid DrawnAlone(ui::ScriptedBackend& term, int screen) {
   return drawn;
 }
 
-// The screens whose first field is a two-way choice. A screen opens with
-// nothing over it; the choice's list waits for Enter, and PgDn pages on.
-TEST_F(FullSample, AScreenOpensWithNoListAndPagesOn) {
+// The screens whose first field is a two-way choice: entering one runs the
+// choice's handler, which shows its list at once; Esc closes the list with
+// the value kept, and PgDn then pages on.
+TEST_F(FullSample, AFirstFieldChoiceShowsItsListAndEscThenPgDnPagesOn) {
   for (int screen : {4, 9, 40, 54, 56, 58}) {
     const ui::CellGrid drawn = DrawnAlone(term_, screen), next = DrawnAlone(term_, screen + 1);
     std::array<ScreenDescriptor, kScreenCount> table{};
     for (int s : {screen, screen + 1}) table[static_cast<std::size_t>(s)] = ScreenTable[static_cast<std::size_t>(s)];
     steps_.clear();
     seen_.clear();
+    Then([](auto& t) { t.Key(key::kEscape); });
     Then([](auto& t) { t.Key(key::kPageDown); });
     Then([](auto& t) { t.Key(key::kEscape); });
     Run([&] { RunScreenEditor(table); });
-    EXPECT_EQ(seen_.size(), 2u) << screen << "\n" << Seen(0).ToUtf8();
+    ASSERT_EQ(seen_.size(), 3u) << screen << "\n" << Seen(0).ToUtf8();
+    bool list_shown = false;
     for (int r = 1; r < ui::kScreenRows - 1; ++r) {
-      EXPECT_EQ(Seen(0).RowText(r), drawn.RowText(r)) << screen << ", row " << r << "\n" << Seen(0).ToUtf8();
+      list_shown = list_shown || Seen(0).RowText(r) != drawn.RowText(r);
+      EXPECT_EQ(Seen(1).RowText(r), drawn.RowText(r)) << screen << ", row " << r << "\n" << Seen(1).ToUtf8();
     }
-    EXPECT_EQ(Seen(1).RowText(1), next.RowText(1)) << screen << "\n" << Seen(1).ToUtf8();
+    EXPECT_TRUE(list_shown) << screen << ": the list is up on entry\n" << Seen(0).ToUtf8();
+    EXPECT_EQ(Seen(2).RowText(1), next.RowText(1)) << screen << "\n" << Seen(2).ToUtf8();
   }
-}
-
-TEST_F(FullSample, EnterOpensTheFirstChoicesListAndTheChoiceIsStored) {
-  constexpr int kDtmfMenu = 56;  // first field "Protected": no, yes
-  ASSERT_EQ(Get(303), 0u);
-  std::array<ScreenDescriptor, kScreenCount> table{};
-  table[kDtmfMenu] = ScreenTable[kDtmfMenu];
-  Then([](auto& t) { t.Key(key::kEnter); });
-  Then([](auto& t) { t.Keys({key::kDown, key::kEnter}); });
-  Then([](auto& t) { t.Key(key::kTab); });
-  Then([](auto& t) { t.Key(key::kEscape); });
-  Run([&] { RunScreenEditor(table); });
-  ASSERT_EQ(seen_.size(), 4u);
-  EXPECT_FALSE(Seen(0).RowContains(5, "yes")) << Seen(0).ToUtf8();
-  EXPECT_TRUE(Seen(1).RowContains(5, "yes")) << Seen(1).ToUtf8();  // the list below the field
-  EXPECT_FALSE(Seen(2).RowContains(5, "yes")) << Seen(2).ToUtf8();
-  EXPECT_EQ(Get(303), 1u);
 }
 
 }  // namespace
