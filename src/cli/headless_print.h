@@ -2,10 +2,12 @@
 // into memory, the interface layer runs with nothing behind it, and the
 // bytes are what the printer would have got.
 //   std::string bytes;
-//   const Result r = PrintWithoutTerminal(context, [] { return PrintScreens(PrintoutForm::Full); }, bytes);
+//   const Result r = PrintWithoutTerminal(context, options, [] { return PrintScreens(PrintoutForm::Full); }, bytes);
+//   return WritePrintout(context, options, bytes, r);
 #pragma once
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 

@@ -13,10 +13,9 @@ int RunPrint(std::span<const std::string_view> args, CliContext& context) {
   for (std::size_t k = 0; k < args.size(); ++k) {
     if (args[k] == "--short" && form == PrintoutForm::Full) {
       form = PrintoutForm::Short;
-    } else if (TakePrintOutputOption(args, k, options)) {
     } else if (!file && !args[k].starts_with("-")) {
       file = args[k];
-    } else {
+    } else if (!TakePrintOutputOption(args, k, options)) {
       return Usage(context, kPrintCommand);
     }
   }
