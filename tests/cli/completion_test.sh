@@ -22,4 +22,7 @@ expect "--no-backup --no-verify" write --n
 expect "files:@(dpc|DPC)" diff A
 expect "files:@(dps|DPS)" flash-write x
 expect "COM1 COM2" verify --port ""
+expect "files:any" print A.DPC -o ""
+expect "--date --plain --short --help" print A.DPC --
+expect "" align-print ""
 exit $failed
