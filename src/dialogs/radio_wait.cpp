@@ -36,11 +36,20 @@ void CloseNotice() {
   ui::RefreshScreen();
 }
 
+void Arm();
+
+// The radio answers again: the notice goes, and a later silence brings it
+// back (a long readout must not stay covered after one slow answer).
+void Heard() {
+  CloseNotice();
+  Arm();
+}
+
 // A command that has waited a second without a byte from the radio shows
 // the notice; the time between commands (a technician at a readout) is no
 // wait.
 void Arm() {
-  if (g_scopes > 0 && g_holds == 0 && g_notice == ui::kNoWindow) WatchLinkWait(kRadioWaitNoticeMs, ShowNotice);
+  if (g_scopes > 0 && g_holds == 0 && g_notice == ui::kNoWindow) WatchLinkWait(kRadioWaitNoticeMs, ShowNotice, Heard);
 }
 
 void Disarm() {

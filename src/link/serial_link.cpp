@@ -17,6 +17,8 @@ std::int64_t g_watch_set = 0;   // MonotonicMilliseconds
 std::int64_t g_last_heard = 0;  // the radio's last byte, or the start of a command
 int g_watch_quiet_ms = 0;
 std::function<void()> g_watch;
+std::function<void()> g_heard;  // once after the watch was due, at the radio's next byte
+bool g_watch_fired = false;
 
 // How long to wait for the next byte when the queue is full and the kernel
 // takes no more: long enough for a slow line, short enough to never hang.
@@ -86,6 +88,12 @@ bool ReadLinkByte(std::uint8_t& byte) {
   const std::int16_t c = SerialGetChar(g_port, status);
   if (c < 0) return false;
   g_last_heard = MonotonicMilliseconds();
+  if (g_watch_fired && g_heard) {
+    g_watch_fired = false;
+    const std::function<void()> heard = std::move(g_heard);
+    g_heard = nullptr;
+    heard();
+  }
   byte = static_cast<std::uint8_t>(c);
   return status == 0;
 }
@@ -119,6 +127,7 @@ void WaitLinkInput(std::uint32_t deadline, std::size_t expected) {
       if (until_due > 0 && Rest(static_cast<long>(until_due) * 1000, pausing)) return;
       const std::function<void()> due = std::move(g_watch);
       g_watch = nullptr;
+      g_watch_fired = true;
       due();
       // A pause's bytes are looked at first; the caller waits again if need be.
       if (pausing) return;
@@ -130,10 +139,12 @@ void WaitLinkInput(std::uint32_t deadline, std::size_t expected) {
   Rest(us, pausing);
 }
 
-void WatchLinkWait(int quiet_ms, std::function<void()> on_due) {
+void WatchLinkWait(int quiet_ms, std::function<void()> on_due, std::function<void()> on_heard) {
   g_watch_set = MonotonicMilliseconds();
   g_watch_quiet_ms = quiet_ms;
   g_watch = std::move(on_due);
+  g_heard = std::move(on_heard);
+  g_watch_fired = false;
 }
 
 void StartLinkCommand() { g_last_heard = MonotonicMilliseconds(); }

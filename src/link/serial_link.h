@@ -65,9 +65,10 @@ void WaitLinkInput(std::uint32_t deadline, std::size_t expected = 0);
 // last, `on_due` runs once from inside it (the programmer shows a notice
 // there) and the wait goes on. A command's further tries count on, so a
 // silent radio is caught; the time between two commands (a technician at a
-// live reading) is no wait. A new watch replaces the old one; an empty
-// `on_due` clears it.
-void WatchLinkWait(int quiet_ms, std::function<void()> on_due);
+// live reading) is no wait. Once `on_due` has run, `on_heard` (when given)
+// runs once at the radio's next byte (the notice goes again). A new watch
+// replaces the old one; an empty `on_due` clears it.
+void WatchLinkWait(int quiet_ms, std::function<void()> on_due, std::function<void()> on_heard = {});
 // The protocol starts a command (not a further try of it).
 void StartLinkCommand();
 

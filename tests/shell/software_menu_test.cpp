@@ -151,6 +151,33 @@ TEST_F(SoftwareMenuTest, ALongWaitForTheRadioSaysSoUnderTheCurrentKeyBar) {
   PopKeyBar();
 }
 
+// A radio that answers late: the notice comes after a second, goes when the
+// radio is heard again, and comes back for the next slow answer.
+TEST_F(SoftwareMenuTest, TheNoticeGoesWhenTheRadioAnswersAgain) {
+  // Six ignored tries of 10 ticks of 20 ms: each command answered after 1.2 s.
+  SetTickSource(TwentyMillisecondTicks);
+  SetLinkTickMilliseconds(20);
+  StartRadio(sim::DefaultRadioState(), {"--ignore", "6"});
+  int appearances = 0;
+  bool shown = false;
+  terminal_.OnPresent([&](const ui::CellGrid& g) {
+    const bool now = g.Contains("Waiting for the radio");
+    if (now && !shown) ++appearances;
+    shown = now;
+  });
+  {
+    RadioWaitScope operation;
+    std::uint8_t state = 0;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(CmdReadStateByte(state), ResultOk);
+      ui::RefreshScreen();
+      EXPECT_FALSE(ui::Screen().Contains("Waiting for the radio")) << "answer " << k;
+    }
+  }
+  terminal_.OnPresent({});
+  EXPECT_EQ(appearances, 2);
+}
+
 TEST_F(SoftwareMenuTest, AQuickRadioShowsNoNotice) {
   StartRadio(sim::DefaultRadioState());
   bool notice = false;
