@@ -4,13 +4,8 @@
 // loop's send-then-store order and the readout rate.
 #include "alignment_radio_fixture.h"
 
-#include <unistd.h>
-
-#include <fstream>
-
 #include "alignment/alignment_printout.h"
-#include "print/customer_printout.h"
-#include "print/printer.h"
+#include "print_file.h"
 
 namespace kvx {
 namespace {
@@ -229,24 +224,14 @@ TEST_F(AlignmentRadioTest, PrintAlignmentParamsOfTheDefaultRadioIsTheArchivedShe
   state_ = sim::DefaultRadioState();
   StartRadio();
   ASSERT_EQ(PrepareTransceiver(), ResultOk);
-  char old_dir[4096];
-  ASSERT_EQ(getcwd(old_dir, sizeof old_dir), old_dir);
-  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-  TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 2;  // the print file
-  SelectPrinterDestination();
-  SetPrintoutDate("01/02/2024");
-  PrinterEnvironment environment;
-  environment.pending_escape = [] { return false; };
-  SetPrinterEnvironment(std::move(environment));
-  const Result printed = PrintAlignmentParameters();
-  SetPrinterEnvironment({});
-  SetPrintoutDate("");
-  ASSERT_EQ(chdir(old_dir), 0);
-  ASSERT_EQ(printed, ResultOk);
-  std::ifstream got(dir_.path() + "/CUSTDATA.LST", std::ios::binary), want(KVX_TESTS_DIR "/alignment/golden/sim_default_params.lst", std::ios::binary);
-  const std::string a{std::istreambuf_iterator<char>(got), {}}, b{std::istreambuf_iterator<char>(want), {}};
-  EXPECT_FALSE(b.empty());
-  EXPECT_TRUE(a == b) << "the menu item's printout differs from tests/alignment/golden/sim_default_params.lst";
+  {
+    test::PrintFileScope print(dir_.path());
+    ASSERT_EQ(PrintAlignmentParameters(), ResultOk);
+    const std::string sheet = test::ReadPrintout(KVX_TESTS_DIR "/alignment/golden/sim_default_params.lst");
+    EXPECT_FALSE(sheet.empty());
+    EXPECT_TRUE(print.Printed() == sheet)
+        << "the menu item's printout differs from tests/alignment/golden/sim_default_params.lst";
+  }
   EXPECT_EQ(RestoreTransceiver(), ResultOk);
 }
 

@@ -4,11 +4,9 @@
 // setup file. The alignment parameter printout against a golden printout.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "alignment/alignment_printout.h"
 #include "alignment/universal_cal.h"
@@ -18,6 +16,7 @@
 #include "custdata/value_conversions.h"
 #include "dialogs/dialogs.h"
 #include "golden_screen.h"
+#include "print_file.h"
 #include "hwcode/band_limits.h"
 #include "link/radio_commands.h"
 #include "link/radio_protocol.h"
@@ -290,23 +289,6 @@ TEST_F(UniversalCalTest, PageKeysWrapAroundTheTwelvePages) {
 
 // ---- The printout
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Visible(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    if (c == '\b') out += "<BS>";
-    else if (c == '\f') out += "<FF>\n";
-    else out += c;
-  }
-  return out;
-}
-
 class AlignmentPrintoutTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { (void)OpenMessageLibrary(KVX_DATA_DIR "/SYS$MSG.DAT"); }
@@ -324,30 +306,20 @@ class AlignmentPrintoutTest : public ::testing::Test {
     const std::string serial = "K4071234";
     TheCustomerData().WriteParameterRaw(51, 0, 0, 0, reinterpret_cast<const std::uint8_t*>(serial.data()),
                                         static_cast<std::uint8_t>(serial.size()));
-    SetPrintoutDate("01/02/2024");
-    ASSERT_EQ(getcwd(old_dir_, sizeof old_dir_), old_dir_);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 2;
-    SelectPrinterDestination();
-    PrinterEnvironment environment;
-    environment.pending_escape = [this] { return ++escape_checks_ == escape_at_; };
-    environment.show = [this](Result code, const std::string&) { shown_.push_back(code); };
-    SetPrinterEnvironment(std::move(environment));
+    print_.emplace(
+        dir_.path(), [this] { return ++escape_checks_ == escape_at_; },
+        [this](Result code, const std::string&) { shown_.push_back(code); });
   }
   void TearDown() override {
-    SetPrinterEnvironment({});
-    SetPrintoutDate("");
-    TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 0;
-    SelectPrinterDestination();
-    ASSERT_EQ(chdir(old_dir_), 0);
+    print_.reset();
     ui::StopInterface();
     ClearCustomerData(true);
   }
-  std::string Printed() const { return ReadFile(dir_ / "CUSTDATA.LST"); }
+  std::string Printed() const { return print_->Printed(); }
 
   ui::ScriptedBackend term_;
   test::TempDir dir_;
-  char old_dir_[4096] = {};
+  std::optional<test::PrintFileScope> print_;
   int escape_checks_ = 0;
   int escape_at_ = -1;
   std::vector<Result> shown_;
@@ -358,13 +330,7 @@ TEST_F(AlignmentPrintoutTest, TheSixPagesAgainstTheGoldenPrintout) {
   EXPECT_TRUE(shown_.empty()) << "the print file never waits and is never out of paper";
   const std::string printed = Printed();
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 6);
-  const std::string path = std::string(KVX_TESTS_DIR) + "/alignment/golden/alignment_params.lst";
-  const std::string want = ReadFile(path);
-  if (test::UpdatingGoldens() && printed != want) {
-    std::ofstream(path, std::ios::binary) << printed;
-    return;
-  }
-  EXPECT_EQ(Visible(printed), Visible(want)) << "golden printout " << path << " (KVX_UPDATE_GOLDEN=1 writes it anew)";
+  test::ExpectPrintout(printed, std::string(KVX_TESTS_DIR) + "/alignment/golden/alignment_params.lst");
 }
 
 TEST_F(AlignmentPrintoutTest, EscEndsThePrintoutAtOnce) {

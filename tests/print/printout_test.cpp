@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -23,6 +23,7 @@
 #include "files/customer_data_file.h"
 #include "golden_screen.h"
 #include "platform/result_codes.h"
+#include "print_file.h"
 #include "print/customer_printout.h"
 #include "print/printer.h"
 #include "setup/setup.h"
@@ -35,34 +36,9 @@
 namespace kvx {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Control characters spelled out, so that a difference can be read.
-std::string Visible(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    if (c == '\b') out += "<BS>";
-    else if (c == '\f') out += "<FF>\n";
-    else out += c;
-  }
-  return out;
-}
-
 // tests/print/golden/NAME.lst byte for byte; KVX_UPDATE_GOLDEN=1 writes it.
 void ExpectPrintout(const std::string& printed, const std::string& name) {
-  const std::string path = std::string(KVX_TESTS_DIR) + "/print/golden/" + name + ".lst";
-  const std::string want = ReadFile(path);
-  if (test::UpdatingGoldens() && printed != want) {
-    std::ofstream(path, std::ios::binary) << printed;
-    return;
-  }
-  EXPECT_EQ(Visible(printed), Visible(want)) << "golden printout " << path
-                                             << " (KVX_UPDATE_GOLDEN=1 writes it anew)";
+  test::ExpectPrintout(printed, std::string(KVX_TESTS_DIR) + "/print/golden/" + name + ".lst");
 }
 
 class PrintoutTest : public ::testing::Test {
@@ -72,23 +48,13 @@ class PrintoutTest : public ::testing::Test {
     ui::StartInterface(term_);
     InstallFieldTypeHandlers();
     ASSERT_EQ(ReadCustomerDataFile(KVX_DATA_DIR "/SAMPLE.DPC"), ResultOk);
-    SetPrintoutDate("01/02/2024");
-    ASSERT_EQ(getcwd(old_dir_, sizeof old_dir_), old_dir_);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     // The print file, whatever the setup of the machine says.
-    TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 2;
-    SelectPrinterDestination();
-    PrinterEnvironment environment;
-    environment.pending_escape = [this] { return ++escape_checks_ == escape_at_; };
-    environment.show = [this](Result code, const std::string&) { shown_.push_back(code); };
-    SetPrinterEnvironment(std::move(environment));
+    print_.emplace(
+        dir_.path(), [this] { return ++escape_checks_ == escape_at_; },
+        [this](Result code, const std::string&) { shown_.push_back(code); });
   }
   void TearDown() override {
-    SetPrinterEnvironment({});
-    SetPrintoutDate("");
-    TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 0;
-    SelectPrinterDestination();
-    ASSERT_EQ(chdir(old_dir_), 0);
+    print_.reset();
     ui::StopInterface();
     ui::SetFieldTypeHandler(ui::FieldType::Text, nullptr);
     ui::SetFieldTypeHandler(ui::FieldType::Toggle, nullptr);
@@ -96,11 +62,11 @@ class PrintoutTest : public ::testing::Test {
     ClearCustomerData();
     ReleaseDescriptorTable();
   }
-  std::string Printed() const { return ReadFile(dir_ / "CUSTDATA.LST"); }
+  std::string Printed() const { return print_->Printed(); }
 
   ui::ScriptedBackend term_;
   test::TempDir dir_;
-  char old_dir_[4096] = {};
+  std::optional<test::PrintFileScope> print_;
   int escape_checks_ = 0;
   int escape_at_ = -1;  // the EscapePressed call that sees Esc
   std::vector<Result> shown_;
@@ -169,7 +135,7 @@ TEST_F(PrintoutTest, ThePrintFileNeverWaitsForAPrinterAndASpoolerGetsTheSameByte
   EXPECT_EQ(status_reads, 0) << "a spooler is always ready too";
   EXPECT_EQ(waits, 0);
   EXPECT_TRUE(shown_.empty());
-  EXPECT_EQ(Visible(ReadFile(spooled)), Visible(to_file));
+  EXPECT_EQ(test::VisiblePrintout(test::ReadPrintout(spooled)), test::VisiblePrintout(to_file));
   EXPECT_EQ(Printed(), to_file) << "the print file is left alone";
 }
 
@@ -187,7 +153,7 @@ TEST_F(PrintoutTest, EscStopsAfterTheCurrentItemAndTheFileHoldsWhatWasPrinted) {
   ASSERT_LT(stopped.size(), full.size());
   EXPECT_EQ(stopped.back(), '\f');
   const std::string body = stopped.substr(0, stopped.size() - 1);
-  EXPECT_EQ(full.compare(0, body.size(), body), 0) << Visible(stopped);
+  EXPECT_EQ(full.compare(0, body.size(), body), 0) << test::VisiblePrintout(stopped);
   EXPECT_EQ(escape_checks_, 3) << "nothing is printed or checked after Esc";
   EXPECT_EQ(ThePrinter().screen, kPrintDone);
 }
