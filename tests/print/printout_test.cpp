@@ -184,6 +184,46 @@ TEST_F(PrintoutTest, AWriteThatFailsPartWayEndsThePrintout) {
   EXPECT_EQ(ThePrinter().screen, kPrintDone);
 }
 
+// Damaged data that still read as a file (bytes of the groups changed, so
+// counts, indices and texts are out of range): the walk prints what the
+// screens show and never reads outside the image (the sanitizer build
+// checks).
+TEST_F(PrintoutTest, DamagedFilesPrintWithoutFault) {
+  std::uint32_t state = 2463534242u;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  int printed = 0;
+  for (const char* name : {"SAMPLE.DPC", "FULL.DPC"}) {
+    const std::string good = test::ReadPrintout(std::string(KVX_DATA_DIR) + "/" + name);
+    ASSERT_GT(good.size(), 1000u);
+    for (int variant = 0; variant < 30; ++variant) {
+      std::string bytes = good;
+      const int changes = 1 << (variant % 7);
+      for (int k = 0; k < changes; ++k)
+        bytes[200 + next() % (bytes.size() - 200)] = static_cast<char>(next());
+      const std::string path = dir_ / "DAMAGED.DPC";
+      std::ofstream(path, std::ios::binary) << bytes;
+      if (ReadCustomerDataFile(path) != ResultOk) continue;
+      struct Sink : PrintSink {
+        bool Write(std::string_view b) override {
+          size += b.size();
+          return true;
+        }
+        std::size_t size = 0;
+      } sink;
+      OpenPrinterSink(sink, "CUSTDATA.LST", -1);
+      EXPECT_EQ(PrintScreens(PrintoutForm::Full), ResultOk) << name << " variant " << variant;
+      EXPECT_GT(sink.size, 0u);
+      ++printed;
+    }
+  }
+  EXPECT_GT(printed, 30) << "most damaged files still read";
+}
+
 // ---- The screens that list entries, on the sample grown to need more pages
 
 constexpr ParameterNumber kStatusCount = 130, kStatusText = 296, kRotaryControl = 110, kFirstMenuSlot = 111;
