@@ -37,12 +37,7 @@ constexpr int kTonePages = 9;
 constexpr int kTonePagesPerSheet = 2;
 constexpr int kOtherPage = 11;
 
-// Stops the printout: Esc (no failure) or a failed step.
-struct Stop {
-  bool escape = false;
-  Result result = ResultOk;
-  bool stopped() const { return escape || result != ResultOk; }
-};
+using Stop = PrintStop;
 Stop Failed(Result r) { return {false, r}; }
 
 #define KVX_PRINT_STEP(call)                                      \

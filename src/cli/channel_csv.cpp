@@ -352,6 +352,14 @@ bool StoreName(Import& in, const CsvRecord& record, std::size_t column, std::str
   return true;
 }
 
+// A row with as many fields as the header; another is refused, naming both.
+bool HasHeadersFieldCount(Import& in, const CsvRecord& header, const CsvRecord& record) {
+  if (record.fields.size() == header.fields.size()) return true;
+  return in.Refuse(record, std::min(record.fields.size(), header.fields.size()), "",
+                   std::to_string(record.fields.size()) + " fields where the header has " +
+                       std::to_string(header.fields.size()) + ".");
+}
+
 bool StoreNativeCell(Import& in, const CsvRecord& record, std::size_t k, const Column& column, std::uint8_t bank,
                      std::uint16_t c) {
   const std::string& text = record.fields[k];
@@ -447,11 +455,7 @@ bool ImportNative(Import& in, const std::vector<CsvRecord>& records) {
   std::vector<std::uint8_t> banks;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
-    if (record.fields.size() != header.fields.size()) {
-      return in.Refuse(record, std::min(record.fields.size(), header.fields.size()), "",
-                       std::to_string(record.fields.size()) + " fields where the header has " +
-                           std::to_string(header.fields.size()) + ".");
-    }
+    if (!HasHeadersFieldCount(in, header, record)) return false;
     const auto bank = WholeNumber(record.fields[bank_at], 255);
     if (!bank || *bank >= in.image.BankCount()) {
       return in.Refuse(record, bank_at, "bank", "\"" + record.fields[bank_at] + "\" is no bank of this data (0.." +
@@ -507,11 +511,7 @@ bool ImportGeneric(Import& in, const std::vector<CsvRecord>& records, std::uint8
   EmptyBanks(in.image, {bank});
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
-    if (record.fields.size() != header.fields.size()) {
-      return in.Refuse(record, std::min(record.fields.size(), header.fields.size()), "",
-                       std::to_string(record.fields.size()) + " fields where the header has " +
-                           std::to_string(header.fields.size()) + ".");
-    }
+    if (!HasHeadersFieldCount(in, header, record)) return false;
     const auto field = [&](Generic g) { return place[g] ? record.fields[*place[g]] : std::string(kGenericDefaults[g]); };
     const auto refuse = [&](Generic g, std::string why) { return in.Refuse(record, *place[g], kGenericHeader[g], std::move(why)); };
     const std::string where = "row " + std::to_string(record.line) + ", column ";

@@ -1,6 +1,7 @@
 // The numbers the editor and its screens use, named once for the whole
 // area: parameters, texts of the text table, messages and help topics.
 #pragma once
+#include "custdata/key_functions.h"
 #include "custdata/parameter_catalogue.h"
 #include "platform/result.h"
 #include "text/message_file.h"
@@ -39,12 +40,12 @@ inline constexpr ParameterNumber kBeaconOperation = 318;
 
 // Values of those parameters that the screen tests look for.
 inline constexpr std::uint8_t kUserDefinedToneSet = 9;     // 232..234
-inline constexpr std::uint8_t kMenuDtmf = 3;               // menu slots 111..123
-inline constexpr std::uint8_t kMenuSend1 = 4;
-inline constexpr std::uint8_t kMenuCtcss = 5;
-inline constexpr std::uint8_t kKeySend1 = 129;             // key function codes
-inline constexpr std::uint8_t kKeySend2 = 130;
-inline constexpr std::uint8_t kKeyToneburst = 149;
+inline constexpr std::uint8_t kMenuDtmf = menu_value::kDtmf;  // menu slots 111..123
+inline constexpr std::uint8_t kMenuSend1 = menu_value::kSend1;
+inline constexpr std::uint8_t kMenuCtcss = menu_value::kCtcss;
+inline constexpr std::uint8_t kKeySend1 = key_code::kSend1;      // key function codes
+inline constexpr std::uint8_t kKeySend2 = key_code::kSend2;
+inline constexpr std::uint8_t kKeyToneburst = key_code::kToneburst;
 
 // ---- Texts of the text table
 namespace text {

@@ -95,12 +95,7 @@ std::string& DateOverride() {
   return date;
 }
 
-// Stops the walk: Esc was pressed (not a failure) or a result that is one.
-struct Stop {
-  bool escape = false;
-  Result result = ResultOk;
-  bool stopped() const { return escape || result != ResultOk; }
-};
+using Stop = PrintStop;
 
 // Every step of a printout returns ResultOk to go on.
 #define KVX_PRINT(call)                                 \

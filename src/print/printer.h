@@ -28,6 +28,13 @@ inline constexpr std::uint8_t kFormFeed = 12;
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr int kPrintDone = 61;  // the walk's screen when done or stopped
 
+// What ends a printout early: Esc (not a failure) or a step's failure.
+struct PrintStop {
+  bool escape = false;
+  Result result = ResultOk;
+  bool stopped() const { return escape || result != ResultOk; }
+};
+
 // Where the printed bytes go; a false Write is a failed write.
 class PrintSink {
  public:

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "custdata/key_functions.h"
 #include "hwcode/hardware_code_layout.h"
 #include "validate/identity_checks.h"
 
@@ -108,41 +109,10 @@ constexpr std::uint8_t kSubSpecialFunction = 15;
 constexpr std::uint8_t kSpecialDisableTransceiver = 1;
 constexpr std::uint8_t kMaxDecodeRecords = param::kLastDecodeRecord - param::kFirstDecodeRecord + 1;
 
-// Key functions of the soft keys.
-namespace function {
-constexpr std::uint8_t kSend1 = 129;
-constexpr std::uint8_t kSend2 = 130;
-constexpr std::uint8_t kSelcallDefeatReset = 132;
-constexpr std::uint8_t kSelcCtcssDefeat = 133;
-constexpr std::uint8_t kSquelchDefeat = 134;
-constexpr std::uint8_t kCtcssDefeatEncode = 136;
-constexpr std::uint8_t kCtcssDefeatDecode = 137;
-constexpr std::uint8_t kCtcssDefeatBoth = 138;
-constexpr std::uint8_t kSearchResume = 140;
-constexpr std::uint8_t kSearchMessageClear = 141;
-constexpr std::uint8_t kSimplexRx = 143;
-constexpr std::uint8_t kMemoryChannel = 145;
-constexpr std::uint8_t kPowerToggle = 146;
-constexpr std::uint8_t kSquelchToggle = 147;
-constexpr std::uint8_t kVolumeUp = 150;
-constexpr std::uint8_t kVolumeDown = 151;
-constexpr std::uint8_t kDtmfRecall = 162;
-constexpr std::uint8_t kRemoteAudio = 164;
-constexpr std::uint8_t kSimplexTx = 167;
-constexpr std::uint8_t kFunction = 170;
-constexpr std::uint8_t kScan = 173;
-constexpr std::uint8_t kVogadEnable = 181;
-}  // namespace function
-
-// Menus of the menu slots (and of the rotary control).
-namespace menu {
-constexpr std::uint8_t kChannel = 1;
-constexpr std::uint8_t kStatus = 2;
-constexpr std::uint8_t kDtmf = 3;
-constexpr std::uint8_t kSend1 = 4;
-constexpr std::uint8_t kChannelBank = 6;
-constexpr std::uint8_t kUserId = 13;
-}  // namespace menu
+// Key functions of the soft keys and menus of the menu slots (and of the
+// rotary control).
+namespace function = key_code;
+namespace menu = menu_value;
 
 // Transceiver models (hardware-code field 10) with rules of their own.
 constexpr std::uint8_t kModelVogad = 1;
@@ -356,7 +326,7 @@ struct DefeatConflict {
   Result code;
 };
 constexpr std::array<DefeatConflict, 3> kDefeatConflicts{{
-    {function::kSelcCtcssDefeat,
+    {function::kSelcallCtcssDefeat,
      {{function::kSelcallDefeatReset, function::kCtcssDefeatDecode, function::kCtcssDefeatBoth}},
      ErrSelcCtcssDefeatConflict},
     {function::kCtcssDefeatEncode, {{function::kCtcssDefeatDecode, function::kCtcssDefeatBoth}}, ErrCtcssDefeatConflict},
@@ -754,8 +724,8 @@ struct IndicatorKeys {
 };
 constexpr std::array<IndicatorKeys, 11> kIndicatorKeys{{
     {1, {{function::kSquelchDefeat, function::kSquelchToggle}}},
-    {2, {{function::kCtcssDefeatBoth, function::kCtcssDefeatEncode, function::kCtcssDefeatDecode, function::kSelcCtcssDefeat}}},
-    {3, {{function::kSquelchDefeat, function::kSelcCtcssDefeat, function::kCtcssDefeatEncode, function::kCtcssDefeatDecode,
+    {2, {{function::kCtcssDefeatBoth, function::kCtcssDefeatEncode, function::kCtcssDefeatDecode, function::kSelcallCtcssDefeat}}},
+    {3, {{function::kSquelchDefeat, function::kSelcallCtcssDefeat, function::kCtcssDefeatEncode, function::kCtcssDefeatDecode,
          function::kCtcssDefeatBoth}}},
     {4, {{function::kRemoteAudio}}},
     {5, {{function::kMemoryChannel}}},

@@ -27,6 +27,7 @@
 #include "transfer/transfer_user.h"
 #include "ui/input.h"
 #include "ui/interface.h"
+#include "screen_script.h"
 #include "ui/scripted_backend.h"
 
 namespace kvx {
@@ -142,19 +143,11 @@ class AlignmentRadioTest : public AlignmentRadioBase {
   std::string Pending() const { return dir_.path() + "/PALSAVED.PND"; }
 
   // Each time the script runs dry the next step types; none left: Esc.
-  void Then(std::function<void(ui::ScriptedBackend&)> step) { steps_.push_back(std::move(step)); }
-  void Run(const std::function<void()>& run) {
-    std::size_t next = 0;
-    term_.OnEmpty([this, next](ui::ScriptedBackend& t) mutable {
-      seen_.push_back(t.screen());
-      if (next < steps_.size()) steps_[next++](t);
-    });
-    run();
-    term_.OnEmpty(nullptr);
-  }
+  void Then(test::ScriptStep step) { steps_.push_back(std::move(step)); }
+  void Run(const std::function<void()>& run) { test::RunScript(term_, steps_, seen_, run); }
 
   std::vector<std::uint8_t> original_;
-  std::vector<std::function<void(ui::ScriptedBackend&)>> steps_;
+  std::vector<test::ScriptStep> steps_;
   std::vector<ui::CellGrid> seen_;
 };
 

@@ -17,6 +17,7 @@
 #include "ui/form.h"
 #include "ui/interface.h"
 #include "ui/keys.h"
+#include "screen_script.h"
 #include "ui/scripted_backend.h"
 
 namespace kvx::test {
@@ -85,16 +86,8 @@ class EditorTest : public ::testing::Test {
 
   // Each time the script runs dry the screen is kept and the next step
   // types what it wants; with no step left the dry script gives Esc.
-  void Then(std::function<void(ui::ScriptedBackend&)> step) { steps_.push_back(std::move(step)); }
-  void Run(const std::function<void()>& run) {
-    std::size_t next = 0;
-    term_.OnEmpty([this, next](ui::ScriptedBackend& t) mutable {
-      seen_.push_back(t.screen());
-      if (next < steps_.size()) steps_[next++](t);
-    });
-    run();
-    term_.OnEmpty(nullptr);
-  }
+  void Then(test::ScriptStep step) { steps_.push_back(std::move(step)); }
+  void Run(const std::function<void()>& run) { test::RunScript(term_, steps_, seen_, run); }
   const ui::CellGrid& Seen(std::size_t k) const {
     static const ui::CellGrid none;
     return k < seen_.size() ? seen_[k] : none;
@@ -117,7 +110,7 @@ class EditorTest : public ::testing::Test {
   static bool TitleIs(const ui::CellGrid& g, std::string_view title) { return g.RowContains(1, title); }
 
   ui::ScriptedBackend term_;
-  std::vector<std::function<void(ui::ScriptedBackend&)>> steps_;
+  std::vector<test::ScriptStep> steps_;
   std::vector<ui::CellGrid> seen_;
 };
 

@@ -18,6 +18,7 @@
 #include "lock_holder.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
+#include "screen_script.h"
 #include "temp_dir.h"
 #include "test_image.h"
 #include "text/message_file.h"
@@ -58,18 +59,11 @@ class FileCommands : public ::testing::Test {
     TheSetupRecord() = SetupRecord{};
   }
   // Screens seen whenever the script ran dry, and what was then typed.
-  void Then(std::function<void(ui::ScriptedBackend&)> step) { steps_.push_back(std::move(step)); }
-  void Run(void (*command)()) {
-    std::size_t next = 0;
-    term_.OnEmpty([this, next](ui::ScriptedBackend& t) mutable {
-      seen_.push_back(t.screen());
-      if (next < steps_.size()) steps_[next++](t);
-    });
-    command();
-  }
+  void Then(test::ScriptStep step) { steps_.push_back(std::move(step)); }
+  void Run(void (*command)()) { test::RunScript(term_, steps_, seen_, command); }
   ui::ScriptedBackend term_;
   TempDir dir_;
-  std::vector<std::function<void(ui::ScriptedBackend&)>> steps_;
+  std::vector<test::ScriptStep> steps_;
   std::vector<ui::CellGrid> seen_;
 };
 

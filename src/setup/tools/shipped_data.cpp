@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "custdata/customer_data_image.h"
+#include "custdata/key_functions.h"
 #include "custdata/selcall_identity.h"
 #include "custdata/value_conversions.h"
 #include "files/customer_data_file.h"
@@ -263,10 +264,13 @@ void LoadSampleImage(const SetupRecord& setup) {
 namespace {
 
 // Key function codes and menu values the full sample uses.
-constexpr std::uint8_t kKeySend1 = 129, kKeySend2 = 130, kKeyAlarm = 131, kKeySearchResume = 140,
-                       kKeyDualWatch = 144, kKeyDtmfRecall = 162;
-constexpr std::uint8_t kMenuChannel = 1, kMenuStatus = 2, kMenuDtmf = 3, kMenuSend1 = 4, kMenuCtcss = 5,
-                       kMenuBank = 6, kMenuSearchGroup = 7;
+constexpr std::uint8_t kKeySend1 = key_code::kSend1, kKeySend2 = key_code::kSend2, kKeyAlarm = key_code::kAlarm,
+                       kKeySearchResume = key_code::kSearchResume, kKeyDualWatch = key_code::kDualWatch,
+                       kKeyDtmfRecall = key_code::kDtmfRecall;
+constexpr std::uint8_t kMenuChannel = menu_value::kChannel, kMenuStatus = menu_value::kStatus,
+                       kMenuDtmf = menu_value::kDtmf, kMenuSend1 = menu_value::kSend1,
+                       kMenuCtcss = menu_value::kCtcss, kMenuBank = menu_value::kChannelBank,
+                       kMenuSearchGroup = menu_value::kSearchGroup;
 constexpr std::uint8_t kFullBanks = 10;
 constexpr std::uint16_t kFullChannels = 3;  // per bank, numbered 1..3
 constexpr std::uint16_t kFullGroup = 5;     // each bank's search group
