@@ -28,8 +28,9 @@ TEST(ValidationEndToEnd, OpensTheFieldOfTheFailureAndPassesAfterTheEdit) {
   s.Type("V");
   s.Press(Key::kEnter);
   ASSERT_TRUE(s.WaitForText("Transmission period timer is below Transmission warning")) << s.ScreenText();
+  // The question's title may arrive before its items.
+  EXPECT_TRUE(s.WaitForText("Accept Value")) << s.ScreenText();
   EXPECT_TRUE(s.ScreenContains("General transceiver data #2")) << s.ScreenText();
-  EXPECT_TRUE(s.ScreenContains("Accept Value")) << s.ScreenText();
   s.Type("E");
   s.Press(Key::kEnter);
   ASSERT_TRUE(s.WaitForTextGone("Accept Value")) << s.ScreenText();
