@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# scripts/check_layers.sh [SRC_DIR]: fails, naming the file and the include,
-# when a file under src/ includes a folder its layer may not use.
+# scripts/check_layers.sh [SRC_DIR]: fails, naming the file and the include
+# or link, when a file under src/ includes a folder its layer may not use, or
+# a folder's CMakeLists.txt links a library of such a folder.
 set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
 
@@ -29,45 +30,151 @@ allowed() {
     *) return 1 ;;
   esac
 }
-# System headers that belong to one folder only.
+# System headers and libraries that belong to some folders only.
 system_owner() {
   case $1 in
-    curses.h|ncurses*|term.h) echo terminal ;;
+    curses.h|ncurses*|term.h|PkgConfig::NCURSESW) echo terminal ;;
     termios.h|sys/ioctl.h) echo "platform sim" ;;
     *) echo "" ;;
   esac
 }
 
+# Prints "file<TAB>quote<TAB>name" for every #include of the files named on
+# standard input (NUL-separated), with the comments taken out first, so that
+# "/* x */ #include" counts and an include inside a comment does not. quote
+# is " or <.
+includes_of() {
+  xargs -0 awk '
+    FNR == 1 { in_comment = 0 }
+    {
+      line = $0; out = ""
+      while (length(line) > 0) {
+        if (in_comment) {
+          end = index(line, "*/")
+          if (end == 0) { line = ""; break }
+          line = substr(line, end + 2); in_comment = 0; out = out " "
+          continue
+        }
+        block = index(line, "/*"); rest = index(line, "//")
+        if (block == 0 && rest == 0) { out = out line; break }
+        if (rest != 0 && (block == 0 || rest < block)) {
+          out = out substr(line, 1, rest - 1); break
+        }
+        out = out substr(line, 1, block - 1); line = substr(line, block + 2)
+        in_comment = 1
+      }
+      if (match(out, /^[ \t]*#[ \t]*include[ \t]*["<][^">]+[">]/)) {
+        directive = substr(out, RSTART, RLENGTH)
+        sub(/^[ \t]*#[ \t]*include[ \t]*/, "", directive)
+        printf "%s\t%s\t%s\n", FILENAME, substr(directive, 1, 1), substr(directive, 2, length(directive) - 2)
+      }
+    }'
+}
+
+# Sets norm to a path relative to src/ with "." and ".." collapsed.
+normalise() {
+  local part out=()
+  local IFS=/
+  for part in $1; do
+    case $part in
+      ''|.) ;;
+      ..) if ((${#out[@]})); then unset 'out[${#out[@]}-1]'; else out+=(..); fi ;;
+      *) out+=("$part") ;;
+    esac
+  done
+  norm="${out[*]}"
+}
+
+# Sets used to the folder of src/ that an include names, or to nothing for a
+# system header: a quoted name is taken relative to the including file first,
+# as the compiler does, then relative to src/; an angled name is the
+# project's when its first part is a folder of src/. A name that climbs out
+# of src/ names the folder ".." (no layer).
+folder_of_include() {
+  local rel=$1 quote=$2 name=$3 path
+  if [ "$quote" = '"' ] && [ -e "$src/${rel%/*}/$name" ]; then
+    path="${rel%/*}/$name"
+  else
+    path=$name
+  fi
+  [[ $path == *./* ]] && { normalise "$path"; path=$norm; }
+  used=${path%%/*}
+  if [ "$used" = "$path" ] || { [ "$quote" = '<' ] && [ ! -d "$src/$used" ]; }; then
+    used=""
+  fi
+}
+
 bad=0
+refuse() { echo "$1"; bad=1; }
+files() {
+  find "$src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \
+    -o -name '*.def' -o -name '*.inc' \) -print0 | sort -z
+}
 while IFS= read -r -d '' file; do
   rel=${file#"$src"/}
+  allowed "${rel%%/*}" >/dev/null ||
+    refuse "$rel: folder '${rel%%/*}' has no place in the layers (scripts/check_layers.sh)"
+done < <(files)
+while IFS=$'\t' read -r file quote name; do
+  rel=${file#"$src"/}
   folder=${rel%%/*}
-  if ! ok=$(allowed "$folder"); then
-    echo "$rel: folder '$folder' has no place in the layers (scripts/check_layers.sh)"
-    bad=1
-    continue
-  fi
-  while IFS= read -r line; do
-    if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([a-z_]+)/([^\"]+)\" ]]; then
-      used=${BASH_REMATCH[1]}
-      [ "$used" = "$folder" ] && continue
-      if [[ " $ok " != *" $used "* ]]; then
-        echo "$rel: includes \"$used/${BASH_REMATCH[2]}\", which the layer '$folder' may not use"
-        bad=1
-      fi
-    elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
-      header=${BASH_REMATCH[1]}
-      owners=$(system_owner "$header")
-      if [ -n "$owners" ] && [[ " $owners " != *" $folder "* ]]; then
-        echo "$rel: includes <$header>, which only $owners may use"
-        bad=1
-      fi
+  ok=$(allowed "$folder") || continue
+  close='"'; [ "$quote" = '<' ] && close='>'
+  used=""
+  [[ $name == */* ]] && folder_of_include "$rel" "$quote" "$name"
+  if [ -n "$used" ]; then
+    [ "$used" = "$folder" ] && continue
+    if [[ " $ok " != *" $used "* ]]; then
+      refuse "$rel: includes $quote$name$close, which the layer '$folder' may not use"
     fi
-  done <"$file"
-done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+  else
+    owners=$(system_owner "$name")
+    if [ -n "$owners" ] && [[ " $owners " != *" $folder "* ]]; then
+      refuse "$rel: includes $quote$name$close, which only $owners may use"
+    fi
+  fi
+done < <(files | includes_of)
+
+# The links: every library a folder's CMakeLists.txt links must belong to the
+# folder itself or to one it may use. A target belongs to the folder whose
+# CMakeLists.txt adds it.
+declare -A owner_of
+lists=$(find "$src" -mindepth 2 -maxdepth 2 -name CMakeLists.txt | sort)
+for list in $lists; do
+  folder=$(basename "$(dirname "$list")")
+  for target in $(tr '\n' ' ' <"$list" | grep -oE 'add_(library|executable)\([[:space:]]*[A-Za-z0-9_.+-]+' |
+                  sed -E 's/.*\([[:space:]]*//'); do
+    owner_of[$target]=$folder
+  done
+done
+for list in $lists; do
+  folder=$(basename "$(dirname "$list")")
+  ok=$(allowed "$folder") || continue
+  # One call per line, comments dropped, so that a call over several lines
+  # is read whole.
+  calls=$(sed -E 's/#.*//' "$list" | tr '\n' ' ' | grep -oE 'target_link_libraries\([^)]*\)' || true)
+  while IFS= read -r call; do
+    [ -n "$call" ] || continue
+    for lib in $(sed -E 's/^target_link_libraries\(//; s/\)$//' <<<"$call" | cut -d' ' -f2-); do
+      case $lib in PUBLIC|PRIVATE|INTERFACE) continue ;; esac
+      used=${owner_of[$lib]:-}
+      if [ -n "$used" ]; then
+        [ "$used" = "$folder" ] && continue
+        if [[ " $ok " != *" $used "* ]]; then
+          refuse "${list#"$src"/}: links $lib, which the layer '$folder' may not use"
+        fi
+      else
+        owners=$(system_owner "$lib")
+        if [ -n "$owners" ] && [[ " $owners " != *" $folder "* ]]; then
+          refuse "${list#"$src"/}: links $lib, which only $owners may use"
+        fi
+      fi
+    done
+  done <<<"$calls"
+done
 
 if [ $bad -ne 0 ]; then
   echo "layer check failed (the layers are in docs/architecture.md)"
   exit 1
 fi
-echo "layer check: every include follows the layers"
+echo "layer check: every include and link follows the layers"

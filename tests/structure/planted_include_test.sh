@@ -1,24 +1,53 @@
 #!/usr/bin/env bash
-# Plants includes that break the layers in a scratch tree; the check must
-# fail and name each file and include, and pass once they are gone.
+# Plants includes and links that break the layers in a scratch tree, in every
+# form the compiler and CMake accept; the check must fail and name each one,
+# and pass once they are gone.
 set -euo pipefail
 check=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/src/link" "$tmp/src/ui" "$tmp/src/custdata" "$tmp/src/cli"
-printf '#include "platform/clock.h"\n#include "link/frame.h"\n' >"$tmp/src/link/ok.cpp"
-printf '#include "text/cp437.h"\n' >"$tmp/src/ui/ok.h"
-printf '#include <vector>\n#include "ui/window.h"\n' >"$tmp/src/link/bad.cpp"
-printf '#include <curses.h>\n' >"$tmp/src/custdata/bad.h"
-printf '  #  include "terminal/terminal.h"\n' >"$tmp/src/cli/bad.cpp"
-status=0
-out=$(bash "$check" "$tmp/src") || status=$?
+s=$tmp/src
+mkdir -p "$s/link" "$s/ui" "$s/custdata" "$s/cli" "$s/platform" "$s/text"
+printf '#include "platform/clock.h"\n#include "link/frame.h"\n#include "frame.h"\n' >"$s/link/ok.cpp"
+printf '#include "text/cp437.h"\n#include <vector>\n#include "../text/cp437.h"\n' >"$s/ui/ok.h"
+printf '// #include "ui/window.h"\n/* #include "ui/window.h"\n#include "ui/window.h" */\n' >"$s/link/ok_comments.cpp"
+printf "int x;\n" >"$s/ui/window.h"
+printf "int y;\n" >"$s/text/cp437.h"
+printf 'add_library(kvx_link STATIC ok.cpp)\ntarget_link_libraries(kvx_link PUBLIC kvx_platform)\n' >"$s/link/CMakeLists.txt"
+printf 'add_library(kvx_ui STATIC ok.cpp)\ntarget_link_libraries(kvx_ui PUBLIC kvx_text\n  kvx_platform)\n' >"$s/ui/CMakeLists.txt"
+printf 'add_library(kvx_platform STATIC a.cpp)\n' >"$s/platform/CMakeLists.txt"
+printf 'add_library(kvx_text STATIC a.cpp)\n' >"$s/text/CMakeLists.txt"
+clean=$(find "$s" -type f | sort)
+
+# file<TAB>content<TAB>what the check must say
+planted=(
+  "link/quoted.cpp	#include <vector>\n#include \"ui/window.h\"\n	link/quoted.cpp: includes \"ui/window.h\""
+  "link/angled.cpp	#include <ui/window.h>\n	link/angled.cpp: includes <ui/window.h>"
+  "link/relative.cpp	#include \"../ui/window.h\"\n	link/relative.cpp: includes \"../ui/window.h\""
+  "link/spaced.cpp	  #  include \"ui/window.h\"\n	link/spaced.cpp: includes \"ui/window.h\""
+  "link/after_comment.cpp	/* why */ #include \"ui/window.h\"\n	link/after_comment.cpp: includes \"ui/window.h\""
+  "link/after_block.cpp	/* a comment\n   over lines */ #include \"ui/window.h\" // trailing\n	link/after_block.cpp: includes \"ui/window.h\""
+  "link/codes.def	#include \"ui/window.h\"\n	link/codes.def: includes \"ui/window.h\""
+  "link/table.inc	#include \"ui/window.h\"\n	link/table.inc: includes \"ui/window.h\""
+  "link/window.hpp	#include \"ui/window.h\"\n	link/window.hpp: includes \"ui/window.h\""
+  "custdata/bad.h	#include <curses.h>\n	custdata/bad.h: includes <curses.h>"
+  "cli/bad.cpp	#include \"terminal/terminal.h\"\n	cli/bad.cpp: includes \"terminal/terminal.h\""
+  "link/CMakeLists.txt	add_library(kvx_link STATIC ok.cpp)\ntarget_link_libraries(kvx_link PUBLIC kvx_platform\n  kvx_ui)\n	link/CMakeLists.txt: links kvx_ui"
+  "ui/CMakeLists.txt	add_library(kvx_ui STATIC ok.cpp)\nadd_executable(tool main.cpp)\ntarget_link_libraries(tool PRIVATE kvx_ui PkgConfig::NCURSESW)\n	ui/CMakeLists.txt: links PkgConfig::NCURSESW"
+)
 fail() { echo "FAIL: $*"; echo "$out"; exit 1; }
-[ $status -eq 1 ] || fail "check exited $status, expected 1"
-grep -q 'link/bad.cpp: includes "ui/window.h"' <<<"$out" || fail "link -> ui not named"
-grep -q 'custdata/bad.h: includes <curses.h>' <<<"$out" || fail "curses in the core not named"
-grep -q 'cli/bad.cpp: includes "terminal/terminal.h"' <<<"$out" || fail "cli -> terminal not named"
-if grep -q 'ok\.' <<<"$out"; then fail "a good file was named"; fi
-rm "$tmp/src/link/bad.cpp" "$tmp/src/custdata/bad.h" "$tmp/src/cli/bad.cpp"
-bash "$check" "$tmp/src" >/dev/null || fail "clean tree refused"
-echo "planted includes caught"
+for row in "${planted[@]}"; do
+  IFS=$'\t' read -r file content said <<<"$row"
+  saved=""
+  [ -e "$s/$file" ] && saved=$(cat "$s/$file")
+  printf "$content" >"$s/$file"
+  status=0
+  out=$(bash "$check" "$s") || status=$?
+  [ $status -eq 1 ] || fail "$file: check exited $status, expected 1"
+  grep -qF "$said" <<<"$out" || fail "$file: not named as '$said'"
+  if grep -q 'ok[._]' <<<"$out"; then fail "$file: a good file was named"; fi
+  if [ -n "$saved" ]; then printf '%s\n' "$saved" >"$s/$file"; else rm "$s/$file"; fi
+done
+[ "$(find "$s" -type f | sort)" = "$clean" ] || fail "scratch tree not restored"
+out=$(bash "$check" "$s") || fail "clean tree refused"
+echo "planted includes and links caught"
