@@ -10,8 +10,8 @@
 
 namespace kvx {
 
-// The transmitter pages as far as they are built: the VCO lock checks above
-// and below the band and the TCXO page.
+// The transmitter pages: the VCO lock checks above and below the band, power,
+// TCXO, modulation (VCO, TCXO, final, narrowband) and digital modulation.
 const PageSet& TransmitterPageSet();
 void RunTransmitterAlignment();
 
