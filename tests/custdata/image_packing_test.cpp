@@ -215,6 +215,23 @@ TEST(SectionPacking, SearchGroupProtectionBitsByGlobalIndex) {
   EXPECT_EQ(std::vector<std::uint8_t>(image.MainBlock().begin(), image.MainBlock().end()), before);
 }
 
+TEST(SectionPacking, SearchGroupProtectionIndexWrapsAtAByte) {
+  // The radio keeps the global group index in a byte: group 256 (bank 1's
+  // group 56 behind bank 0's 200) shares the bit of group 0.
+  CustomerDataImage image = EmptyImage();
+  Set(image, 131, 2);
+  Set(image, 132, 1);
+  Set(image, 277, 200, 0);
+  Set(image, 277, 60, 1);
+  std::uint32_t s11 = image.DirectoryWord(11);
+  image.WriteParameterRawValue(337, 1, 56, 0, 1);
+  EXPECT_EQ(Hex(image.MainBlock(), s11 + 11, 2), "0100");
+  EXPECT_EQ(Get(image, 337, 0, 0), 1u);
+  image.WriteParameterRawValue(337, 1, 57, 0, 1);  // group 257: the bit of group 1
+  EXPECT_EQ(Get(image, 337, 0, 1), 1u);
+  EXPECT_EQ(Get(image, 337, 1, 56), 1u);
+}
+
 TEST(SearchGroupPacking, RecordFields) {
   CustomerDataImage image = EmptyImage();
   Set(image, 131, 2);

@@ -16,14 +16,6 @@ namespace {
 // shell's are in shell/help_topics.h.
 constexpr HelpTopic OtherScreenTopics[] = {11, 12, 13, 14, 16, 17, 18, 20, 21,
                                            22, 23, 24, 25, 26, 27, 28, 57, 344};
-// Topics of the error codes' message boxes.
-constexpr HelpTopic ErrorTopics[] = {
-    9,   361, 49,  50,  339, 340, 341, 342, 343, 97,  146, 166, 167, 168, 169, 234, 235, 236,
-    238, 237, 240, 288, 289, 290, 298, 299, 300, 303, 304, 317, 316, 147, 241, 479, 244, 245,
-    246, 247, 322, 249, 250, 252, 251, 253, 358, 254, 255, 256, 258, 278, 259, 260, 356, 204,
-    261, 262, 263, 323, 331, 324, 264, 320, 119, 266, 333, 268, 269, 270, 271, 355, 272, 273,
-    274, 275, 338, 318, 121, 276, 319, 267, 354, 265, 248, 277, 335, 353, 484};
-
 class ShippedHelpFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,7 +43,6 @@ void ExpectUsefulHelp(HelpTopic topic) {
 TEST_F(ShippedHelpFile, EveryTopicUsedHasUsefulText) {
   for (HelpTopic topic : help::kShellTopics) ExpectUsefulHelp(topic);
   for (HelpTopic topic : OtherScreenTopics) ExpectUsefulHelp(topic);
-  for (HelpTopic topic : ErrorTopics) ExpectUsefulHelp(topic);
 }
 
 TEST_F(ShippedHelpFile, EveryEditScreenHasUsefulText) {
@@ -72,7 +63,8 @@ TEST_F(ShippedHelpFile, EveryPairOfTheErrorHelpTableIsCovered) {
 TEST_F(ShippedHelpFile, TopicsOfTheHelpTextsAreTheUsedOnes) {
   std::set<HelpTopic> used(std::begin(help::kShellTopics), std::end(help::kShellTopics));
   used.insert(std::begin(OtherScreenTopics), std::end(OtherScreenTopics));
-  used.insert(std::begin(ErrorTopics), std::end(ErrorTopics));
+  for (const ErrorHelpPair& pair : kErrorHelpTable)
+    if (pair.code != 0) used.insert(pair.topic);
   used.insert(std::begin(help::kScreenHelpTopics), std::end(help::kScreenHelpTopics));
   for (int topic = 0; topic < 1000; ++topic)
     if (HasHelpTopic(static_cast<HelpTopic>(topic))) {
