@@ -61,6 +61,89 @@ int WrapPageTurn(ui::PageDirection direction, PageSetState& state, int page_coun
   return ((state.page + step) % page_count + page_count) % page_count;
 }
 
+namespace {
+
+bool Applies(const RunPage& p, PageTurnConditions c) {
+  if (p.page < 0) return false;
+  switch (p.needs) {
+    case PageNeeds::kNarrowband: return c.narrowband;
+    case PageNeeds::kDigital: return c.digital;
+    case PageNeeds::kNothing: break;
+  }
+  return true;
+}
+
+// The first (or last) page of a run that applies; -1 when none does.
+int EndPage(const PageRun& run, PageTurnConditions c, bool last) {
+  int found = -1;
+  for (const RunPage& p : run.pages) {
+    if (!Applies(p, c)) continue;
+    found = p.page;
+    if (!last) break;
+  }
+  return found;
+}
+
+// Steps the run's counters one sub-step on (or back); false when they are at
+// their last (or first) step already, and then they are left as they are.
+bool StepCounters(const PageRun& run, PageSetState& state, int by) {
+  auto& c = state.counters;
+  const auto at_end = [&](const SubStepCounter& s) {
+    return s.counter < 0 || (by > 0 ? c[s.counter] >= s.count : c[s.counter] <= 1);
+  };
+  if (at_end(run.outer) && at_end(run.inner)) return false;
+  if (run.inner.counter >= 0 && !at_end(run.inner)) {
+    c[run.inner.counter] = static_cast<std::uint8_t>(c[run.inner.counter] + by);
+  } else {
+    if (run.inner.counter >= 0) c[run.inner.counter] = by > 0 ? 1 : run.inner.count;
+    c[run.outer.counter] = static_cast<std::uint8_t>(c[run.outer.counter] + by);
+  }
+  if (run.follower >= 0 && run.outer.counter >= 0) c[run.follower] = c[run.outer.counter];
+  return true;
+}
+
+void EnterRun(const PageRun& run, PageSetState& state, bool at_last) {
+  for (const SubStepCounter& s : {run.outer, run.inner, run.also[0], run.also[1]})
+    if (s.counter >= 0) state.counters[s.counter] = at_last ? s.count : 1;
+  if (run.follower >= 0 && run.outer.counter >= 0) state.counters[run.follower] = state.counters[run.outer.counter];
+}
+
+}  // namespace
+
+int TurnThroughRuns(std::span<const PageRun> runs, ui::PageDirection direction, PageSetState& state,
+                    PageTurnConditions conditions) {
+  if (direction == ui::PageDirection::None) return state.page;
+  const bool forward = direction == ui::PageDirection::Forward;
+  const int n = static_cast<int>(runs.size());
+  for (int r = 0; r < n; ++r) {
+    const PageRun& run = runs[static_cast<std::size_t>(r)];
+    const auto& pages = run.pages;
+    const auto here = std::find_if(pages.begin(), pages.end(), [&](const RunPage& p) { return p.page == state.page; });
+    if (here == pages.end()) continue;
+    // The next page of this run that applies.
+    if (forward) {
+      for (auto p = here + 1; p != pages.end(); ++p)
+        if (Applies(*p, conditions)) return p->page;
+      if (run.backward_only) return state.page;
+    } else {
+      for (auto p = here; p != pages.begin();)
+        if (Applies(*--p, conditions)) return p->page;
+    }
+    if (StepCounters(run, state, forward ? 1 : -1)) return EndPage(run, conditions, !forward);
+    // On to the next run that applies, round the ring.
+    for (int k = 1; k <= n; ++k) {
+      const PageRun& next = runs[static_cast<std::size_t>(((r + (forward ? k : -k)) % n + n) % n)];
+      if (forward && next.backward_only) continue;
+      const int page = EndPage(next, conditions, !forward);
+      if (page < 0) continue;
+      EnterRun(next, state, !forward);
+      return page;
+    }
+    return state.page;
+  }
+  return state.page;
+}
+
 int GotoHighlight(std::span<const GotoItem> items, int page) {
   int chosen = 0;
   for (std::size_t i = 0; i < items.size(); ++i)

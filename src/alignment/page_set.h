@@ -53,6 +53,34 @@ struct PageSet {
   int (*highlight)(int page) = nullptr;  // the Goto item of a page; nullptr: GotoHighlight
 };
 
+// A set's page turns as data: the set is a ring of runs, each run some pages
+// visited in order once for every sub-step of its counters. A page key moves
+// to the next page of the run, then steps the run's counters and starts it
+// again, then enters the next run with its counters at their first step (or,
+// backward, at their last). Each count is written once, here.
+enum class PageNeeds : std::uint8_t { kNothing, kNarrowband, kDigital };
+struct PageTurnConditions {
+  bool narrowband = false;
+  bool digital = false;
+};
+struct RunPage {
+  int page = -1;  // -1: no page
+  PageNeeds needs = PageNeeds::kNothing;
+};
+struct SubStepCounter {
+  int counter = -1;  // index into PageSetState::counters; -1: none
+  std::uint8_t count = 1;
+};
+struct PageRun {
+  std::array<RunPage, 4> pages{};
+  SubStepCounter outer{}, inner{};  // the inner counter turns fastest
+  int follower = -1;               // a counter that keeps the outer one's value
+  std::array<SubStepCounter, 2> also{};  // set with the run's own when it is entered
+  bool backward_only = false;      // entered only by paging back; forward stays
+};
+int TurnThroughRuns(std::span<const PageRun> runs, ui::PageDirection direction, PageSetState& state,
+                    PageTurnConditions conditions);
+
 // The default rule: the next or previous page, wrapping at both ends.
 int WrapPageTurn(ui::PageDirection direction, PageSetState& state, int page_count);
 // The Goto item highlighted on `page`: the last whose page is not above it.

@@ -328,6 +328,21 @@ int ReceiverPageTurn(ui::PageDirection direction, PageSetState& state, int) {
   return ReceiverPageTurnFor(direction, state, IsNarrowbandRadio());
 }
 
+// A pass: second LO, quad coil, audio (and 12.5 kHz), discriminator, the
+// front-end filters at three frequencies, four squelch levels (and four at
+// 12.5 kHz), three search levels.
+constexpr std::array<PageRun, 9> kReceiverRuns = {{
+    {.pages = {{{kReceiverSecondLo}}}},
+    {.pages = {{{kReceiverQuadCoil}}}},
+    {.pages = {{{kReceiverAudio}}}},
+    {.pages = {{{kReceiverNarrowAudio, PageNeeds::kNarrowband}}}},
+    {.pages = {{{kReceiverDiscriminator}}}},
+    {.pages = {{{kReceiverFrontEnd}}}, .outer = {kCounterFrequency, 3}, .inner = {kCounterFilter, 2}},
+    {.pages = {{{kReceiverSquelch}}}, .outer = {kCounterSquelch, 4}},
+    {.pages = {{{kReceiverNarrowSquelch, PageNeeds::kNarrowband}}}, .outer = {kCounterNarrowSquelch, 4}},
+    {.pages = {{{kReceiverSearch}}}, .outer = {kCounterSearch, 3}},
+}};
+
 const PageSet kNarrowbandSet{kReceiverPages, kNarrowbandGoto, kReceiverGotoHelp, ReceiverPageTurn};
 const PageSet kWidebandSet{kReceiverPages, kWidebandGoto, kReceiverGotoHelp, ReceiverPageTurn};
 
@@ -351,98 +366,7 @@ bool IsNarrowbandRadio() {
 }
 
 int ReceiverPageTurnFor(ui::PageDirection direction, PageSetState& state, bool narrowband) {
-  auto& c = state.counters;
-  std::uint8_t& filter = c[kCounterFilter];
-  std::uint8_t& frequency = c[kCounterFrequency];
-  std::uint8_t& squelch = c[kCounterSquelch];
-  std::uint8_t& narrow_squelch = c[kCounterNarrowSquelch];
-  std::uint8_t& search = c[kCounterSearch];
-  const int p = state.page;
-  if (direction == ui::PageDirection::Backward) {
-    switch (p) {
-      case kReceiverSecondLo:
-        search = 3;
-        return kReceiverSearch;
-      case kReceiverDiscriminator:
-        return narrowband ? kReceiverNarrowAudio : kReceiverAudio;
-      case kReceiverFrontEnd:
-        if (frequency <= 1 && filter <= 1) return kReceiverDiscriminator;
-        if (--filter < 1) {
-          filter = 2;
-          --frequency;
-        }
-        return p;
-      case kReceiverSquelch:
-        if (squelch <= 1) {
-          filter = 2;
-          frequency = 3;
-          return kReceiverFrontEnd;
-        }
-        --squelch;
-        return p;
-      case kReceiverNarrowSquelch:
-        if (!narrowband) return p - 1;
-        if (narrow_squelch <= 1) {
-          squelch = 4;
-          return kReceiverSquelch;
-        }
-        --narrow_squelch;
-        return p;
-      case kReceiverSearch:
-        if (search > 1) {
-          --search;
-          return p;
-        }
-        squelch = 4;
-        narrow_squelch = 4;
-        return narrowband ? kReceiverNarrowSquelch : kReceiverSquelch;
-      default:
-        return p > 0 ? p - 1 : kReceiverSearch;
-    }
-  }
-  switch (p) {
-    case kReceiverAudio:
-      return narrowband ? kReceiverNarrowAudio : kReceiverDiscriminator;
-    case kReceiverDiscriminator:
-      filter = 1;
-      frequency = 1;
-      return kReceiverFrontEnd;
-    case kReceiverFrontEnd:
-      if (filter >= 2 && frequency >= 3) {
-        squelch = 1;
-        narrow_squelch = 1;
-        return kReceiverSquelch;
-      }
-      if (++filter > 2) {
-        filter = 1;
-        ++frequency;
-      }
-      return p;
-    case kReceiverSquelch:
-      if (squelch < 4) {
-        ++squelch;
-        return p;
-      }
-      narrow_squelch = 1;
-      search = 1;
-      return narrowband ? kReceiverNarrowSquelch : kReceiverSearch;
-    case kReceiverNarrowSquelch:
-      if (!narrowband) return p + 1;
-      if (narrow_squelch < 4) {
-        ++narrow_squelch;
-        return p;
-      }
-      search = 1;
-      return kReceiverSearch;
-    case kReceiverSearch:
-      if (search < 3) {
-        ++search;
-        return p;
-      }
-      return kReceiverSecondLo;
-    default:
-      return p + 1 < kReceiverPageCount ? p + 1 : kReceiverSecondLo;
-  }
+  return TurnThroughRuns(kReceiverRuns, direction, state, {.narrowband = narrowband});
 }
 
 std::span<const GotoItem> ReceiverGotoItems(bool narrowband) {

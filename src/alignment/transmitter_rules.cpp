@@ -21,78 +21,28 @@ constexpr std::array<DeviationLimits, 3> kDigitalLimits = {{{"2.150", "2.250"}, 
 constexpr std::uint8_t kPowerClassHigh = 0, kPowerClassLow = 1;
 constexpr std::uint8_t kBandCount = 7;
 
-int ModulationPage(const TransmitterConditions& c) {
-  return c.narrowband ? kTxModulationNarrowband : kTxModulationFinal;
-}
-
-// The counters are bytes; a step below 1 is caught before it happens.
-void Step(std::uint8_t& counter, int by) { counter = static_cast<std::uint8_t>(counter + by); }
-
-int Backward(PageSetState& s, const TransmitterConditions& c) {
-  std::uint8_t& level = s.counters[kTxCounterPowerLevel];
-  std::uint8_t& frequency = s.counters[kTxCounterFrequency];
-  std::uint8_t& pass = s.counters[kTxCounterPass];
-  switch (s.page) {
-    case kTxVcoAboveBand:
-      frequency = pass = 3;
-      return c.digital ? kTxDigitalModulation : ModulationPage(c);
-    case kTxPower:
-      if (level <= 1 && frequency <= 1) return kTxVcoBelowBand;
-      if (frequency <= 1) {
-        frequency = 3;
-        Step(level, -1);
-      } else {
-        Step(frequency, -1);
-      }
-      return kTxPower;
-    case kTxTcxo:
-      level = 4;
-      frequency = pass = 3;
-      return kTxPower;
-    case kTxModulationVco:
-      if (pass <= 1) return kTxTcxo;
-      Step(pass, -1);
-      if (frequency > 1) Step(frequency, -1);
-      return ModulationPage(c);
-    case kTxDigitalModulation: return ModulationPage(c);
-    default: return s.page - 1;
-  }
-}
-
-int Forward(PageSetState& s, const TransmitterConditions& c) {
-  std::uint8_t& level = s.counters[kTxCounterPowerLevel];
-  std::uint8_t& frequency = s.counters[kTxCounterFrequency];
-  std::uint8_t& pass = s.counters[kTxCounterPass];
-  auto next_pass = [&] {
-    if (pass >= 3) return static_cast<int>(kTxVcoAboveBand);
-    Step(pass, 1);
-    Step(frequency, 1);
-    return static_cast<int>(kTxModulationVco);
-  };
-  switch (s.page) {
-    case kTxVcoBelowBand:
-      level = frequency = pass = 1;
-      return kTxPower;
-    case kTxPower:
-      if (level >= 4 && frequency >= 3) return kTxTcxo;
-      if (frequency >= 3) {
-        frequency = 1;
-        Step(level, 1);
-      } else {
-        Step(frequency, 1);
-      }
-      return kTxPower;
-    case kTxTcxo:
-      frequency = pass = 1;
-      return kTxModulationVco;
-    case kTxModulationFinal:
-      if (c.narrowband) return kTxModulationNarrowband;
-      return next_pass();
-    case kTxModulationNarrowband: return next_pass();
-    case kTxDigitalModulation: return kTxDigitalModulation;
-    default: return s.page + 1;
-  }
-}
+// A pass: the VCO above and below the band, twelve power steps (four levels
+// at three frequencies), TCXO, then the modulation pages once for each test
+// frequency (the 12.5 kHz page for narrowband radios); the digital modulation
+// page is reached only by paging back from the first page of a digital model.
+constexpr std::array<PageRun, 6> kTransmitterRuns = {{
+    {.pages = {{{kTxVcoAboveBand}}}},
+    {.pages = {{{kTxVcoBelowBand}}}},
+    {.pages = {{{kTxPower}}},
+     .outer = {kTxCounterPowerLevel, 4},
+     .inner = {kTxCounterFrequency, 3},
+     .also = {{{kTxCounterPass, 3}}}},
+    {.pages = {{{kTxTcxo}}}},
+    {.pages = {{{kTxModulationVco},
+                {kTxModulationTcxo},
+                {kTxModulationFinal},
+                {kTxModulationNarrowband, PageNeeds::kNarrowband}}},
+     .outer = {kTxCounterPass, 3},
+     .follower = kTxCounterFrequency},
+    {.pages = {{{kTxDigitalModulation, PageNeeds::kDigital}}},
+     .also = {{{kTxCounterFrequency, 3}, {kTxCounterPass, 3}}},
+     .backward_only = true},
+}};
 
 }  // namespace
 
@@ -135,9 +85,8 @@ TransmitterConditions TransmitterConditionsOf(std::optional<std::uint8_t> spacin
 }
 
 int TransmitterPageTurn(ui::PageDirection direction, PageSetState& state, const TransmitterConditions& conditions) {
-  if (direction == ui::PageDirection::Backward) return Backward(state, conditions);
-  if (direction == ui::PageDirection::Forward) return Forward(state, conditions);
-  return state.page;
+  return TurnThroughRuns(kTransmitterRuns, direction, state,
+                         {.narrowband = conditions.narrowband, .digital = conditions.digital});
 }
 
 int TransmitterGotoHighlight(int page) {
