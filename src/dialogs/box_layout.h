@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/cell_grid.h"
+
 namespace kvx {
 
-inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenRows = 25;
 // Widest box interior that, with its border, still fits the screen.
-inline constexpr int kMaxBoxWidth = kScreenColumns - 2;
+inline constexpr int kMaxBoxWidth = ui::kScreenColumns - 2;
 
 struct BoxSize {
   int width;    // interior width (text is centred in it)

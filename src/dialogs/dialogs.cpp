@@ -171,12 +171,12 @@ int EditEntry(MessageNumber title, std::string_view initial, int length, std::st
   ui::SaveCursor();
   // Field inside a blank margin of one cell all round (none beside a field
   // as wide as the screen allows); the title is never cut.
-  const int margin = field->columns + 4 <= kScreenColumns ? 1 : 0;
+  const int margin = field->columns + 4 <= ui::kScreenColumns ? 1 : 0;
   ui::WindowSpec spec;
   spec.rows = field->lines + 4;
   spec.columns = std::min(
       std::max(field->columns + 2 * margin, static_cast<int>(title_text.size()) + 2) + 2,
-      kScreenColumns);
+      ui::kScreenColumns);
   spec.title = title_text;
   ui::WindowHandle w = ui::OpenWindow(spec);
   ui::TextEditOptions edit;

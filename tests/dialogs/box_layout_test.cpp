@@ -19,9 +19,9 @@ TEST(BoxLayout, MessageBox) {
   EXPECT_EQ(wide.columns, 46);
   EXPECT_EQ(wide.rows, 7);
   // The tallest and the widest box still fit the screen.
-  EXPECT_LE(MessageBoxSize(10, kMessageBoxLimits.max_lines, kPressEsc).rows, kScreenRows);
-  EXPECT_LE(MessageBoxSize(74, 1, kPressEsc).columns, kScreenColumns);
-  EXPECT_LE(MessageBoxSize(200, 1, kPressEsc).columns, kScreenColumns);
+  EXPECT_LE(MessageBoxSize(10, kMessageBoxLimits.max_lines, kPressEsc).rows, ui::kScreenRows);
+  EXPECT_LE(MessageBoxSize(74, 1, kPressEsc).columns, ui::kScreenColumns);
+  EXPECT_LE(MessageBoxSize(200, 1, kPressEsc).columns, ui::kScreenColumns);
 }
 
 TEST(BoxLayout, TextBox) {
@@ -39,7 +39,7 @@ TEST(BoxLayout, TextBox) {
       {0, 0, 0, -1, false, 4, 2},    // 4 without a bottom text
       {90, 10, 1, -1, false, kMaxBoxWidth, 3},
   };
-  EXPECT_LE(TextBoxSize(0, 10, kTextBoxLimits.max_lines, 20, true).rows, kScreenRows);
+  EXPECT_LE(TextBoxSize(0, 10, kTextBoxLimits.max_lines, 20, true).rows, ui::kScreenRows);
   for (const auto& c : cases) {
     BoxSize size = TextBoxSize(c.width_in, c.longest, c.lines, c.bottom, c.title);
     EXPECT_EQ(size.width, c.width) << c.width_in << " " << c.longest << " " << c.bottom;
