@@ -438,8 +438,8 @@ bool AddNumbered(Import& in, const CsvRecord& record, std::size_t column, std::s
   if (in.renumber) {
     number = NextNumber(in, bank);
     if (!number) {
-      return in.Refuse(record, column, name, "no channel number is left for this row: numbered from " +
-                                                 std::to_string(*in.renumber) + ", the bank reaches " +
+      return in.Refuse(record, column, name, "no channel number is left for this row: numbering from " +
+                                                 std::to_string(*in.renumber) + " runs out at " +
                                                  std::to_string(kHighestChannelNumber));
     }
   } else {
