@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "run_program.h"
@@ -42,7 +41,8 @@ class Csv : public ::testing::Test {
   // The fields of the native export's row of a bank's channel number.
   std::vector<std::string> NativeRow(const std::string& file, int bank, int number) {
     const std::string out = Run({"export-csv", file}).out;
-    const std::string start = "\n" + std::to_string(bank) + "," + std::to_string(number) + ",";
+    std::string start = "\n";
+    start += std::to_string(bank) + "," + std::to_string(number) + ",";
     const std::size_t at = out.find(start);
     if (at == std::string::npos) return {};
     return Fields(out.substr(at + 1, out.find('\n', at + 1) - at - 1));
@@ -61,6 +61,17 @@ class Csv : public ::testing::Test {
 // The native columns by place, for NativeRow.
 enum NativeColumn { kBankColumn, kNumberColumn, kNameColumn, kRxColumn, kTxColumn, kPowerColumn, kSquelchColumn,
                     kTxCtcssColumn, kTxToneColumn, kRxCtcssColumn, kRxToneColumn };
+
+// A number as CHIRP reads one ("5", "147.025"), optionally followed by `unit`.
+bool ChirpNumber(std::string text, const std::string& unit) {
+  if (text.ends_with(unit)) text.resize(text.size() - unit.size());
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point), fraction = point == std::string::npos ? "1" : text.substr(point + 1);
+  const auto digits = [](const std::string& d) {
+    return !d.empty() && d.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return digits(whole) && digits(fraction);
+}
 
 constexpr const char* kChirpHeader =
     "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,"
@@ -195,7 +206,6 @@ TEST_F(Csv, ChirpCsvIsMappedAndWhatItCannotCarryIsTold) {
 // five words. Every row of every bank's generic export keeps to it.
 TEST_F(Csv, GenericExportKeepsToChirpsReadingRules) {
   Set("SAMPLE.DPC", {{"68", "0", "0", "0", "3"}, {"9", "0", "1", "0", "0"}, {"2", "0", "2", "0", "65535"}});
-  const std::regex watts("[0-9]+(\\.[0-9]+)?W?"), mhz("[0-9]+(\\.[0-9]+)?( MHz)?"), duplex("|\\+|-|split|off");
   for (const auto& [file, banks] : {std::pair<std::string, int>{"SAMPLE.DPC", 2}, {"FULL.DPC", 10}}) {
     for (int b = 0; b < banks; ++b) {
       const auto run = Run({"export-csv", file, "--generic", "--bank", std::to_string(b)});
@@ -206,9 +216,10 @@ TEST_F(Csv, GenericExportKeepsToChirpsReadingRules) {
       while (std::getline(lines, line)) {
         const std::vector<std::string> f = Fields(line);
         ASSERT_EQ(f.size(), 21u) << line;
-        EXPECT_TRUE(std::regex_match(f[15], watts)) << file << ": " << line;
-        EXPECT_TRUE(std::regex_match(f[2], mhz) && std::regex_match(f[4], mhz)) << file << ": " << line;
-        EXPECT_TRUE(std::regex_match(f[3], duplex)) << file << ": " << line;
+        EXPECT_TRUE(ChirpNumber(f[15], "W")) << file << ": " << line;
+        EXPECT_TRUE(ChirpNumber(f[2], " MHz") && ChirpNumber(f[4], " MHz")) << file << ": " << line;
+        EXPECT_TRUE(f[3].empty() || f[3] == "+" || f[3] == "-" || f[3] == "split" || f[3] == "off")
+            << file << ": " << line;
       }
     }
   }
