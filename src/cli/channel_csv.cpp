@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "alignment/transmitter_rules.h"
 #include "cli/csv_text.h"
 #include "cli/file_data.h"
 #include "cli/value_syntax.h"
@@ -225,56 +227,149 @@ std::optional<std::string> ToneHz(std::uint32_t number) {
   return Format("%u.%u", tenths / 10, tenths % 10);
 }
 
+// The radio's low and high power in watts: the power levels the general data
+// choose (67, 68) at the transmitter alignment's targets for the hardware
+// code's power class and band. None when the code or a level names none.
+struct PowerWatts {
+  double low = 0, high = 0;
+};
+
+std::optional<PowerWatts> PowerLevels(const CustomerDataImage& image) {
+  const std::string code = image.ReadHardwareCode();
+  const std::string_view fields = std::string_view(code).substr(0, kHardwareCodeCharacters);
+  const auto power_class = DecodeHardwareCodeField(fields, kFieldTransmitterPower);
+  const auto band = DecodeHardwareCodeField(fields, kFieldFrequencyBand);
+  if (!power_class || !band) return std::nullopt;
+  std::array<double, 2> watts{};
+  const std::array<ParameterNumber, 2> levels = {kParamLowPowerLevel, kParamHighPowerLevel};
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    const auto level = static_cast<int>(image.ReadParameterValue(levels[k])) + 1;
+    const std::optional<PowerTarget> target = PowerTargetOf(*power_class, *band, level);
+    if (!target) return std::nullopt;
+    watts[k] = target->target / 1000.0;
+  }
+  return PowerWatts{watts[0], watts[1]};
+}
+
+std::string PowerText(double watts) { return Format("%.1fW", watts); }
+
+// One channel of the bank as the generic export reads it.
+struct GenericChannel {
+  const CustomerDataImage& image;
+  std::uint8_t bank;
+  std::uint16_t c;
+  std::uint32_t Value(ParameterNumber p, std::uint8_t size = 1) const {
+    return image.ReadParameterValue(p, bank, c, 0, size);
+  }
+  bool Transmits() const { return Value(ch::kTxFrequency, 2) != ch::kNoTransmit; }
+  // A direction's tone in Hz while its CTCSS is on with an EIA tone.
+  std::optional<std::string> Tone(ParameterNumber on, ParameterNumber number) const {
+    return Value(on) != 0 ? ToneHz(Value(number)) : std::nullopt;
+  }
+};
+
+// Whether the generic row carries a native column for this channel: always
+// the number, name and frequencies; a direction's CTCSS while it is off or
+// has an EIA tone; the power while the two levels differ in watts; the
+// spacing while it is 12.5 or 25 kHz.
+bool GenericCarries(const GenericChannel& channel, const Column& column, const std::optional<PowerWatts>& levels) {
+  const auto ctcss_carried = [&](ParameterNumber on, ParameterNumber number) {
+    return channel.Value(on) == 0 || channel.Tone(on, number).has_value();
+  };
+  switch (column.parameter) {
+    case ch::kNumber:
+    case ch::kName:
+    case ch::kRxFrequency:
+    case ch::kTxFrequency: return true;
+    case ch::kTxCtcss: return channel.Transmits() && ctcss_carried(ch::kTxCtcss, ch::kTxTone);
+    case ch::kTxTone: return channel.Transmits() && channel.Tone(ch::kTxCtcss, ch::kTxTone).has_value();
+    case ch::kRxCtcss: return ctcss_carried(ch::kRxCtcss, ch::kRxTone);
+    case ch::kRxTone: return channel.Tone(ch::kRxCtcss, ch::kRxTone).has_value();
+    case ch::kPower: return !levels || levels->low != levels->high;
+    case ch::kSpacing: return channel.Value(ch::kSpacing) <= 1;
+    default: return false;
+  }
+}
+
+// The native columns the row leaves out whose values differ from a new
+// channel's ("squelch high, let_ms 0"): what an import into a file without
+// this channel number would change.
+std::string LeftOutFields(const GenericChannel& channel, double base, const std::optional<PowerWatts>& levels) {
+  const std::string code = channel.image.ReadHardwareCode();
+  const auto band = DecodeHardwareCodeField(std::string_view(code).substr(0, kHardwareCodeCharacters),
+                                            kFieldFrequencyBand);
+  const double rx = FrequencyFromCode(static_cast<std::uint16_t>(channel.Value(ch::kRxFrequency, 2)), base);
+  std::string left;
+  for (const Column& column : kColumns) {
+    if (column.kind == Kind::kBank || GenericCarries(channel, column, levels)) continue;
+    const std::uint32_t fresh =
+        column.parameter == ch::kClockPulling ? ClockPullingTest(rx, band) : NewChannelValue(column.parameter);
+    if (channel.Value(column.parameter) == fresh) continue;
+    left += (left.empty() ? "" : ", ") + std::string(column.name) + " " +
+            NativeCell(channel.image, column, channel.bank, channel.c, base);
+  }
+  return left;
+}
+
+// Tone, rToneFreq, cToneFreq and CrossMode of a row from the CTCSS tones.
+void GenericTones(const GenericChannel& channel, std::vector<std::string>& row) {
+  const std::optional<std::string> tx_tone =
+      channel.Transmits() ? channel.Tone(ch::kTxCtcss, ch::kTxTone) : std::nullopt;
+  const std::optional<std::string> rx_tone = channel.Tone(ch::kRxCtcss, ch::kRxTone);
+  if (tx_tone && rx_tone && *tx_tone == *rx_tone) {
+    row[gTone] = "TSQL";
+    row[gCTone] = *rx_tone;
+  } else if (tx_tone && !rx_tone) {
+    row[gTone] = "Tone";
+    row[gRTone] = *tx_tone;
+  } else if (tx_tone || rx_tone) {
+    row[gTone] = "Cross";
+    row[gCrossMode] = tx_tone ? "Tone->Tone" : "->Tone";
+    if (tx_tone) row[gRTone] = *tx_tone;
+    row[gCTone] = *rx_tone;
+  }
+}
+
+std::vector<std::string> GenericCells(const GenericChannel& channel, double base, const std::optional<PowerWatts>& levels) {
+  std::vector<std::string> row(std::begin(kGenericDefaults), std::end(kGenericDefaults));
+  row[gLocation] = std::to_string(channel.Value(ch::kNumber, 2) & 0x3FF);
+  row[gName] = StoredName(channel.image, channel.bank, channel.c);
+  const double rx = FrequencyFromCode(static_cast<std::uint16_t>(channel.Value(ch::kRxFrequency, 2)), base);
+  row[gFrequency] = MhzText(rx, 6);
+  if (!channel.Transmits()) {
+    row[gDuplex] = "off";
+    row[gOffset] = "0.000000";
+  } else {
+    const double tx = FrequencyFromCode(static_cast<std::uint16_t>(channel.Value(ch::kTxFrequency, 2)), base);
+    const double offset = std::round((tx - rx) * 1e6) / 1e6;
+    row[gDuplex] = offset == 0 ? "" : offset > 0 ? "+" : "-";
+    row[gOffset] = MhzText(std::fabs(offset), 6);
+  }
+  GenericTones(channel, row);
+  row[gMode] = channel.Value(ch::kSpacing) != 0 ? "FM" : "NFM";
+  const bool high = channel.Value(ch::kPower) != 0;
+  row[gPower] = levels ? PowerText(high ? levels->high : levels->low) : high ? "High" : "Low";
+  return row;
+}
+
 std::string GenericCsv(const CustomerDataImage& image, std::uint8_t bank, double base,
                        std::vector<std::string>& not_carried) {
-  std::string out = CsvLine(std::vector<std::string>(std::begin(kGenericHeader), std::end(kGenericHeader)));
-  for (std::uint16_t c = 0; c < HeldChannels(image, bank); ++c) {
-    const auto value = [&](ParameterNumber p, std::uint8_t size = 1) { return image.ReadParameterValue(p, bank, c, 0, size); };
-    std::vector<std::string> row(std::begin(kGenericDefaults), std::end(kGenericDefaults));
-    const std::uint32_t number = value(ch::kNumber, 2) & 0x3FF;
-    const std::string where = "channel " + std::to_string(number) + ": ";
-    row[gLocation] = std::to_string(number);
-    row[gName] = StoredName(image, bank, c);
-    const double rx = FrequencyFromCode(static_cast<std::uint16_t>(value(ch::kRxFrequency, 2)), base);
-    row[gFrequency] = MhzText(rx, 6);
-    const auto tx_code = static_cast<std::uint16_t>(value(ch::kTxFrequency, 2));
-    if (tx_code == ch::kNoTransmit) {
-      row[gDuplex] = "off";
-      row[gOffset] = "0.000000";
-    } else {
-      const double tx = FrequencyFromCode(tx_code, base);
-      const double offset = std::round((tx - rx) * 1e6) / 1e6;
-      row[gDuplex] = offset == 0 ? "" : offset > 0 ? "+" : "-";
-      row[gOffset] = MhzText(std::fabs(offset), 6);
-    }
-    std::optional<std::string> tx_tone, rx_tone;
-    if (value(ch::kTxCtcss) != 0 && tx_code != ch::kNoTransmit) {
-      tx_tone = ToneHz(value(ch::kTxTone));
-      if (!tx_tone) not_carried.push_back(where + "transmit tone number " + std::to_string(value(ch::kTxTone)) + " is no EIA tone");
-    }
-    if (value(ch::kRxCtcss) != 0) {
-      rx_tone = ToneHz(value(ch::kRxTone));
-      if (!rx_tone) not_carried.push_back(where + "receive tone number " + std::to_string(value(ch::kRxTone)) + " is no EIA tone");
-    }
-    if (tx_tone && rx_tone && *tx_tone == *rx_tone) {
-      row[gTone] = "TSQL";
-      row[gCTone] = *rx_tone;
-    } else if (tx_tone && !rx_tone) {
-      row[gTone] = "Tone";
-      row[gRTone] = *tx_tone;
-    } else if (tx_tone || rx_tone) {
-      row[gTone] = "Cross";
-      row[gCrossMode] = tx_tone ? "Tone->Tone" : "->Tone";
-      if (tx_tone) row[gRTone] = *tx_tone;
-      row[gCTone] = *rx_tone;
-    }
-    row[gMode] = value(ch::kSpacing) != 0 ? "FM" : "NFM";
-    row[gPower] = value(ch::kPower) != 0 ? "High" : "Low";
-    if (value(ch::kTxSelcall) != 0 || value(ch::kRxSelcall) != 0) not_carried.push_back(where + "selcall");
-    if (value(ch::kDtmf) != 0) not_carried.push_back(where + "DTMF");
-    if (value(ch::kLocked) != 0) not_carried.push_back(where + "locked");
-    out += CsvLine(row);
+  const std::optional<PowerWatts> levels = PowerLevels(image);
+  if (!levels) {
+    not_carried.push_back("the hardware code gives no power levels in watts, so Power is written as High or Low, "
+                          "which CHIRP does not read");
   }
+  std::string out = CsvLine(std::vector<std::string>(std::begin(kGenericHeader), std::end(kGenericHeader)));
+  bool left_out = false;
+  for (std::uint16_t c = 0; c < HeldChannels(image, bank); ++c) {
+    const GenericChannel channel{image, bank, c};
+    out += CsvLine(GenericCells(channel, base, levels));
+    const std::string left = LeftOutFields(channel, base, levels);
+    if (left.empty()) continue;
+    not_carried.push_back("channel " + std::to_string(channel.Value(ch::kNumber, 2) & 0x3FF) + ": " + left);
+    left_out = true;
+  }
+  if (left_out) not_carried.push_back("an import into a file that holds these channel numbers keeps these values");
   return out;
 }
 
@@ -288,8 +383,10 @@ struct CellError {
 struct Import {
   CustomerDataImage& image;
   std::optional<CellError> error;
-  std::vector<std::string> not_carried;  // generic dialect only
+  std::vector<std::string> not_carried;  // told on stderr; the import goes on
   bool touches_selcall = false;
+  std::optional<std::uint32_t> renumber;            // --renumber N
+  std::map<std::uint8_t, std::uint32_t> next_number;  // by bank, while renumbering
 
   bool Refuse(const CsvRecord& record, std::size_t column, std::string_view name, std::string reason) {
     if (!error) error = CellError{record.line, column + 1, std::string(name), std::move(reason)};
@@ -320,11 +417,34 @@ bool RangeAllowsValue(ParameterNumber p, std::uint8_t bank, std::uint32_t v) {
   return RangeAllows(d.RangeText(), static_cast<std::int64_t>(v));
 }
 
-// A new channel numbered `number` at the end of the bank, after the checks
-// the screen makes for a number typed into its empty row.
+// While renumbering: the bank's next number, from N on, that the number's
+// range allows and that no channel or search group of the bank has.
+std::optional<std::uint32_t> NextNumber(Import& in, std::uint8_t bank) {
+  std::uint32_t& next = in.next_number.try_emplace(bank, *in.renumber).first->second;
+  for (; next <= kHighestChannelNumber; ++next) {
+    if (RangeAllowsValue(ch::kNumber, bank, next) && CheckChannelNumber(in.image, bank, std::nullopt, next) == ResultOk) {
+      return next++;
+    }
+  }
+  return std::nullopt;
+}
+
+// A new channel numbered by the text (or the next number while
+// renumbering) at the end of the bank, after the checks the screen makes
+// for a number typed into its empty row.
 bool AddNumbered(Import& in, const CsvRecord& record, std::size_t column, std::string_view name, std::uint8_t bank,
                  std::string_view text) {
-  const auto number = WholeNumber(text, kHighestChannelNumber);
+  std::optional<unsigned long> number;
+  if (in.renumber) {
+    number = NextNumber(in, bank);
+    if (!number) {
+      return in.Refuse(record, column, name, "no channel number is left for this row: numbering from " +
+                                                 std::to_string(*in.renumber) + " runs out at " +
+                                                 std::to_string(kHighestChannelNumber));
+    }
+  } else {
+    number = WholeNumber(text, kHighestChannelNumber);
+  }
   if (!number || !RangeAllowsValue(ch::kNumber, bank, static_cast<std::uint32_t>(*number))) {
     return in.Refuse(record, column, name, "\"" + std::string(text) + "\" is no channel number (0.." +
                                                std::to_string(kHighestChannelNumber) + ")");
@@ -446,12 +566,13 @@ bool ImportNative(Import& in, const std::vector<CsvRecord>& records) {
     place[at] = k;
   }
   for (std::string_view needed : {"bank", "number", "rx_mhz"}) {
+    if (needed == "number" && in.renumber) continue;
     const auto at = static_cast<std::size_t>(
         std::find_if(std::begin(kColumns), std::end(kColumns), [&](const Column& c) { return c.name == needed; }) -
         std::begin(kColumns));
     if (!place[at]) return in.Refuse(header, header.fields.size(), needed, "the column is missing");
   }
-  const std::size_t bank_at = *place[0], number_at = *place[1];
+  const std::size_t bank_at = *place[0], number_at = place[1].value_or(0);
   std::vector<std::uint8_t> banks;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
@@ -467,7 +588,7 @@ bool ImportNative(Import& in, const std::vector<CsvRecord>& records) {
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
     const auto bank = static_cast<std::uint8_t>(*WholeNumber(record.fields[bank_at], 255));
-    if (!AddNumbered(in, record, number_at, "number", bank, record.fields[number_at])) return false;
+    if (!AddNumbered(in, record, number_at, "number", bank, place[1] ? record.fields[number_at] : "")) return false;
     const auto c = static_cast<std::uint16_t>(in.image.ChannelCount(bank) - 1);
     for (std::size_t k = 0; k < kColumnCount; ++k) {
       if (place[k]) {
@@ -485,6 +606,38 @@ bool ImportNative(Import& in, const std::vector<CsvRecord>& records) {
   return true;
 }
 
+// ---- Import of CHIRP's generic CSV
+
+// The records the bank held before the import, with the bits kept outside
+// them: what the generic dialect does not carry comes from these.
+struct KeptChannel {
+  std::uint32_t number = 0;
+  std::array<std::uint8_t, kChannelRecordSize> record{};
+  CustomerDataImage::ChannelArrayBits bits;
+};
+
+std::vector<KeptChannel> KeepChannels(const CustomerDataImage& image, std::uint8_t bank) {
+  std::vector<KeptChannel> kept;
+  for (std::uint16_t c = 0; c < HeldChannels(image, bank); ++c) {
+    KeptChannel k{image.ReadParameterValue(ch::kNumber, bank, c, 0, 2), {}, {}};
+    if (!image.ReadChannelRecord(bank, c, k.record)) break;
+    k.bits = image.ReadChannelArrayBits(image.GlobalChannelIndex(bank, c));
+    kept.push_back(k);
+  }
+  return kept;
+}
+
+// Channel c, just added, takes every value of the kept channel of its
+// number; false when the bank held no such channel.
+bool RestoreKept(CustomerDataImage& image, const std::vector<KeptChannel>& kept, std::uint8_t bank,
+                 std::uint16_t c) {
+  const std::uint32_t number = image.ReadParameterValue(ch::kNumber, bank, c, 0, 2);
+  const auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptChannel& k) { return k.number == number; });
+  if (found == kept.end() || !image.WriteChannelRecord(bank, c, found->record)) return false;
+  image.WriteChannelArrayBits(image.GlobalChannelIndex(bank, c), found->bits);
+  return true;
+}
+
 std::optional<std::uint32_t> ToneNumber(std::string_view hz) {
   const std::optional<double> v = Real(hz);
   if (!v) return std::nullopt;
@@ -494,9 +647,35 @@ std::optional<std::uint32_t> ToneNumber(std::string_view hz) {
   return static_cast<std::uint32_t>(at - kCtcssTenthsHz.begin() + 1);
 }
 
-bool ImportGeneric(Import& in, const std::vector<CsvRecord>& records, std::uint8_t bank) {
-  const CsvRecord& header = records[0];
+// The text without trailing blanks and, when it ends so, without `unit`
+// (any case) before them.
+std::string WithoutUnit(std::string_view text, std::string_view unit) {
+  std::string out = Lower(text);
+  const auto trim = [&] {
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+  };
+  trim();
+  if (out.ends_with(unit)) {
+    out.resize(out.size() - unit.size());
+    trim();
+  }
+  return out;
+}
+
+// MHz as CHIRP writes them: a number, optionally followed by " MHz".
+std::optional<double> ChirpMhz(std::string_view text) { return Real(WithoutUnit(text, "mhz")); }
+
+// The column of each generic field in the file's header; none: missing.
+struct GenericColumns {
+  const CsvRecord& header;
   std::array<std::optional<std::size_t>, gCount> place{};
+};
+
+// Unknown columns are told and left out. With only one of the two tone
+// columns, it stands for both, as CHIRP reads it.
+bool MapGenericHeader(Import& in, GenericColumns& columns) {
+  const CsvRecord& header = columns.header;
+  auto& place = columns.place;
   for (std::size_t k = 0; k < header.fields.size(); ++k) {
     const auto* found = std::find(std::begin(kGenericHeader), std::end(kGenericHeader), header.fields[k]);
     if (found == std::end(kGenericHeader)) {
@@ -505,110 +684,189 @@ bool ImportGeneric(Import& in, const std::vector<CsvRecord>& records, std::uint8
     }
     place[static_cast<std::size_t>(found - std::begin(kGenericHeader))] = k;
   }
+  if (!place[gRTone]) place[gRTone] = place[gCTone];
+  if (!place[gCTone]) place[gCTone] = place[gRTone];
   for (Generic needed : {gLocation, gFrequency}) {
+    if (needed == gLocation && in.renumber) continue;
     if (!place[needed]) return in.Refuse(header, header.fields.size(), kGenericHeader[needed], "the column is missing");
   }
+  return true;
+}
+
+// One row of the generic CSV being stored into channel c of the bank.
+struct GenericRow {
+  Import& in;
+  const GenericColumns& columns;
+  const CsvRecord& record;
+  std::uint8_t bank;
+  std::uint16_t c = 0;
+  bool kept = false;  // channel c holds the values of the bank's old channel of its number
+
+  bool Has(Generic g) const { return columns.place[g].has_value(); }
+  std::string Field(Generic g) const {
+    return Has(g) ? record.fields[*columns.place[g]] : std::string(kGenericDefaults[g]);
+  }
+  const std::string& Name(Generic g) const { return columns.header.fields[*columns.place[g]]; }
+  bool Refuse(Generic g, std::string why) const { return in.Refuse(record, *columns.place[g], Name(g), std::move(why)); }
+  void NotCarried(Generic g, const std::string& why) const {
+    in.not_carried.push_back("row " + std::to_string(record.line) + ", column " +
+                             std::to_string(*columns.place[g] + 1) + " (" + Name(g) + ") \"" + Field(g) +
+                             "\" is not carried: " + why);
+  }
+  std::uint32_t Value(ParameterNumber p, std::uint8_t size = 1) const {
+    return in.image.ReadParameterValue(p, bank, c, 0, size);
+  }
+  void Write(ParameterNumber p, std::uint32_t v, std::uint8_t size = 1) const {
+    (void)in.image.WriteParameterValue(p, bank, c, 0, v, size);
+  }
+};
+
+// A name longer than the channel's is cut, and told.
+bool StoreGenericName(const GenericRow& row) {
+  if (!row.Has(gName)) return true;
+  std::string name = row.Field(gName);
+  std::string_view rest = name;
+  for (std::size_t characters = 0; !rest.empty() && characters < kNameLength; ++characters) (void)ui::PopUtf8(rest);
+  if (!rest.empty()) {
+    row.NotCarried(gName, "cut to 12 characters");
+    name.resize(name.size() - rest.size());
+  }
+  return StoreName(row.in, row.record, *row.columns.place[gName], row.Name(gName), row.bank, row.c, name);
+}
+
+// Frequency, and Duplex with Offset; `receive_only` for Duplex off.
+bool StoreGenericFrequencies(const GenericRow& row, bool& receive_only) {
+  const std::optional<double> rx = ChirpMhz(row.Field(gFrequency));
+  if (!rx) return row.Refuse(gFrequency, "\"" + row.Field(gFrequency) + "\" is no frequency in MHz");
+  const std::uint32_t old_rx = row.Value(ch::kRxFrequency, 2), old_pulling = row.Value(ch::kClockPulling);
+  if (auto why = StoreFrequency(row.in.image, row.bank, row.c, false, *rx)) return row.Refuse(gFrequency, *why);
+  // The CSV has no clock pulling: a kept channel on its old frequency keeps its mark.
+  if (row.kept && row.Value(ch::kRxFrequency, 2) == old_rx) row.Write(ch::kClockPulling, old_pulling);
+  const std::string duplex = Lower(row.Field(gDuplex));
+  receive_only = duplex == "off";
+  if (receive_only) {
+    row.Write(ch::kTxFrequency, ch::kNoTransmit, 2);
+    return true;
+  }
+  double tx = *rx;
+  if (duplex == "+" || duplex == "-" || duplex == "split") {
+    if (!row.Has(gOffset)) return row.Refuse(gDuplex, "needs the Offset column");
+    const std::optional<double> offset = ChirpMhz(row.Field(gOffset));
+    if (!offset) return row.Refuse(gOffset, "\"" + row.Field(gOffset) + "\" is no offset in MHz");
+    tx = duplex == "+" ? *rx + *offset : duplex == "-" ? *rx - *offset : *offset;
+  } else if (!duplex.empty()) {
+    return row.Refuse(gDuplex, "\"" + row.Field(gDuplex) + "\" is none of +, -, split, off");
+  }
+  if (auto why = StoreFrequency(row.in.image, row.bank, row.c, true, tx)) {
+    return row.Refuse(duplex.empty() ? gFrequency : gOffset, "transmit frequency " + MhzText(tx) + " MHz: " + *why);
+  }
+  return true;
+}
+
+// One direction's CTCSS as the row gives it, from the column `from`: a tone
+// switches it on with the tone's number; no tone switches it off, unless the
+// channel holds a tone that is no EIA tone, which the row could not name.
+void StoreGenericTone(const GenericRow& row, std::optional<Generic> from, ParameterNumber on, ParameterNumber number) {
+  if (!from) {
+    if (row.Value(on) != 0 && ToneHz(row.Value(number))) row.Write(on, 0);
+    return;
+  }
+  if (!row.Has(*from)) return row.NotCarried(gTone, "no rToneFreq or cToneFreq column gives the tone");
+  const auto n = ToneNumber(row.Field(*from));
+  if (!n) return row.NotCarried(*from, "no EIA CTCSS tone");
+  row.Write(on, 1);
+  row.Write(number, *n);
+}
+
+// Tone with CrossMode: which directions have a tone, and from which column.
+// A mode the radio has not leaves both switches as they are.
+void StoreGenericTones(const GenericRow& row, bool receive_only) {
+  const std::string tone = row.Field(gTone), cross = row.Field(gCrossMode);
+  std::optional<Generic> tx_from, rx_from;
+  if (tone == "Tone") {
+    tx_from = gRTone;
+  } else if (tone == "TSQL") {
+    tx_from = rx_from = gCTone;
+  } else if (tone == "Cross" && (cross == "Tone->Tone" || cross == "->Tone" || cross == "Tone->")) {
+    if (cross != "->Tone") tx_from = gRTone;
+    if (cross != "Tone->") rx_from = gCTone;
+  } else if (!tone.empty()) {
+    return row.NotCarried(gTone, tone == "Cross" ? "cross mode " + cross + " needs DCS" : "the radio has CTCSS only");
+  }
+  if (!receive_only) StoreGenericTone(row, tx_from, ch::kTxCtcss, ch::kTxTone);
+  StoreGenericTone(row, rx_from, ch::kRxCtcss, ch::kRxTone);
+}
+
+void StoreGenericMode(const GenericRow& row) {
+  const std::string mode = row.Field(gMode);
+  if (mode == "FM" || mode == "NFM") {
+    row.Write(ch::kSpacing, mode == "FM" ? 1 : 0);
+  } else if (!mode.empty()) {
+    row.NotCarried(gMode, "the radio has FM (25 kHz) and NFM (12.5 kHz) only");
+  }
+}
+
+// Power in watts, a number optionally followed by W, is the nearer of the
+// radio's two levels (low when halfway); High and Low are read as well.
+void StoreGenericPower(const GenericRow& row, const std::optional<PowerWatts>& levels) {
+  const std::string power = Lower(row.Field(gPower));
+  if (power.empty()) return;
+  if (power == "high" || power == "low") return row.Write(ch::kPower, power == "high" ? 1 : 0);
+  const std::optional<double> watts = Real(WithoutUnit(power, "w"));
+  if (!watts) return row.NotCarried(gPower, "no power in watts");
+  if (!levels) return row.NotCarried(gPower, "the hardware code gives no power levels in watts");
+  const bool high = std::fabs(*watts - levels->high) < std::fabs(*watts - levels->low);
+  const double level = high ? levels->high : levels->low;
+  if (levels->low == levels->high) {
+    // Either level gives these watts: the switch stays as it is.
+    if (std::fabs(*watts - level) >= 0.05) row.NotCarried(gPower, "both power levels are " + PowerText(level));
+    return;
+  }
+  row.Write(ch::kPower, high ? 1 : 0);
+  if (std::fabs(*watts - level) >= 0.05) {
+    row.NotCarried(gPower, std::string("taken as ") + (high ? "high" : "low") + " power, " + PowerText(level));
+  }
+}
+
+// The columns that have no place in a channel, told only when they say something.
+void TellGenericRest(const GenericRow& row) {
+  for (Generic g : {gDtcs, gDtcsPolarity, gRxDtcs, gTStep, gSkip, gComment, gUrcall, gRpt1, gRpt2, gDvcode}) {
+    if (row.Has(g) && row.Field(g) != kGenericDefaults[g] && !row.Field(g).empty()) {
+      row.NotCarried(g, "no such channel field");
+    }
+  }
+  if (row.Has(gCrossMode) && row.Field(gTone) != "Cross" && row.Field(gCrossMode) != kGenericDefaults[gCrossMode] &&
+      !row.Field(gCrossMode).empty()) {
+    row.NotCarried(gCrossMode, "no such channel field");
+  }
+}
+
+// Fills the bank from the rows. A channel number the bank held keeps every
+// value the CSV does not carry; a new one has a new channel's values.
+bool ImportGeneric(Import& in, const std::vector<CsvRecord>& records, std::uint8_t bank) {
+  GenericColumns columns{records[0]};
+  if (!MapGenericHeader(in, columns)) return false;
+  const std::optional<PowerWatts> levels = PowerLevels(in.image);
+  const std::vector<KeptChannel> kept = KeepChannels(in.image, bank);
   EmptyBanks(in.image, {bank});
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
-    if (!HasHeadersFieldCount(in, header, record)) return false;
-    const auto field = [&](Generic g) { return place[g] ? record.fields[*place[g]] : std::string(kGenericDefaults[g]); };
-    const auto refuse = [&](Generic g, std::string why) { return in.Refuse(record, *place[g], kGenericHeader[g], std::move(why)); };
-    const std::string where = "row " + std::to_string(record.line) + ", column ";
-    const auto not_carried = [&](Generic g, std::string why) {
-      in.not_carried.push_back(where + std::to_string(*place[g] + 1) + " (" + std::string(kGenericHeader[g]) + ") \"" +
-                               field(g) + "\" is not carried: " + why);
-    };
-    if (!AddNumbered(in, record, *place[gLocation], "Location", bank, field(gLocation))) return false;
-    const auto c = static_cast<std::uint16_t>(in.image.ChannelCount(bank) - 1);
-    if (place[gName]) {
-      std::string name = field(gName);
-      std::string_view rest = name;
-      std::size_t characters = 0, cut = name.size();
-      while (!rest.empty()) {
-        if (characters == kNameLength) {
-          cut = name.size() - rest.size();
-          break;
-        }
-        (void)ui::PopUtf8(rest);
-        ++characters;
-      }
-      if (cut < name.size()) {
-        not_carried(gName, "cut to 12 characters");
-        name.resize(cut);
-      }
-      if (!StoreName(in, record, *place[gName], "Name", bank, c, name)) return false;
+    if (!HasHeadersFieldCount(in, columns.header, record)) return false;
+    GenericRow row{in, columns, record, bank};
+    if (row.Field(gFrequency).find_first_not_of(' ') == std::string::npos) {
+      in.not_carried.push_back("row " + std::to_string(record.line) + " is skipped: its Frequency is empty");
+      continue;
     }
-    const std::optional<double> rx = Real(field(gFrequency));
-    if (!rx) return refuse(gFrequency, "\"" + field(gFrequency) + "\" is no frequency in MHz");
-    if (auto why = StoreFrequency(in.image, bank, c, false, *rx)) return refuse(gFrequency, *why);
-    const std::string duplex = Lower(field(gDuplex));
-    if (duplex == "off") {
-      (void)in.image.WriteParameterValue(ch::kTxFrequency, bank, c, 0, ch::kNoTransmit, 2);
-    } else {
-      double tx = *rx;
-      if (duplex == "+" || duplex == "-" || duplex == "split") {
-        if (!place[gOffset]) return refuse(gDuplex, "needs the Offset column");
-        const std::optional<double> offset = Real(field(gOffset));
-        if (!offset) return refuse(gOffset, "\"" + field(gOffset) + "\" is no offset in MHz");
-        tx = duplex == "+" ? *rx + *offset : duplex == "-" ? *rx - *offset : *offset;
-      } else if (!duplex.empty()) {
-        return refuse(gDuplex, "\"" + field(gDuplex) + "\" is none of +, -, split, off");
-      }
-      if (auto why = StoreFrequency(in.image, bank, c, true, tx)) {
-        return refuse(duplex.empty() || duplex == "split" ? (duplex.empty() ? gFrequency : gOffset) : gOffset,
-                      "transmit frequency " + MhzText(tx) + " MHz: " + *why);
-      }
-    }
-    // Tones: which directions have one, and from which column.
-    const std::string tone = field(gTone), cross = field(gCrossMode);
-    std::optional<Generic> tx_from, rx_from;
-    if (tone == "Tone") {
-      tx_from = gRTone;
-    } else if (tone == "TSQL") {
-      tx_from = rx_from = gCTone;
-    } else if (tone == "Cross" && (cross == "Tone->Tone" || cross == "->Tone" || cross == "Tone->")) {
-      if (cross != "->Tone") tx_from = gRTone;
-      if (cross != "Tone->") rx_from = gCTone;
-    } else if (!tone.empty()) {
-      not_carried(gTone, tone == "Cross" ? "cross mode " + cross + " needs DCS" : "the radio has CTCSS only");
-    }
-    const auto set_tone = [&](std::optional<Generic> from, ParameterNumber on, ParameterNumber number) {
-      if (!from) return;
-      const auto n = ToneNumber(field(*from));
-      if (!n) {
-        not_carried(*from, "no EIA CTCSS tone");
-        return;
-      }
-      (void)in.image.WriteParameterValue(on, bank, c, 0, 1);
-      (void)in.image.WriteParameterValue(number, bank, c, 0, *n);
-    };
-    if (duplex != "off") set_tone(tx_from, ch::kTxCtcss, ch::kTxTone);
-    set_tone(rx_from, ch::kRxCtcss, ch::kRxTone);
-    if (place[gMode]) {
-      const std::string mode = field(gMode);
-      if (mode == "FM" || mode == "NFM") {
-        (void)in.image.WriteParameterValue(ch::kSpacing, bank, c, 0, mode == "FM" ? 1 : 0);
-      } else if (!mode.empty()) {
-        not_carried(gMode, "the radio has FM (25 kHz) and NFM (12.5 kHz) only");
-      }
-    }
-    if (place[gPower]) {
-      const std::string power = Lower(field(gPower));
-      if (power == "high" || power == "low") {
-        (void)in.image.WriteParameterValue(ch::kPower, bank, c, 0, power == "high" ? 1 : 0);
-      } else if (!power.empty()) {
-        not_carried(gPower, "the radio has High and Low only");
-      }
-    }
-    // The rest has no place in a channel; said only when it says something.
-    for (Generic g : {gDtcs, gDtcsPolarity, gRxDtcs, gTStep, gSkip, gComment, gUrcall, gRpt1, gRpt2, gDvcode}) {
-      if (place[g] && field(g) != kGenericDefaults[g] && !field(g).empty()) not_carried(g, "no such channel field");
-    }
-    if (place[gCrossMode] && tone != "Cross" && field(gCrossMode) != kGenericDefaults[gCrossMode] &&
-        !field(gCrossMode).empty()) {
-      not_carried(gCrossMode, "no such channel field");
-    }
+    const std::string location = row.Has(gLocation) ? row.Field(gLocation) : "";
+    if (!AddNumbered(in, record, columns.place[gLocation].value_or(0), "Location", bank, location)) return false;
+    row.c = static_cast<std::uint16_t>(in.image.ChannelCount(bank) - 1);
+    row.kept = RestoreKept(in.image, kept, bank, row.c);
+    bool receive_only = false;
+    if (!StoreGenericName(row) || !StoreGenericFrequencies(row, receive_only)) return false;
+    StoreGenericTones(row, receive_only);
+    StoreGenericMode(row);
+    StoreGenericPower(row, levels);
+    TellGenericRest(row);
   }
   return true;
 }
@@ -675,11 +933,15 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
   std::vector<std::string_view> operands;
   std::optional<std::string> out;
   std::optional<std::uint8_t> bank;
+  std::optional<std::uint32_t> renumber;
   for (std::size_t k = 0; k < args.size(); ++k) {
     if (args[k] == "-o" && k + 1 < args.size() && !out) {
       out = std::string(args[++k]);
     } else if (args[k] == "--bank" && k + 1 < args.size() && ParseBankOption(args[k + 1], bank)) {
       ++k;
+    } else if (args[k] == "--renumber" && k + 1 < args.size() && !renumber &&
+               WholeNumber(args[k + 1], kHighestChannelNumber)) {
+      renumber = static_cast<std::uint32_t>(*WholeNumber(args[++k], kHighestChannelNumber));
     } else if (!args[k].starts_with("-") && operands.size() < 2) {
       operands.push_back(args[k]);
     } else {
@@ -707,7 +969,7 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
   }
   if (records.empty()) return FailText(context, csv + ": no header row. Nothing was written.");
   RefreshWorkingHardwareCode(image);
-  Import in{image, std::nullopt, {}, false};
+  Import in{image, std::nullopt, {}, false, renumber, {}};
   const bool generic = records[0].fields[0] == "Location";
   if (generic) {
     const std::uint8_t b = bank.value_or(0);

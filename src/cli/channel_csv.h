@@ -28,12 +28,15 @@ inline constexpr CliCommand kExportCsvCommand{
     "--generic writes CHIRP's generic CSV of bank B (0 without --bank) instead:\n"
     "Location (channel number), Name, Frequency, Duplex and Offset, Tone with\n"
     "rToneFreq and cToneFreq in Hz (tone number N is the Nth of the 38 EIA tones,\n"
-    "1 = 67.0 Hz), Mode FM (25 kHz) or NFM (12.5 kHz) and Power; what that\n"
-    "dialect cannot hold is told on stderr.\n",
+    "1 = 67.0 Hz), Mode FM (25 kHz) or NFM (12.5 kHz) and Power in watts (the\n"
+    "radio's low and high power: the transmitter alignment's power targets of the\n"
+    "power levels the file chooses). Each channel value that dialect cannot hold and\n"
+    "that differs from a new channel's is told on stderr; an import into a file that\n"
+    "holds the channel number keeps it.\n",
     RunExportCsv};
 
 inline constexpr CliCommand kImportCsvCommand{
-    "import-csv", "import-csv FILE.DPC IN.csv [--bank B] [-o OUT.DPC]",
+    "import-csv", "import-csv FILE.DPC IN.csv [--bank B] [--renumber N] [-o OUT.DPC]",
     "replace the channels of the banks in a CSV file",
     "Reads FILE.DPC and IN.csv (the columns of export-csv, in any order; bank, number\n"
     "and rx_mhz are needed, a missing tx_mhz column means tx = rx, other missing\n"
@@ -43,13 +46,19 @@ inline constexpr CliCommand kImportCsvCommand{
     "bank, the most channels and the EEPROM room. The first bad cell stops the\n"
     "import with its line, column and reason and nothing is written. The file is\n"
     "saved in place (or to OUT.DPC) under the file's lock. Receive frequencies that\n"
-    "interfere with the reference oscillators are told on stderr.\n"
+    "interfere with the reference oscillators are told on stderr. Lines beginning\n"
+    "with # are comments.\n"
+    "--renumber N numbers the channels from N in file order instead of their number\n"
+    "column, skipping the numbers of the bank's search groups (each bank on its own).\n"
     "A header beginning with Location is CHIRP's generic CSV: it fills bank B (0\n"
     "without --bank): Location is the channel number, Frequency the receive\n"
-    "frequency, Duplex (+, -, split, off) with Offset the transmit frequency, Tone\n"
-    "(Tone, TSQL, Cross with Tone->Tone or ->Tone) with rToneFreq/cToneFreq the\n"
-    "CTCSS tones, Mode FM/NFM the spacing, Power High/Low; names are cut to 12\n"
-    "characters. Each value or column it cannot carry is told on stderr.\n",
+    "frequency (a row without one is skipped), Duplex (+, -, split, off) with Offset\n"
+    "the transmit frequency (MHz, optionally followed by MHz), Tone (Tone, TSQL,\n"
+    "Cross with Tone->Tone or ->Tone) with rToneFreq/cToneFreq the CTCSS tones (one\n"
+    "of the two alone gives both), Mode FM/NFM the spacing, Power in watts the\n"
+    "nearer of the radio's low and high power (or High/Low); names are cut to 12\n"
+    "characters. A channel number the bank held keeps every value the CSV does not\n"
+    "carry. Each value or column it cannot carry is told on stderr.\n",
     RunImportCsv};
 
 }  // namespace kvx::cli

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/value_syntax.h"
+#include "custdata/channel_bank.h"
 #include "custdata/value_conversions.h"
 
 namespace kvx::cli {
@@ -14,7 +15,8 @@ struct ChannelRow {
   unsigned number;
   std::string name;  // code page 437, trailing NULs dropped
   std::uint16_t tx_code, rx_code;
-  std::optional<double> tx_mhz, rx_mhz;
+  std::optional<double> tx_mhz, rx_mhz;  // none without a band, and tx none on a receive-only channel
+  bool receive_only;
   bool high_power, high_squelch, locked;
   std::optional<unsigned> tx_tone, rx_tone;  // only while CTCSS is on
 };
@@ -61,6 +63,8 @@ std::vector<BankRows> Collect(const CustomerDataImage& image, std::optional<std:
       row.tx_code = static_cast<std::uint16_t>(value(2, 2));
       row.rx_code = static_cast<std::uint16_t>(value(3, 2));
       row.tx_mhz = Mhz(row.tx_code, base);
+      row.receive_only = row.tx_code == channel::kNoTransmit;
+      if (row.receive_only) row.tx_mhz.reset();
       row.rx_mhz = Mhz(row.rx_code, base);
       row.high_power = value(9) != 0;
       row.high_squelch = value(10) != 0;
@@ -105,7 +109,8 @@ std::string ChannelTableText(const CustomerDataImage& image, std::optional<std::
     out += "No.   Name          TX MHz      RX MHz      Power  Squelch  TX tone  RX tone  Locked\n";
     for (const ChannelRow& c : b.channels) {
       out += Format("%-5u ", c.number) + Padded(TextToUtf8(c.name), 13) + " " +
-             Format("%-11s %-11s ", FrequencyText(c.tx_mhz).c_str(), FrequencyText(c.rx_mhz).c_str()) +
+             Format("%-11s %-11s ", c.receive_only ? "" : FrequencyText(c.tx_mhz).c_str(),
+                    FrequencyText(c.rx_mhz).c_str()) +
              Format("%-6s %-8s %-8s %-8s %s\n", c.high_power ? "High" : "Low", c.high_squelch ? "High" : "Low",
                     ToneText(c.tx_tone).c_str(), ToneText(c.rx_tone).c_str(), c.locked ? "yes" : "no");
     }

@@ -10,6 +10,14 @@ bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, CsvError& 
   // A UTF-8 byte order mark, as spreadsheet programs write one.
   if (text.starts_with("\xEF\xBB\xBF")) k = 3;
   while (k < n) {
+    if (text[k] == '#') {
+      // A comment line, as CHIRP writes them: skipped whole, quotes and all.
+      k = text.find('\n', k);
+      if (k == std::string_view::npos) break;
+      ++k;
+      ++line;
+      continue;
+    }
     CsvRecord record{line, {}};
     bool end_of_record = false;
     while (!end_of_record) {

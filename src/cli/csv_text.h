@@ -20,9 +20,10 @@ struct CsvError {
   std::string reason;
 };
 
-// Splits the whole text into records; an empty line is no record. A quote
-// inside an unquoted field, characters after a closing quote or a quoted
-// field without its end give the place of the first such fault.
+// Splits the whole text into records; an empty line and a line beginning
+// with # (a comment) are no record. A quote inside an unquoted field,
+// characters after a closing quote or a quoted field without its end give
+// the place of the first such fault.
 bool ParseCsv(std::string_view text, std::vector<CsvRecord>& records, CsvError& error);
 
 // One field, quoted only when it has to be.

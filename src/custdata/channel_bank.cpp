@@ -75,18 +75,32 @@ Result AppendChannel(CustomerDataImage& image, std::uint8_t bank) {
   return ResultOk;
 }
 
+namespace {
+
+// What a new channel holds besides its number; every other value is 0.
+struct NewChannelDefault {
+  ParameterNumber p;
+  std::uint32_t value;
+  std::uint8_t size;
+};
+constexpr NewChannelDefault kNewChannelDefaults[] = {
+    {kLet, 15, 1},     {kTxFrequency, 4000, 2}, {kRxFrequency, 4000, 2}, {kTxRaster, 1, 1},
+    {kRxRaster, 1, 1}, {kMode, 1, 1},           {kSecurity, 1, 1}};
+
+}  // namespace
+
+std::uint32_t NewChannelValue(ParameterNumber parameter) {
+  for (const NewChannelDefault& d : kNewChannelDefaults) {
+    if (d.p == parameter) return d.value;
+  }
+  return 0;
+}
+
 Result AddChannel(CustomerDataImage& image, std::uint8_t bank, std::uint16_t number) {
   if (Result r = AppendChannel(image, bank); r != ResultOk) return r;
   const auto c = static_cast<std::uint16_t>(image.ChannelCount(bank) - 1);
-  struct Default {
-    ParameterNumber p;
-    std::uint32_t value;
-    std::uint8_t size;
-  };
-  const Default defaults[] = {{kNumber, number, 2}, {kLet, 15, 1},      {kTxFrequency, 4000, 2},
-                              {kRxFrequency, 4000, 2}, {kTxRaster, 1, 1}, {kRxRaster, 1, 1},
-                              {kMode, 1, 1},           {kSecurity, 1, 1}};
-  for (const Default& d : defaults) {
+  if (Result r = image.WriteParameterValue(kNumber, bank, c, 0, number, 2); r != ResultOk) return r;
+  for (const NewChannelDefault& d : kNewChannelDefaults) {
     if (Result r = image.WriteParameterValue(d.p, bank, c, 0, d.value, d.size); r != ResultOk) return r;
   }
   return ResultOk;

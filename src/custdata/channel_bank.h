@@ -71,6 +71,8 @@ Result AppendChannel(CustomerDataImage& image, std::uint8_t bank);
 // LET 15, both frequency codes 4000 on the 6.25 kHz raster, mode open,
 // security secure, everything else 0.
 Result AddChannel(CustomerDataImage& image, std::uint8_t bank, std::uint16_t number);
+// The value AddChannel gives `parameter` (of 1..22 and 356; not the number).
+std::uint32_t NewChannelValue(ParameterNumber parameter);
 
 // Appends a channel and copies into it the name, selcall identity, mode and
 // spacing (through WriteParameter) and raw 9..22 of `source`; its number and

@@ -617,6 +617,21 @@ TEST_F(Cli, ChannelsShowTonesLockAndAMissingBand) {
   EXPECT_NE(json.out.find("\"locked\": true"), std::string::npos);
 }
 
+// A receive-only channel (transmit code 65535) has no transmit frequency:
+// an empty cell, null in JSON.
+TEST_F(Cli, ChannelsShowAReceiveOnlyChannelWithoutTransmitFrequency) {
+  ASSERT_EQ(Run({"set", "SAMPLE.DPC", "2", "0", "1", "0", "65535"}).status, 0);
+  const auto run = Run({"channels", "SAMPLE.DPC", "--bank", "0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n2     FIRE 2                    147.02500   High   Low      -        -        no\n"),
+            std::string::npos) << run.out;
+  const auto json = Run({"channels", "SAMPLE.DPC", "--bank", "0", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"name\": \"FIRE 2\", \"tx_code\": 65535, \"tx_mhz\": null, \"rx_code\": 4820, "
+                          "\"rx_mhz\": 147.02500,"),
+            std::string::npos) << json.out;
+}
+
 TEST_F(Cli, ChannelsRefuseABadBankOrFile) {
   struct Case {
     std::vector<std::string> args;

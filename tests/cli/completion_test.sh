@@ -25,4 +25,5 @@ expect "COM1 COM2" verify --port ""
 expect "files:any" print A.DPC -o ""
 expect "--date --plain --short --help" print A.DPC --
 expect "" align-print ""
+expect "" import-csv A.DPC in.csv --renumber ""
 exit $failed
