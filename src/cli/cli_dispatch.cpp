@@ -83,6 +83,8 @@ void PrintCommandHelp(CliContext& context, const CliCommand& c) {
 
 }  // namespace
 
+std::string ResultText(Result code, std::string_view argument) { return MessageText(code, argument); }
+
 int Fail(CliContext& context, Result code, std::string_view argument) {
   std::fprintf(context.err, "kvx40-cli: %s\n", MessageText(code, argument).c_str());
   return kExitFailure;
