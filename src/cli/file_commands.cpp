@@ -116,6 +116,7 @@ constexpr CliCommand kCommands[] = {
     kDiffCommand,
     kPortsCommand,
     kPrintCommand,
+    kFleetCommand,
     kExportCsvCommand,
     kImportCsvCommand,
 };
