@@ -309,7 +309,8 @@ class Coordinator {
     stop_signal = StopSignal();
     for (Lead& lead : leads)
       if (lead.pid > 0) kill(lead.pid, stop_signal);
-    Note("stopping every lead (" + std::string(strsignal(stop_signal)) + ")");
+    const char* name = stop_signal == SIGINT ? "SIGINT" : stop_signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+    Note(std::string("stopped by ") + name + ": stopping every lead as one radio command stops");
   }
 
   void Take(Lead& lead, bool events) {
