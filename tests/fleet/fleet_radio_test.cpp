@@ -22,6 +22,7 @@
 #include "custdata/customer_data_image.h"
 #include "platform/sha256.h"
 #include "sim/radio_state.h"
+#include "child_program.h"
 #include "sim_radio.h"
 #include "temp_dir.h"
 
@@ -103,38 +104,12 @@ class FleetTest : public ::testing::Test {
     return args;
   }
 
-  struct Running {
-    pid_t pid = -1;
-    int out = -1, err = -1;
-    std::string out_text, err_text;
-  };
+  using Running = test::ChildProgram;
 
   Running Start(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {std::string(KVX_BIN_DIR) + "/kvx40-cli"};
     argv.insert(argv.end(), args.begin(), args.end());
-    int out[2], err[2];
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(err), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      dup2(out[1], 1);
-      dup2(err[1], 2);
-      for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-      const int null = ::open("/dev/null", O_RDONLY);
-      dup2(null, 0);
-      if (chdir((dir_ / "work").c_str()) != 0) _exit(126);
-      setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-      setenv("HOME", (dir_ / "home").c_str(), 1);
-      std::vector<char*> c;
-      for (auto& a : argv) c.push_back(a.data());
-      c.push_back(nullptr);
-      execv(c[0], c.data());
-      _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    return {pid, out[0], err[0], {}, {}};
+    return test::StartChild(argv, dir_ / "work", {{"XDG_DATA_HOME", dir_ / "data"}, {"HOME", dir_ / "home"}});
   }
 
   // Reads the program's output until its standard output holds `text`
@@ -143,34 +118,13 @@ class FleetTest : public ::testing::Test {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (r.out_text.find(text, from) == std::string::npos) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !Pump(r, static_cast<int>(left.count()))) return false;
-    }
-    return true;
-  }
-  // One poll of both pipes; false when both are closed or nothing came in time.
-  static bool Pump(Running& r, int ms) {
-    pollfd fds[2] = {{r.out, POLLIN, 0}, {r.err, POLLIN, 0}};
-    if (r.out < 0 && r.err < 0) return false;
-    if (poll(fds, 2, ms) <= 0) return false;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char buf[4096];
-      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n <= 0) {
-        close(fds[i].fd);
-        (i == 0 ? r.out : r.err) = -1;
-      } else {
-        (i == 0 ? r.out_text : r.err_text).append(buf, static_cast<std::size_t>(n));
-      }
+      if (left.count() <= 0 || !test::PumpChild(r, static_cast<int>(left.count()))) return false;
     }
     return true;
   }
   static CliRun Finish(Running& r) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((r.out >= 0 || r.err >= 0) && std::chrono::steady_clock::now() < end) Pump(r, 1000);
-    int status = 0;
-    waitpid(r.pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), r.out_text, r.err_text};
+    const int status = test::FinishChild(r);
+    return {status, r.out_text, r.err_text};
   }
   CliRun Cli(const std::vector<std::string>& args) {
     Running r = Start(args);
@@ -324,7 +278,7 @@ TEST_F(FleetTest, StopInTheMiddleStopsEveryLeadSafely) {
         if (c.param >= 1) return true;
       return false;
     };
-    while (!in_blocks() && std::chrono::steady_clock::now() < end) Pump(fleet, 20);
+    while (!in_blocks() && std::chrono::steady_clock::now() < end) test::PumpChild(fleet, 20);
     ASSERT_TRUE(in_blocks()) << fleet.out_text << fleet.err_text;
   }
   kill(fleet.pid, SIGINT);
