@@ -195,6 +195,7 @@ struct Lead {
   std::optional<std::size_t> row_index;
   std::string last_error;
   std::string shown;  // the live line's state when no radio is on
+  bool had_radio = false;
   int status = -1;
 };
 
@@ -353,6 +354,7 @@ class Coordinator {
       lead.step = rest;
       lead.percent = -1;
       if (rest == "identity") {
+        lead.had_radio = true;
         lead.radio = RadioRecord{};
         lead.radio->lead = lead.device;
         lead.radio->start = fleet::LocalTimeStamp();
@@ -437,6 +439,16 @@ class Coordinator {
       if (lead.row_index) book_.Finish(*lead.row_index, false);
       records.push_back(*lead.radio);
       lead.radio.reset();
+    }
+    // A lead that failed before any radio (its port would not open) fails the run.
+    if (!lead.had_radio && stop_signal == 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      RadioRecord failed;
+      failed.lead = lead.device;
+      failed.start = failed.end = fleet::LocalTimeStamp();
+      failed.result = Outcome::kFailed;
+      failed.verify = "not done";
+      failed.message = lead.last_error.empty() ? "the worker of this lead failed" : lead.last_error;
+      records.push_back(failed);
     }
     lead.step = "ended";
     redraw_due_ = true;

@@ -854,8 +854,12 @@ int ProgramFleetRadio(RadioSession& session) {
   // "row LINE FILE" or "skip WHY".
   const std::string answer = CoordinatorLine();
   if (answer.rfind("row ", 0) != 0) {
-    const bool skip = answer.rfind("skip ", 0) == 0;
-    Done(skip ? "skipped" : "stopped", record, skip ? answer.substr(5) : session.StopState());
+    // No row for it, or the coordinator has ended the run (every row done).
+    if (Stopping()) {
+      Done("stopped", record, session.StopState());
+    } else {
+      Done("skipped", record, answer.rfind("skip ", 0) == 0 ? answer.substr(5) : "the run has ended");
+    }
     return kCliOk;
   }
   const std::size_t space = answer.find(' ', 4);

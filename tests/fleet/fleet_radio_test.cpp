@@ -227,6 +227,20 @@ TEST_F(FleetTest, AFaultyRadioFailsAlone) {
   }
 }
 
+// A lead whose port does not open fails the run, and the other lead's radio
+// is programmed all the same.
+TEST_F(FleetTest, ALeadThatDoesNotOpenFailsTheRun) {
+  StartRadios(1);
+  std::ofstream(Work("roster.csv")) << "1.0.0\nUNIT A\nUNIT B\n";
+  const CliRun run = Cli({"fleet", "TEMPLATE.DPC", "roster.csv", "--yes", "--port", radios_[0]->Device(), "--port",
+                          Work("no-such-lead")});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("programmed 1, failed 1, skipped 0; still to do: row 3\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(Work("no-such-lead") + ": radio (serial unknown): failed: cannot open the radio port"),
+            std::string::npos)
+      << run.out;
+}
+
 // The workshop bench: one lead, radios put on and taken off in turn. Each
 // takes the next row; the run ends when the roster is used up.
 TEST_F(FleetTest, WatchProgramsEachRadioPutOnTheLead) {
