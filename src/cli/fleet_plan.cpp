@@ -30,6 +30,11 @@ std::string Json(std::string_view text) {
   return out + "\"";
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
 }  // namespace
 
 Roster ParseRoster(std::string_view text, std::vector<std::string>& errors) {
@@ -52,11 +57,11 @@ Roster ParseRoster(std::string_view text, std::vector<std::string>& errors) {
   for (std::size_t f = 0; f < header.fields.size(); ++f) {
     const std::string& name = header.fields[f];
     const std::size_t column = f + 1;
-    if (!seen.insert(name).second) {
+    if (!seen.insert(Lower(name)).second) {
       errors.push_back(Place(header.line, column, name) + ": the column is repeated");
       continue;
     }
-    if (name == "serial") {
+    if (Lower(name) == "serial") {
       serial_field = f;
       continue;
     }
@@ -110,6 +115,7 @@ RowBook::Pick RowBook::Take(const std::string& serial) {
         continue;
     }
   }
+  if (roster_.has_serial && serial.empty()) return {std::nullopt, "the radio gives no serial number"};
   if (roster_.has_serial) return {std::nullopt, "the roster has no row for serial number " + serial};
   return {std::nullopt, "every row of the roster is taken"};
 }
@@ -168,8 +174,7 @@ std::string SummaryText(const std::vector<RadioRecord>& records, const std::vect
 std::optional<ReportFormat> ReportFormatOf(std::string_view path) {
   const auto dot = path.rfind('.');
   if (dot == std::string_view::npos) return std::nullopt;
-  std::string ext(path.substr(dot + 1));
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string ext = Lower(std::string(path.substr(dot + 1)));
   if (ext == "csv") return ReportFormat::kCsv;
   if (ext == "json") return ReportFormat::kJson;
   return std::nullopt;

@@ -37,6 +37,7 @@ TEST(Roster, EveryFaultIsNamedByRowAndColumn) {
       {"1.0.0,1.0.0\nA,B\n", {"row 1, column 2 (1.0.0): the column is repeated"}},
       {"serial,1\nA,\"x\"\nA,\"y\"\n", {"row 3, column 1 (serial): serial number A is in an earlier row too"}},
       {"serial,1\n,\"x\"\n", {"row 2, column 1 (serial): no serial number"}},
+      {"Serial,SERIAL\nA,B\n", {"row 1, column 2 (SERIAL): the column is repeated"}},
       {"serial,1\nA\n", {"row 2: 1 fields, the header has 2"}},
       {"1.0.0.0.0\nx\n", {"row 1, column 1 (1.0.0.0.0): unknown column: the columns are \"serial\" and parameter "
                           "addresses P.I1.I2.I3"}},
@@ -60,6 +61,7 @@ TEST(RowBook, RadiosTakeTheirOwnRowOrTheNextOne) {
   EXPECT_EQ(book.Take("B").row, 1u);
   EXPECT_EQ(book.Take("B").why_not, "its row 3 is being programmed on another lead");
   EXPECT_EQ(book.Take("C").why_not, "the roster has no row for serial number C");
+  EXPECT_EQ(book.Take("").why_not, "the radio gives no serial number");
   book.Finish(1, false);  // failed: the radio may come back for it
   EXPECT_EQ(book.Take("B").row, 1u);
   book.Finish(1, true);
