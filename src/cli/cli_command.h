@@ -37,6 +37,8 @@ struct CliCommand {
 // Prints "kvx40-cli: <text of the code>" (with `argument` for its %s) to
 // context.err and returns kExitFailure.
 int Fail(CliContext& context, Result code, std::string_view argument = {});
+// The text of a result code with `argument` for its %s, on one line.
+std::string ResultText(Result code, std::string_view argument = {});
 // Prints "kvx40-cli: <text>" and returns kExitFailure.
 int FailText(CliContext& context, std::string_view text);
 // Takes the lock of `path` for a writing command's whole read-modify-write,

@@ -6,6 +6,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/radio_commands.h"
+#include "cli/tool_commands.h"
 #include "files/file_results.h"
 #include "platform/file_places.h"
 #include "platform/system_info.h"
@@ -83,6 +84,8 @@ void PrintCommandHelp(CliContext& context, const CliCommand& c) {
 
 }  // namespace
 
+std::string ResultText(Result code, std::string_view argument) { return MessageText(code, argument); }
+
 int Fail(CliContext& context, Result code, std::string_view argument) {
   std::fprintf(context.err, "kvx40-cli: %s\n", MessageText(code, argument).c_str());
   return kExitFailure;
@@ -149,6 +152,7 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
     PrintCommandList(context);
     return kExitOk;
   }
+  if (args[0] == "fleet-worker") return RunFleetWorker(args.subspan(1));
   const CliCommand* command = FindCommand(args[0]);
   if (command == nullptr) {
     if (const CliRadioCommand* radio = FindRadioCommand(args[0])) return RunRadio(*radio, args.subspan(1), context);

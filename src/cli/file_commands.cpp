@@ -10,6 +10,7 @@
 #include "cli/channel_csv.h"
 #include "cli/channel_table.h"
 #include "cli/cli_command.h"
+#include "cli/element_write.h"
 #include "cli/file_data.h"
 #include "cli/tool_commands.h"
 #include "cli/value_syntax.h"
@@ -32,15 +33,6 @@
 
 namespace kvx::cli {
 namespace {
-
-template <typename T>
-bool ParseNumber(std::string_view text, T& out, unsigned long limit) {
-  unsigned long value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value > limit) return false;
-  out = static_cast<T>(value);
-  return true;
-}
 
 std::vector<std::uint8_t> ReadElement(const ElementName& e) {
   std::vector<std::uint8_t> bytes(e.shape.size, 0);
@@ -89,7 +81,10 @@ constexpr CliCommand kCommands[] = {
      "write, with all its consequential changes (sections, banks), and saves the file\n"
      "in place. VALUE is a decimal number, a text in double quotes (quote it for the\n"
      "shell: '\"NAME\"'), or 0x followed by hex bytes in storage order. For 219, I1\n"
-     "0..12 names a hardware code field and VALUE is the candidate index.\n",
+     "0..12 names a hardware code field and VALUE is the candidate index. A selcall\n"
+     "identity (247..261 and 268..275 with I1 0, 315) also takes the identity screen's\n"
+     "lines joined by \"/\": TONES[/DURATIONS[/SYSTEMS]] (21013, 12*/000/121), checked\n"
+     "as the screen checks them; left out, durations are 0 and systems 1.\n",
      RunSet},
     {"convert", "convert IN.DPC OUT.DPC", "bring a customer data file up to this programmer's version",
      "Reads IN.DPC, runs the version conversion and writes the result to OUT.DPC with\n"
@@ -121,6 +116,7 @@ constexpr CliCommand kCommands[] = {
     kDiffCommand,
     kPortsCommand,
     kPrintCommand,
+    kFleetCommand,
     kExportCsvCommand,
     kImportCsvCommand,
 };
@@ -176,26 +172,6 @@ int RunDump(std::span<const std::string_view> args, CliContext& context) {
   return kExitOk;
 }
 
-struct ElementArgs {
-  ParameterNumber p = 0;
-  std::uint8_t i1 = 0;
-  std::uint16_t i2 = 0;
-  std::uint8_t i3 = 0;
-};
-
-bool ParseElementArgs(std::span<const std::string_view> args, ElementArgs& e) {
-  if (args.empty() || !ParseNumber(args[0], e.p, kHighestParameter)) return false;
-  if (args.size() > 1 && !ParseNumber(args[1], e.i1, 255)) return false;
-  if (args.size() > 2 && !ParseNumber(args[2], e.i2, 65535)) return false;
-  if (args.size() > 3 && !ParseNumber(args[3], e.i3, 255)) return false;
-  return true;
-}
-
-std::string ElementText(const ElementArgs& e) {
-  return "parameter " + std::to_string(e.p) + " (" + std::to_string(e.i1) + ", " +
-         std::to_string(e.i2) + ", " + std::to_string(e.i3) + ")";
-}
-
 int RunGet(std::span<const std::string_view> args, CliContext& context) {
   ElementArgs e;
   if (args.size() < 2 || args.size() > 5 || !ParseElementArgs(args.subspan(1), e)) {
@@ -236,32 +212,7 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   if (const Result r = LockForCommand(context.err, path, lock); r != ResultOk) return Fail(context, r, path);
   std::string description;
   if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
-  CustomerDataImage& image = TheCustomerData();
-  // An element beyond a count may be one that the write creates (a channel,
-  // search group or status entry): the write decides, and afterwards the
-  // element must be there.
-  const bool held = ShapeOf(image, e.p, e.i1, e.i2, e.i3).has_value();
-  auto shape = held ? ShapeOf(image, e.p, e.i1, e.i2, e.i3) : ShapeForWrite(e.p, e.i1, e.i2);
-  if (!shape) return FailText(context, ElementText(e) + " is not in this customer data");
-  if (shape->kind == ValueKind::kHardwareCode) {
-    shape = ElementShape{ValueKind::kNumber, 1};
-    if (e.i1 > 12) return FailText(context, "parameter 219 takes a hardware code field 0..12 as I1");
-  }
-  std::string error;
-  const auto value = ParseValue(args[5], *shape, error);
-  if (!value) return FailText(context, error);
-  if (e.p == 219 && (*value)[0] >= HardwareCodeCandidateCount(e.i1)) {
-    return FailText(context, "hardware code field " + std::to_string(e.i1) + " has " +
-                                 std::to_string(HardwareCodeCandidateCount(e.i1)) + " candidates");
-  }
-  const Result written = image.WriteParameter(e.p, e.i1, e.i2, e.i3, value->data(), shape->size);
-  if (written != ResultOk) return Fail(context, written, path);
-  if (AffectsSelcallDerivedValues(e.p)) {
-    if (const Result r = UpdateSelcallDerivedValues(); r != ResultOk) return Fail(context, r, path);
-  }
-  if (!held && !ShapeOf(image, e.p, e.i1, e.i2, e.i3)) {
-    return FailText(context, ElementText(e) + " is not in this customer data; nothing was written");
-  }
+  if (const std::string error = WriteElementValue(e, args[5], path); !error.empty()) return FailText(context, error);
   if (const Result r = WriteCustomerDataFile(path, description); r != ResultOk) {
     return Fail(context, r, path);
   }

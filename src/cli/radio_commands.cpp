@@ -1,9 +1,11 @@
 #include "cli/radio_commands.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +29,7 @@
 #include "link/serial_library.h"
 #include "link/serial_link.h"
 #include "platform/file_places.h"
+#include "platform/sha256.h"
 #include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "setup/setup.h"
@@ -57,12 +60,29 @@ struct Options {
   bool no_verify = false;
   bool force = false;  // write: download data that fail validation
   bool json = false;
+  bool watch = false;  // fleet worker: one radio after another
   cli::PrintOutputOptions output;  // -o, and for a printout --plain and --date
   std::vector<std::string> operands;
 };
 
 // The options only some commands take, besides those of every command.
-enum ExtraOptions : unsigned { kNoExtras = 0, kOutputFile = 1, kPaper = 2, kJson = 4 };
+enum ExtraOptions : unsigned { kNoExtras = 0, kOutputFile = 1, kPaper = 2, kJson = 4, kWatch = 8 };
+
+// The fleet worker's pipe to its coordinator (-1: not a worker). Each event
+// is one line: "step NAME", "progress N", "backup PATH", "radio SERIAL",
+// "done RESULT<TAB>VERIFY<TAB>SHA256<TAB>BACKUP<TAB>MESSAGE".
+int g_event_fd = -1;
+
+void Event(const std::string& line) {
+  if (g_event_fd < 0) return;
+  const std::string text = line + "\n";
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t n = write(g_event_fd, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the coordinator is gone; the radio work goes on
+    at += static_cast<std::size_t>(n);
+  }
+}
 
 // Validation without questions: every failure stands (the write has listed
 // them before the radio was touched), the reference option is kept, and a
@@ -184,6 +204,10 @@ class CliTransferUser final : public TransferUser {
   }
 
   void ShowProgress(TransferKind kind, int percent) override {
+    if (g_event_fd >= 0) {
+      Event("progress " + std::to_string(percent));
+      return;
+    }
     // 100 closes the line, as it closes the programmer's window: with no
     // line open (already finished, or no block ever came) nothing is printed.
     if (!progress_ || (percent >= 100 && !line_open_)) return;
@@ -208,6 +232,11 @@ class CliTransferUser final : public TransferUser {
 
   Result FirstError() const { return first_error_; }
   bool Refused() const { return refused_; }
+  // The next radio of a fleet worker starts with no error.
+  void Forget() {
+    first_error_ = ResultOk;
+    refused_ = false;
+  }
   void NoteError(Result r) {
     if (first_error_ == ResultOk) first_error_ = r;
   }
@@ -246,6 +275,8 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, un
       }
     } else if ((extras & kJson) && a == "--json") {
       options.json = true;
+    } else if ((extras & kWatch) && a == "--watch") {
+      options.watch = true;
     } else if (a == "--yes") {
       options.yes = true;
     } else if (a == "--no-backup") {
@@ -519,19 +550,27 @@ int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, 
 
 bool Stopping() { return StopSignal() != 0; }
 
-int InfoBody(RadioSession& session) {
+struct RadioIdentity {
   HardwareCodeText code{};
   std::string part, label, package;
-  Result r = CmdReadHardwareCode(code);
-  if (r == ResultOk) r = CmdReadSoftwarePartNumber(part);
-  if (r == ResultOk) r = CmdReadBuildLabel(label);
-  if (r == ResultOk) r = CmdReadApplicationPackage(package);
-  if (r != ResultOk) return session.ShowAndExit(r);
-  code[kHardwareCodeLength] = '\0';
-  std::cout << "Software part number = " << part << "\n"
-            << "Software build label = " << label << "\n"
-            << "Hardware code        = " << code.data() << "\n"
-            << "Application package  = " << package << "\n";
+};
+
+Result ReadIdentity(RadioIdentity& id) {
+  Result r = CmdReadHardwareCode(id.code);
+  if (r == ResultOk) r = CmdReadSoftwarePartNumber(id.part);
+  if (r == ResultOk) r = CmdReadBuildLabel(id.label);
+  if (r == ResultOk) r = CmdReadApplicationPackage(id.package);
+  id.code[kHardwareCodeLength] = '\0';
+  return r;
+}
+
+int InfoBody(RadioSession& session) {
+  RadioIdentity id;
+  if (Result r = ReadIdentity(id)) return session.ShowAndExit(r);
+  std::cout << "Software part number = " << id.part << "\n"
+            << "Software build label = " << id.label << "\n"
+            << "Hardware code        = " << id.code.data() << "\n"
+            << "Application package  = " << id.package << "\n";
   return kCliOk;
 }
 
@@ -570,13 +609,21 @@ bool DataPassValidation(const std::string& in, bool force) {
   return false;
 }
 
-int WriteBody(RadioSession& session) {
-  const std::string& in = session.Opts().operands[0];
+// What a write did, for the fleet's report.
+struct WriteRecord {
+  std::string backup;
+  std::string sha256;              // of the data downloaded
+  std::string verify = "not done";  // "ok", "differs", "failed"
+};
+
+// `in` is the file written; `name` how the stop states name it.
+int WriteData(RadioSession& session, const std::string& in, const std::string& name, WriteRecord& record) {
   // The file must be good before the radio is touched.
   if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
   if (!DataPassValidation(in, session.Opts().force)) return kCliFailed;
-  std::string backup;
+  std::string& backup = record.backup;
   if (!session.Opts().no_backup) {
+    Event("step backup");
     session.SetStopState("nothing was written to the radio; no backup of its data was made");
     if (Result r = WriteBackup(session, backup)) {
       if (!Stopping()) {
@@ -586,22 +633,27 @@ int WriteBody(RadioSession& session) {
       return session.Exit(r);
     }
     std::cerr << "kvx40-cli: backup of the radio's data: " << backup << "\n";
+    Event("backup " + backup);
     session.SetStopState("nothing was written to the radio; its data are backed up in " + backup);
     if (Stopping()) return kCliOk;
     if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
   }
   session.SetStopState("the download was stopped before its end: the radio's customer data may be "
-                       "incomplete; write " + in + " again before using the radio" +
+                       "incomplete; write " + name + " again before using the radio" +
                        (backup.empty() ? "" : " (its previous data are in " + backup + ")"));
+  Event("step download");
   Result r = RunCustomerDataDownload();
   if (r != ResultOk) return session.Exit(r);  // shown, with the aborted-download message
-  session.SetStopState("the radio holds the data of " + in + "; they were not read back for the check");
+  record.sha256 = Sha256Hex(LastDownloadedStream());
+  session.SetStopState("the radio holds the data of " + name + "; they were not read back for the check");
   if (session.Opts().no_verify || Stopping()) return kCliOk;
 
+  Event("step verify");
   std::vector<std::uint8_t> sent = LastDownloadedStream();
   CustomerDataImage layout = TheCustomerData();
   std::vector<std::uint8_t> read;
   if (Result u = UploadStream(read)) {
+    record.verify = "failed";
     session.User().ShowMessage(static_cast<MessageNumber>(u), {});
     if (!Stopping()) {
       std::cerr << "kvx40-cli: the download of " << in << " was complete and the radio holds its data; "
@@ -610,7 +662,14 @@ int WriteBody(RadioSession& session) {
     }
     return session.Exit(u);
   }
-  return ReportDifferences(sent, read, layout) ? kCliOk : kCliDiffers;
+  const bool same = ReportDifferences(sent, read, layout);
+  record.verify = same ? "ok" : "differs";
+  return same ? kCliOk : kCliDiffers;
+}
+
+int WriteBody(RadioSession& session) {
+  WriteRecord record;
+  return WriteData(session, session.Opts().operands[0], session.Opts().operands[0], record);
 }
 
 int VerifyBody(RadioSession& session) {
@@ -717,6 +776,146 @@ int AlignDumpBody(RadioSession& session) {
                           session.Opts().json ? cli::AlignmentValuesJson() : cli::AlignmentValuesText());
 }
 
+
+// ---- The fleet's worker: one lead, run by `kvx40-cli fleet` as a process of
+// its own. It reads the identity of the radio on its lead, asks the
+// coordinator (standard input, one line) for that radio's data file, and
+// writes it as `write` does; with --watch it then waits for the radio to be
+// taken off the lead and for the next one.
+
+constexpr int kProbeGapMs = 500;
+
+// Waits up to `ms` for a line of the coordinator or a stop. false when the
+// coordinator has closed the pipe (nothing more to do) or a stop arrived.
+bool PauseForCoordinator(int ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {StopWakeDescriptor(), POLLIN, 0}};
+  const int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, ms);
+  if (Stopping()) return false;
+  return !(n > 0 && (fds[0].revents & (POLLIN | POLLHUP)));
+}
+
+// One line from the coordinator; "" at its end or on a stop.
+std::string CoordinatorLine() {
+  std::string line;
+  for (;;) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {StopWakeDescriptor(), POLLIN, 0}};
+    if (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) return {};
+    if (Stopping()) return {};
+    if (!(fds[0].revents & (POLLIN | POLLHUP))) continue;
+    char c = 0;
+    const ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    if (c == '\n') return line;
+    line += c;
+  }
+}
+
+std::string TrimSerial(std::string serial) {
+  while (!serial.empty() && (serial.back() == '\0' || serial.back() == ' ')) serial.pop_back();
+  return serial;
+}
+
+// The radio's identity and its board serial number (parameter 51).
+Result ReadFleetIdentity(std::string& serial) {
+  RadioIdentity id;
+  if (Result r = ReadIdentity(id)) return r;
+  RadioInformationBytes info{};
+  std::uint16_t count = 0;
+  if (Result r = CmdReadRadioInformation(info, count)) return r;
+  constexpr std::size_t kSerialAt = 64, kSerialSize = 8;
+  serial = TrimSerial(std::string(info.begin() + kSerialAt, info.begin() + kSerialAt + kSerialSize));
+  return ResultOk;
+}
+
+std::string FirstErrorText(RadioSession& session) {
+  const Result r = session.User().FirstError();
+  return r == ResultOk ? std::string() : OneLine(MessageText(static_cast<MessageNumber>(r), {}));
+}
+
+void Done(std::string_view result, const WriteRecord& record, const std::string& message) {
+  Event("done " + std::string(result) + "\t" + record.verify + "\t" + record.sha256 + "\t" + record.backup + "\t" +
+        OneLine(message));
+}
+
+// One radio on the lead, from its identity to its result.
+int ProgramFleetRadio(RadioSession& session) {
+  session.User().Forget();
+  session.SetStopState("the radio is unchanged");
+  Event("step identity");
+  std::string serial;
+  WriteRecord record;
+  if (Result r = ReadFleetIdentity(serial)) {
+    session.User().ShowMessage(static_cast<MessageNumber>(r), {});
+    Done(Stopping() ? "stopped" : "failed", record, Stopping() ? session.StopState() : FirstErrorText(session));
+    return session.Exit(r);
+  }
+  Event("radio " + serial);
+  // "row LINE FILE" or "skip WHY".
+  const std::string answer = CoordinatorLine();
+  if (answer.rfind("row ", 0) != 0) {
+    // No row for it, or the coordinator has ended the run (every row done).
+    if (Stopping()) {
+      Done("stopped", record, session.StopState());
+    } else {
+      Done("skipped", record, answer.rfind("skip ", 0) == 0 ? answer.substr(5) : "the run has ended");
+    }
+    return kCliOk;
+  }
+  const std::size_t space = answer.find(' ', 4);
+  const std::string row = answer.substr(4, space - 4);
+  const std::string file = space == std::string::npos ? std::string() : answer.substr(space + 1);
+  const int status = WriteData(session, file, "row " + row + " of the roster", record);
+  std::string message;
+  std::string_view result = "programmed";
+  if (Stopping()) {
+    result = "stopped";
+    message = session.StopState();
+  } else if (status == kCliDiffers) {
+    result = "failed";
+    message = "the read-back differs from the data written";
+  } else if (status != kCliOk) {
+    result = "failed";
+    message = FirstErrorText(session);
+    if (message.empty()) message = "the data of row " + row + " fail validation; nothing was written";
+  }
+  Done(result, record, message);
+  return status;
+}
+
+// Probes the lead until a radio answers (true) or the coordinator ends the
+// run or a stop arrives (false).
+bool WaitForRadio() {
+  for (;;) {
+    HardwareCodeText code{};
+    if (CmdReadHardwareCode(code) == ResultOk) return true;
+    if (Stopping() || !PauseForCoordinator(kProbeGapMs)) return false;
+  }
+}
+
+// Probes the radio until it stops answering (true: taken off the lead).
+bool WaitForRemoval() {
+  for (;;) {
+    if (!PauseForCoordinator(2 * kProbeGapMs)) return false;
+    HardwareCodeText code{};
+    if (CmdReadHardwareCode(code) != ResultOk) return !Stopping();
+  }
+}
+
+int FleetWorkerBody(RadioSession& session) {
+  if (!session.Opts().watch) return ProgramFleetRadio(session);
+  int status = kCliOk;
+  for (;;) {
+    Event("step waiting");
+    if (!WaitForRadio()) return status;
+    const int one = ProgramFleetRadio(session);
+    if (one != kCliOk) status = kCliFailed;
+    if (Stopping()) return one;
+    Event("step remove");
+    if (!WaitForRemoval()) return status;
+  }
+}
+
 constexpr std::array<CliRadioCommand, 9> kCommands{{
     {"info", "", "show the connected radio's identity", &CliRadioInfo},
     {"read", "OUT.DPC", "upload the radio's customer data into a file", &CliRadioRead},
@@ -755,6 +954,10 @@ const char* CliRadioOptionsHelp() {
 }
 
 int CliRadioInfo(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, InfoBody); }
+int CliFleetWorker(const std::vector<std::string>& args, int event_fd) {
+  g_event_fd = event_fd;
+  return RunRadioCommand(args, 0, FleetWorkerBody, kWatch);
+}
 int CliRadioRead(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, ReadBody); }
 int CliRadioWrite(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, WriteBody); }
 int CliRadioVerify(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, VerifyBody); }

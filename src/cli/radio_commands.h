@@ -48,6 +48,10 @@ int CliFlashWrite(const std::vector<std::string>& args);
 int CliRadioVersion(const std::vector<std::string>& args);
 int CliAlignPrint(const std::vector<std::string>& args);
 int CliAlignDump(const std::vector<std::string>& args);
+// The fleet's worker on one lead (`kvx40-cli fleet` starts it; not in the
+// command list): the options of the radio commands and --watch; its events
+// go to `event_fd`, the coordinator answers on standard input.
+int CliFleetWorker(const std::vector<std::string>& args, int event_fd);
 
 // Directory of the backups `write` makes: $XDG_DATA_HOME/kvx40dp/backups/
 // (default ~/.local/share/kvx40dp/backups/); "" when neither is set.

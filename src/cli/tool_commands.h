@@ -9,6 +9,9 @@ namespace kvx::cli {
 int RunDiff(std::span<const std::string_view> args, CliContext& context);
 int RunPorts(std::span<const std::string_view> args, CliContext& context);
 int RunPrint(std::span<const std::string_view> args, CliContext& context);
+int RunFleet(std::span<const std::string_view> args, CliContext& context);
+// The worker of one lead that `fleet` starts ("fleet-worker", in no list).
+int RunFleetWorker(std::span<const std::string_view> args);
 
 // diff exits as diff(1) does: 0 equal, 1 different, 2 trouble (a bad
 // command line or a file that cannot be read), so 1 always means "differ".
@@ -51,5 +54,32 @@ inline constexpr CliCommand kPrintCommand{
     "--date TEXT puts TEXT (at most 15 characters) in the page headers instead of\n"
     "today's date, for printouts that compare equal from day to day.\n",
     RunPrint};
+
+inline constexpr CliCommand kFleetCommand{
+    "fleet",
+    "fleet TEMPLATE.DPC ROSTER.csv [--port DEVICE]... [--ports all] [--watch] [--report FILE] [--yes] [--force] "
+    "[--baud N]",
+    "program many radios on several leads, each with its own roster row",
+    "Programs the radios on the leads (--port, once per lead, or --ports all: every\n"
+    "lead that kvx40-cli ports lists and that can be opened; none: the setup's port)\n"
+    "with TEMPLATE.DPC and each radio's own row of ROSTER.csv. The roster has one row\n"
+    "per radio: a \"serial\" column (the radio board's serial number) ties a row to\n"
+    "a radio, without one radios take the next row as they arrive; every other\n"
+    "header is a parameter address P.I1.I2.I3 (trailing 0 indices may be left out)\n"
+    "and its cells values as set takes them (a text also without quotes, an\n"
+    "identity also as TONES/DURATIONS/SYSTEMS); an empty cell keeps the template's\n"
+    "value. The roster and every row's data are checked before any radio is\n"
+    "touched. Per radio: identity, backup of its data (as write makes it),\n"
+    "download, read-back check; one worker per lead, all leads at once; a failing\n"
+    "radio does not stop the others. --watch: each lead waits for a radio, programs\n"
+    "it, waits until it is taken off and waits for the next, until every row is\n"
+    "programmed or Ctrl-C. On a terminal one live line per lead, else one line per\n"
+    "event; then a summary. --report FILE writes one row per radio as CSV or JSON\n"
+    "(by the extension). --yes, --force and --baud as for write.\n"
+    "Exit status 0 every radio attempted was programmed, 1 any failed (or the\n"
+    "roster or template was refused: no radio touched), 2 bad command line,\n"
+    "130/143/129 stopped by SIGINT/SIGTERM/SIGHUP (every lead stops safely; the\n"
+    "summary says what each radio holds).\n",
+    RunFleet};
 
 }  // namespace kvx::cli

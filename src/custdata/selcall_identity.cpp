@@ -23,6 +23,11 @@ constexpr ParameterNumber kSend1MenuIdentity = 315;
 constexpr std::uint8_t kSend1MenuEntries = 10;
 constexpr std::uint8_t kMenuSend1 = 4;
 
+constexpr ParameterNumber kMaxMessageTones = 55;
+constexpr ParameterNumber kDecodeSystem = 234;
+constexpr std::uint8_t kUserDefinedSystem = 9;
+constexpr Result kInvalidIdentity = 0x80AA;
+
 constexpr std::string_view kDtmfCharacters = "0123456789ABCD\x01\x01#*";
 
 std::string_view TrimRight(std::string_view s) {
@@ -307,6 +312,46 @@ Result ClearIdentitiesOfLimit(ParameterNumber limit) {
   if (Decodes()) keep_first(ForDecodeIdentities(ClearIdentity));
   keep_first(UpdateSelcallDerivedValues());
   return r;
+}
+
+IdentityKind IdentityKindOf(ParameterNumber p, std::uint8_t index1) {
+  if (p >= kFirstDecodeRecord && p <= kLastDecodeRecord && index1 == 0) return IdentityKind::kDecode;
+  if ((p >= kFirstEncodeRecord && p <= kLastEncodeRecord && index1 == 0) ||
+      (p >= kFirstChannelIdentity && p <= kLastChannelIdentity && index1 == 0) ||
+      (p == kSend1MenuIdentity && index1 < kSend1MenuEntries))
+    return IdentityKind::kEncode;
+  return IdentityKind::kNone;
+}
+
+std::optional<IdentityText> SplitIdentityWord(std::string_view word) {
+  std::array<std::string, 3> parts;
+  std::size_t n = 0;
+  for (std::size_t start = 0;; ++n) {
+    const std::size_t slash = word.find('/', start);
+    if (n == parts.size()) return std::nullopt;
+    parts[n] = std::string(word.substr(start, slash == std::string_view::npos ? slash : slash - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  if (parts[0].empty()) return std::nullopt;
+  if (n < 1) parts[1].assign(parts[0].size(), '0');
+  if (n < 2) parts[2].assign(parts[0].size(), '1');
+  return IdentityText{parts[0], parts[1], parts[2]};
+}
+
+Result ParseImageIdentity(ParameterNumber p, std::uint8_t index1, const IdentityText& text,
+                          std::span<std::uint8_t> out) {
+  const unsigned max_message_tones = Byte(kMaxMessageTones);
+  switch (IdentityKindOf(p, index1)) {
+    case IdentityKind::kEncode: return ParseEncodeIdentity(text, max_message_tones, out);
+    case IdentityKind::kDecode:
+      // In the tables of the standard systems E is the repeat tone, which
+      // cannot begin an identity.
+      return ParseDecodeIdentity(text.tones, text.durations, max_message_tones,
+                                 Byte(kDecodeSystem) != kUserDefinedSystem, out);
+    case IdentityKind::kNone: break;
+  }
+  return kInvalidIdentity;
 }
 
 bool AnyMenuSlotIs(std::uint8_t value) {

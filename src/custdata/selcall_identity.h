@@ -17,6 +17,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,7 +92,27 @@ std::string FormatStatusDigits(std::span<const std::uint8_t> bytes);
 int HashDigits(std::span<const std::uint8_t> bytes);
 unsigned LongestPause(std::span<const std::uint8_t> bytes, const std::array<std::uint8_t, 4>& durations_ms);
 
+// The kind of identity an element holds: encode (the identity of records
+// 247..253, channel identities 268..275, the SEND 1 menu entries of 315),
+// decode (the identity of records 254..261), or none.
+enum class IdentityKind : std::uint8_t { kNone, kEncode, kDecode };
+IdentityKind IdentityKindOf(ParameterNumber p, std::uint8_t index1);
+
+// The one-word form of an identity, its three screen lines joined by "/":
+// "TONES[/DURATIONS[/SYSTEMS]]" ("21013", "12*/000/121"). Left out, the
+// durations are "0" and the systems "1" for every tone. nullopt for more
+// than three parts or an empty tone line.
+std::optional<IdentityText> SplitIdentityWord(std::string_view word);
+
 // ---- On the image of the run
+
+// The lines of an identity of element (p, index1) checked and stored into
+// `out` as its screen checks them, with the image's limits: the most "*"
+// (parameter 55) and, for a decode identity, "E" as the repeat tone unless
+// the decode system (234) is the user defined one. ErrParameterRange for an
+// element that holds no identity.
+Result ParseImageIdentity(ParameterNumber p, std::uint8_t index1, const IdentityText& text,
+                          std::span<std::uint8_t> out);
 
 // Parameter 236 := most "#" in an identity in use (decode identities when
 // selcall decodes; encode records, channel identities with 140 = 1 and the

@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
 
+  if (!settings.serial.empty()) {
+    SetRadioSerialNumber(state, settings.serial);
+    if (!state_path.empty() && !SaveRadioState(state_path, state, error)) return Fail(error);
+  }
+
   RadioEngine engine(state, settings.faults, settings.timing);
   kvx::TraceSink log;
   if (!log_path.empty()) {
@@ -70,5 +75,16 @@ int main(int argc, char** argv) {
     if (!state_path.empty() && !SaveRadioState(state_path, state, e))
       std::fprintf(stderr, "kvx40-radio: %s\n", e.c_str());
   };
-  return pty.Run(engine, save);
+  // Another radio on the lead: whatever the state file now holds.
+  auto put_on = [&] {
+    RadioState next = StartingRadioState();
+    std::string e;
+    if (!state_path.empty() && access(state_path.c_str(), F_OK) == 0 && !LoadRadioState(state_path, next, e)) {
+      std::fprintf(stderr, "kvx40-radio: no radio put on the lead: %s\n", e.c_str());
+      return false;
+    }
+    state = std::move(next);
+    return true;
+  };
+  return pty.Run(engine, save, put_on);
 }

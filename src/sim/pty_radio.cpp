@@ -74,6 +74,8 @@ sigset_t EndSignals() {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGHUP);
+  sigaddset(&signals, SIGUSR1);
+  sigaddset(&signals, SIGUSR2);
   return signals;
 }
 }  // namespace
@@ -132,7 +134,8 @@ bool PtyRadio::Open(const LineOptions& options, std::string& error) {
   return true;
 }
 
-int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state) {
+int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state,
+                  const std::function<bool()>& put_on) {
   const sigset_t signals = EndSignals();
   const int sfd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
 
@@ -144,6 +147,7 @@ int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state) 
   std::int64_t rx_free = 0, tx_free = 0;
   std::int64_t save_at = -1;
   int opens = 0;  // opens of the slave held by others
+  bool on_lead = true;
   const std::int64_t origin = NowUs();
   auto ms = [&](std::int64_t us) { return (us - origin) / 1000; };
 
@@ -210,7 +214,25 @@ int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state) 
                      {sfd, POLLIN, 0}};
     const int r = ppoll(fds, sfd >= 0 ? 3 : 2, due >= 0 ? &wait : nullptr, nullptr);
     if (r < 0 && errno != EINTR) break;
-    if (r > 0 && (fds[2].revents & POLLIN)) break;
+    if (r > 0 && (fds[2].revents & POLLIN)) {
+      signalfd_siginfo info{};
+      if (read(sfd, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
+      if (info.ssi_signo == SIGUSR1 && on_lead) {
+        on_lead = false;
+        engine.LeftLine();
+        incoming.clear();
+        outgoing.clear();
+        unwritten.clear();
+        save_state();
+        save_at = -1;
+      } else if (info.ssi_signo == SIGUSR2 && !on_lead) {
+        on_lead = !put_on || put_on();
+        engine.LeftLine();
+      } else if (info.ssi_signo != SIGUSR1 && info.ssi_signo != SIGUSR2) {
+        break;
+      }
+      continue;
+    }
     // An open comes before the bytes of the run it starts: taken first, it
     // sorts in front of them and behind what an earlier run sent.
     if (r > 0 && (fds[1].revents & POLLIN) && TakeOpens(opens_watch_, opens)) {
@@ -220,7 +242,7 @@ int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state) 
     if (r > 0 && (fds[0].revents & POLLIN)) {
       std::uint8_t buffer[4096];
       const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n > 0) {
+      if (n > 0 && on_lead) {
         const std::int64_t t = NowUs();
         rx_free = std::max(rx_free, t) + byte_us * n;
         incoming.push_back({byte_us ? rx_free : t, std::vector<std::uint8_t>(buffer, buffer + n)});

@@ -23,9 +23,13 @@ class PtyRadio {
   bool Open(const LineOptions& options, std::string& error);
   const std::string& SlavePath() const { return slave_path_; }
 
-  // Runs until SIGINT, SIGTERM or SIGHUP. `on_idle_change` is called when the
-  // engine's state changed and the line has been quiet a moment (to save it).
-  int Run(RadioEngine& engine, const std::function<void()>& save_state);
+  // Runs until SIGINT, SIGTERM or SIGHUP. `save_state` is called when the
+  // engine's state changed and the line has been quiet a moment.
+  // SIGUSR1 takes the radio off its lead: its state is saved, and the line
+  // carries nothing until SIGUSR2 puts a radio on it again: `put_on` loads
+  // it (false: the line stays empty).
+  int Run(RadioEngine& engine, const std::function<void()>& save_state,
+          const std::function<bool()>& put_on = {});
 
  private:
   int master_ = -1;

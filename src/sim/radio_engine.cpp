@@ -31,6 +31,24 @@ std::string Hex2(std::uint8_t v) {
 RadioEngine::RadioEngine(RadioState& state, Faults faults, EngineTiming timing)
     : state_(state), faults_(faults), timing_(timing) {}
 
+void RadioEngine::LeftLine() {
+  receiver_.Reset();
+  rx_log_.clear();
+  output_.clear();
+  pending_.clear();
+  in_flight_.reset();
+  last_seq_.reset();
+  last_command_.clear();
+  tries_ = 0;
+  executed_ = false;
+  download_active_ = false;
+  download_data_.clear();
+  download_seen_.clear();
+  download_refused_ = false;
+  erase_due_.reset();
+  babble_due_.reset();
+}
+
 void RadioEngine::Receive(const std::uint8_t* bytes, std::size_t n, std::int64_t now) {
   if (start_ms_ < 0) start_ms_ = now;
   for (std::size_t i = 0; i < n; ++i) {

@@ -58,6 +58,9 @@ class RadioEngine {
   // The programmer opened the line: a new run starts again at SEQ 0, so
   // nothing it sends is a repetition of what came before.
   void LineOpened();
+  // The radio left the line (taken off its lead): whatever it was sending,
+  // receiving or waiting for is gone, as with the power off.
+  void LeftLine();
   // Earliest time a timer is due, or nullopt.
   std::optional<std::int64_t> NextDue() const;
 

@@ -69,6 +69,14 @@ bool SetRefuseCommand(const char* text, RadioSettings& s) {
   return true;
 }
 
+// Checked here, so that a bad serial number stops the radio before it starts.
+bool SetSerial(const char* text, RadioSettings& s) {
+  RadioState probe;
+  if (!SetRadioSerialNumber(probe, text)) return false;
+  s.serial = text;
+  return true;
+}
+
 using S = RadioSettings;
 constexpr auto kFaults = &S::faults;
 
@@ -83,6 +91,9 @@ constexpr RadioOption kOptions[] = {
     {.name = "--byte-by-byte",
      .help = "with --baud: send each byte on its own when it has crossed\nthe line (a UART without FIFO), not whole frames",
      .set = SetSwitch<&S::line, &LineOptions::byte_by_byte>},
+    {.name = "--serial", .value = "TEXT",
+     .help = "the radio board's serial number (parameter 51), kept in\nthe state file", .needs = "1 to 8 printable characters",
+     .set = SetSerial},
     {.name = "--log", .value = "FILE", .help = "append every frame in both directions to FILE", .needs = "a file",
      .set = SetText<&S::log_path>},
     {.name = "--erase-ms", .value = "MS", .help = "time the FLASH erasure takes (default 800)",

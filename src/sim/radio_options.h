@@ -19,6 +19,7 @@ struct RadioSettings {
   EngineTiming timing;
   std::string state_path;  // "" = the default radio, not saved
   std::string log_path;    // "" = no frame log
+  std::string serial;      // "" = the state's own serial number
   RadioAction action = RadioAction::kRun;
 };
 

@@ -52,6 +52,8 @@ bool RadioProcess::Start(const std::string& program, const std::vector<std::stri
   return true;
 }
 
+bool RadioProcess::Signal(int signal_number) const { return pid_ > 0 && kill(pid_, signal_number) == 0; }
+
 void RadioProcess::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);

@@ -21,6 +21,8 @@ class RadioProcess {
   // SIGTERM and wait: the radio saves its state on the way out.
   void Stop();
   bool Running() const { return pid_ > 0; }
+  // Sends `signal_number` to the running radio (SIGUSR1, SIGUSR2: its lead).
+  bool Signal(int signal_number) const;
   const std::string& Device() const { return device_; }
 
  private:

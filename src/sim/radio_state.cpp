@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -80,6 +81,28 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
+bool SetRadioSerialNumber(RadioState& state, std::string_view serial) {
+  if (serial.empty() || serial.size() > kRadioInfoSerialSize) return false;
+  for (const char c : serial)
+    if (c < 0x21 || c > 0x7E) return false;
+  auto at = state.radio_information.begin() + kRadioInfoSerialNumber;
+  std::fill(at, at + kRadioInfoSerialSize, ' ');
+  std::copy(serial.begin(), serial.end(), at);
+  return true;
+}
+
+std::string RadioSerialNumber(const RadioState& state) {
+  const auto at = state.radio_information.begin() + kRadioInfoSerialNumber;
+  std::string serial(at, at + kRadioInfoSerialSize);
+  while (!serial.empty() && serial.back() == ' ') serial.pop_back();
+  // Only a text that SetRadioSerialNumber gives back byte for byte.
+  RadioState probe;
+  if (!SetRadioSerialNumber(probe, serial) ||
+      !std::equal(at, at + kRadioInfoSerialSize, probe.radio_information.begin() + kRadioInfoSerialNumber))
+    return {};
+  return serial;
+}
+
 std::string FormatRadioState(const RadioState& s) {
   std::ostringstream o;
   o << "# kvx40-radio state: name = value; binary values in hex\n";
@@ -98,6 +121,8 @@ std::string FormatRadioState(const RadioState& s) {
     o << "sensor." << row.name << " = " << int(b.base) << " " << int(b.swing) << " " << b.period_s << "\n";
   }
   o << "radio_information = " << Hex(s.radio_information.data(), s.radio_information.size()) << "\n";
+  // After the block it overrides, so that the file can give a radio its own serial number.
+  if (const std::string serial = RadioSerialNumber(s); !serial.empty()) o << "serial = " << serial << "\n";
   o << "customer_data = " << Hex(s.customer_data.data(), s.customer_data.size()) << "\n";
   o << "software = " << Hex(s.software.data(), s.software.size()) << "\n";
   return o.str();
@@ -157,6 +182,8 @@ bool ParseRadioState(const std::string& text, RadioState& s, std::string& error)
     } else if (key == "radio_information") {
       if (!Unhex(value, bytes) || bytes.size() != kRadioInfoSize) return bad("radio_information needs 101 hex bytes");
       std::copy(bytes.begin(), bytes.end(), s.radio_information.begin());
+    } else if (key == "serial") {
+      if (!SetRadioSerialNumber(s, value)) return bad("serial needs 1 to 8 printable characters");
     } else if (key == "customer_data") {
       if (!Unhex(value, bytes) || bytes.size() > 0xFFFF * 256u) return bad("customer_data is not hex");
       s.customer_data = bytes;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvx::sim {
@@ -39,6 +40,13 @@ struct RadioState {
   std::uint8_t accessory_value = 3;  // on the programmer lead; 0xFF = none
 };
 
+// The radio board's serial number (parameter 51): at most 8 printable
+// characters, stored blank padded. false (nothing changed) for another text.
+bool SetRadioSerialNumber(RadioState& state, std::string_view serial);
+// The serial number without its padding; "" when the bytes are not such a
+// text (the radio information line of the state file still holds them).
+std::string RadioSerialNumber(const RadioState& state);
+
 // Text form and back. Load reports the first bad line in `error`.
 std::string FormatRadioState(const RadioState& state);
 bool ParseRadioState(const std::string& text, RadioState& state, std::string& error);
@@ -62,6 +70,8 @@ inline constexpr const char* kDefaultStateFileName = "radio-state.default";
 std::vector<std::uint8_t> FallbackCustomerDataStream(const std::string& hardware_code);
 
 // Where some values live: radio information offsets and general-area offsets.
+inline constexpr std::size_t kRadioInfoSerialNumber = 64;  // parameter 51, 8 characters
+inline constexpr std::size_t kRadioInfoSerialSize = 8;
 inline constexpr std::size_t kGeneralAreaHardwareCode = 575;  // parameter 219
 inline constexpr std::size_t kGeneralAreaBatteryThresholds = 220;   // 187, 6 bytes
 inline constexpr std::size_t kGeneralAreaMicKeyThresholds = 250;    // 191, 8 bytes

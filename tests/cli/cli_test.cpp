@@ -121,6 +121,52 @@ TEST_F(Cli, SetOfAnIdentityUpdatesTheDerivedSelcallValues) {
   EXPECT_EQ(Run({"get", "SAMPLE.DPC", "236"}).out, "1\n");
 }
 
+// An identity in the screen's own lines, joined by "/", checked as the
+// identity screens check it (SAMPLE: at most 2 "*", a standard decode
+// system, so "E" is the repeat tone). A refused identity leaves the file.
+TEST_F(Cli, SetTakesAnIdentityInItsScreenForm) {
+  std::filesystem::copy_file(std::string(KVX_DATA_DIR) + "/FULL.DPC", dir_ / "FULL.DPC");
+  const struct {
+    const char* file;
+    std::vector<std::string> element;
+    const char* typed;
+    const char* stored;  // get's output, or nullptr: refused with `says`
+    const char* says;
+  } cases[] = {
+      {"SAMPLE.DPC", {"247", "0"}, "21013", "0x1008000818f8f8f8f8f8f8f8f8f8f8f8f8", ""},
+      {"SAMPLE.DPC", {"247", "0"}, "12*/000/121", "0x081188f8f8f8f8f8f8f8f8f8f8f8f8f8f8", ""},
+      {"SAMPLE.DPC", {"254", "0"}, "21013/33333", "0x160e060e1ef8f8f8f8f8f8f8f8f8f8f8f8", ""},
+      {"SAMPLE.DPC", {"247", "0"}, "0x0811", "0x0811000000000000000000000000000000", ""},  // hex as before: zero padded
+      {"FULL.DPC", {"315", "3"}, "#5/10", "0x8228f8f8f8f8f8f8f8f8f8f8f8f8f8f8f8", ""},
+      {"FULL.DPC", {"268", "0"}, "99/33/21", "0x4f4ef8f8f8f8f8f8f8f8f8f8f8f8f8f8f8", ""},
+      {"SAMPLE.DPC", {"247", "0"}, "12X", nullptr, "\"12X\": A character of the Identity line is not a selcall tone"},
+      {"SAMPLE.DPC", {"247", "0"}, "1***", nullptr, "more status digits (*) than \"Max. message tones\""},
+      {"SAMPLE.DPC", {"247", "0"}, "12/0", nullptr, "lacks its tone, duration or system"},
+      {"SAMPLE.DPC", {"247", "0"}, "12/04", nullptr, "not a duration code"},
+      {"SAMPLE.DPC", {"247", "0"}, "12/00/13", nullptr, "not an encode system"},
+      {"SAMPLE.DPC", {"247", "0"}, "1/2/3/4", nullptr, "is a selcall identity: TONES[/DURATIONS[/SYSTEMS]]"},
+      {"SAMPLE.DPC", {"247", "0"}, "/00", nullptr, "is a selcall identity"},
+      {"SAMPLE.DPC", {"254", "0"}, "E12", nullptr, "starts with E cannot be used here"},
+      {"SAMPLE.DPC", {"254", "0"}, "1--2", nullptr, "Two repeat tones (-) follow each other"},
+      {"SAMPLE.DPC", {"247", "1"}, "21013", nullptr, "21013 is above 255"},
+  };
+  for (const auto& c : cases) {
+    const auto before = test::ReadBytes(dir_ / c.file);
+    std::vector<std::string> args = {"set", c.file};
+    args.insert(args.end(), c.element.begin(), c.element.end());
+    args.insert(args.end(), {"0", "0", c.typed});
+    const auto run = Run(args);
+    if (c.stored == nullptr) {
+      EXPECT_EQ(run.status, 1) << c.typed;
+      EXPECT_NE(run.err.find(c.says), std::string::npos) << c.typed << ": " << run.err;
+      EXPECT_EQ(test::ReadBytes(dir_ / c.file), before) << c.typed;
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << c.typed << ": " << run.err;
+    EXPECT_EQ(Run({"get", c.file, c.element[0], c.element[1]}).out, std::string(c.stored) + "\n") << c.typed;
+  }
+}
+
 TEST_F(Cli, WhatGetPrintsSetTakesBackUnchanged) {
   // Texts with a quote, a backslash, a control byte or a NUL inside come out
   // with JSON escapes; set reads the same escapes, so get's output goes

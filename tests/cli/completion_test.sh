@@ -26,4 +26,9 @@ expect "files:any" print A.DPC -o ""
 expect "--date --plain --short --help" print A.DPC --
 expect "" align-print ""
 expect "" import-csv A.DPC in.csv --renumber ""
+expect "files:@(dpc|DPC)" fleet ""
+expect "files:@(csv|CSV)" fleet T.DPC --port /dev/ttyUSB0 ""
+expect "all" fleet T.DPC R.csv --ports ""
+expect "files:any" fleet T.DPC R.csv --report ""
+expect "--baud --force --port --ports --report --watch --yes --help" fleet T.DPC R.csv --
 exit $failed

@@ -25,6 +25,7 @@
 #include "golden_screen.h"
 #include "line_cutter.h"
 #include "link/radio_command_codes.h"
+#include "child_program.h"
 #include "pty_session.h"
 #include "sim_radio.h"
 
@@ -101,10 +102,7 @@ class CliRadioTest : public ::testing::Test {
     ASSERT_TRUE(radio_.Start(state, args)) << radio_.Error();
   }
 
-  struct RunningCli {
-    pid_t pid = -1;
-    int out = -1, err = -1;
-  };
+  using RunningCli = test::ChildProgram;
 
   // Starts kvx40-cli with `args` and --port at the radio; PATH holds only
   // the test's application directory, XDG_DATA_HOME its data directory.
@@ -112,59 +110,19 @@ class CliRadioTest : public ::testing::Test {
     if (with_port) args.insert(args.end(), {"--port", radio_.Device()});
     std::vector<std::string> argv = {std::string(KVX_BIN_DIR) + "/kvx40-cli"};
     argv.insert(argv.end(), args.begin(), args.end());
-    int out[2], err[2];
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(err), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed at its time-out takes the program along
-      dup2(out[1], 1);
-      dup2(err[1], 2);
-      for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-      int null = ::open("/dev/null", O_RDONLY);
-      dup2(null, 0);
-      if (chdir((dir_ / "work").c_str()) != 0) _exit(126);
-      setenv("PATH", (dir_ / "apps").c_str(), 1);
-      setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-      setenv("HOME", (dir_ / "home").c_str(), 1);
-      std::vector<char*> c;
-      for (auto& a : argv) c.push_back(a.data());
-      c.push_back(nullptr);
-      execv(c[0], c.data());
-      _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    return {pid, out[0], err[0]};
+    return test::StartChild(argv, dir_ / "work",
+                            {{"PATH", dir_ / "apps"}, {"XDG_DATA_HOME", dir_ / "data"}, {"HOME", dir_ / "home"}});
   }
 
   // Collects the output of a started kvx40-cli and waits for its end.
-  static CliRun FinishCli(const RunningCli& running) {
-    CliRun run;
-    pollfd fds[2] = {{running.out, POLLIN, 0}, {running.err, POLLIN, 0}};
-    int open_fds = 2;
-    while (open_fds > 0 && poll(fds, 2, 60000) > 0) {
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        char buf[4096];
-        ssize_t n = read(fds[i].fd, buf, sizeof buf);
-        if (n <= 0) {
-          close(fds[i].fd);
-          fds[i].fd = -1;
-          --open_fds;
-        } else {
-          (i == 0 ? run.out : run.err).append(buf, static_cast<std::size_t>(n));
-        }
-      }
-    }
-    int status = 0;
-    waitpid(running.pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
+  static CliRun FinishCli(RunningCli& running) {
+    const int status = test::FinishChild(running);
+    return {status, running.out_text, running.err_text};
   }
 
   CliRun Cli(std::vector<std::string> args, bool with_port = true) {
-    return FinishCli(StartCli(std::move(args), with_port));
+    RunningCli running = StartCli(std::move(args), with_port);
+    return FinishCli(running);
   }
 
   std::string Work(const std::string& name) const { return dir_ / ("work/" + name); }

@@ -349,6 +349,34 @@ TEST_F(ProtocolTest, RadioThatWentAwayIsWaitedForWithoutSpinning) {
   EXPECT_LT(us(after) - us(before), 200000) << "1.1 s of waiting took that much CPU";
 }
 
+// A workshop's bench: the radio on the lead gives its own serial number in
+// the radio information block; taken off the lead it answers nothing, and
+// the next radio put on the same lead answers with its own.
+TEST_F(ProtocolTest, RadioTakenOffTheLeadAndAnotherPutOn) {
+  const TempDir dir;
+  const std::string state = std::string(dir.path()) + "/radio.state";
+  StartRadio({"--serial", "FLT00001"}, 5, state);
+  auto serial = [] {
+    RadioInformationBytes info{};
+    std::uint16_t count = 0;
+    const Result r = CmdReadRadioInformation(info, count);
+    return r == ResultOk ? std::string(info.begin() + 64, info.begin() + 72) : "failed";
+  };
+  EXPECT_EQ(serial(), "FLT00001");
+  ASSERT_TRUE(radio_.Signal(SIGUSR1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(serial(), "failed") << "off the lead nothing answers";
+  sim::RadioState taken_off;
+  std::string error;
+  ASSERT_TRUE(sim::LoadRadioState(state, taken_off, error)) << error;
+  EXPECT_EQ(sim::RadioSerialNumber(taken_off), "FLT00001") << "saved when it left the lead";
+  ASSERT_TRUE(sim::SetRadioSerialNumber(taken_off, "FLT2"));
+  ASSERT_TRUE(sim::SaveRadioState(state, taken_off, error)) << error;
+  ASSERT_TRUE(radio_.Signal(SIGUSR2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(serial(), "FLT2    ");
+}
+
 TEST_F(ProtocolTest, ClosedPortNeverBlocks) {
   StartRadio({}, 10);
   CloseRadioPort();

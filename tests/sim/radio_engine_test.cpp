@@ -221,6 +221,26 @@ TEST_F(EngineTest, EraseIsConfirmedWhenItsTimeHasPassed) {
   EXPECT_EQ(out[0][0].payload.code, kReplyErased);
 }
 
+// The serial line comes after the radio information block and overrides
+// its bytes, so a state file can give a radio its own serial number.
+TEST(RadioStateFile, SerialNumberLineSetsTheRadioInformationBlock) {
+  RadioState s = DefaultRadioState();
+  EXPECT_EQ(RadioSerialNumber(s), "40817732");
+  ASSERT_TRUE(SetRadioSerialNumber(s, "FLT7"));
+  EXPECT_EQ(std::string(s.radio_information.begin() + 64, s.radio_information.begin() + 72), "FLT7    ");
+  const std::string text = FormatRadioState(s);
+  EXPECT_NE(text.find("\nserial = FLT7\n"), std::string::npos);
+  RadioState back;
+  std::string error;
+  ASSERT_TRUE(ParseRadioState(text + "serial = W2\n", back, error)) << error;
+  EXPECT_EQ(RadioSerialNumber(back), "W2");
+  // Bytes that are no such text stay in the block and get no line.
+  s.radio_information[65] = 0;
+  EXPECT_EQ(RadioSerialNumber(s), "");
+  EXPECT_EQ(FormatRadioState(s).find("serial ="), std::string::npos);
+  EXPECT_FALSE(SetRadioSerialNumber(s, ""));
+}
+
 TEST(RadioStateFile, RoundTripAndErrorsNameTheLine) {
   RadioState s = DefaultRadioState();
   s.build_label = "AB CD  ";
@@ -242,6 +262,8 @@ TEST(RadioStateFile, RoundTripAndErrorsNameTheLine) {
       {"colour = blue\n", "line 1: unknown name colour"},
       {"sensor.signal = 1 2\n", "line 1: sensor needs base (0..255) swing (0..255) period (1..65535 s)"},
       {"no equals sign\n", "line 1: expected name = value"},
+      {"serial = 123456789\n", "line 1: serial needs 1 to 8 printable characters"},
+      {"serial = A B\n", "line 1: serial needs 1 to 8 printable characters"},
   };
   for (const auto& b : bad) {
     RadioState t;

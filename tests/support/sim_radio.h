@@ -58,6 +58,10 @@ class SimRadio {
   }
 
   const std::string& Device() const { return process_.Device(); }
+  // SIGUSR1 takes the radio off its lead (its state saved); SIGUSR2 puts
+  // the radio its state file then holds on the lead.
+  bool Signal(int signal_number) const { return process_.Signal(signal_number); }
+  const std::string& StateFile() const { return state_file_; }
   std::string Link() const { return dir_ / "tty"; }
   const std::string& Error() const { return error_; }
 

@@ -116,17 +116,11 @@ void LoadGroup(ui::Form& form, const DigitGroup& g) {
 Result StoreGroup(ui::Form& form, const DigitGroup& g) {
   const auto line = [&](std::size_t k) { return k < g.items.size() ? form.field(g.items[k]).text : std::string(); };
   std::vector<std::uint8_t> bytes(StoredSize(g.kind), kIdentityEnd);
-  const unsigned max_message_tones = Byte(kMaxMessageTones);
   Result r = ResultOk;
   switch (g.kind) {
     case DigitKind::Encode:
-      r = ParseEncodeIdentity({line(0), line(1), line(2)}, max_message_tones, bytes);
-      break;
     case DigitKind::Decode:
-      // In the tables of the standard systems E is the repeat tone, which
-      // cannot begin an identity.
-      r = ParseDecodeIdentity(line(0), line(1), max_message_tones, Byte(kDecodeSystem) != kUserDefinedSystem,
-                              bytes);
+      r = ParseImageIdentity(g.parameter, StorageIndex(g), {line(0), line(1), line(2)}, bytes);
       break;
     case DigitKind::Dtmf: r = ParseDtmfDigits(line(0), bytes); break;
     case DigitKind::Status: r = ParseStatusDigits(line(0), bytes); break;
