@@ -27,9 +27,7 @@ constexpr int kProgressWidth = 30;
 constexpr int kHeaderWidth = 79;
 constexpr int kPageNumberEnd = 76;
 constexpr int kDateLineEnd = 79;
-constexpr ParameterNumber kHardwareCodeParameter = 219;
 constexpr std::size_t kHardwareCodeCharacters = 16;
-constexpr ParameterNumber kSerialNumberParameter = 51;
 constexpr std::size_t kSerialNumberCharacters = 8;
 
 constexpr int kFirstTonePage = 2;
@@ -62,12 +60,12 @@ Stop PageHeader(int n) {
   KVX_PRINT_STEP(PrintAt((kHeaderWidth - static_cast<int>(title.size())) / 2, 0, title));
   const std::string page = GetMessage(kTextPage) + " " + std::to_string(n);
   KVX_PRINT_STEP(PrintAt(Column(kPageNumberEnd, page), 0, page));
-  KVX_PRINT_STEP(PrintAt(1, 2, GetMessage(kTextHardwareCode) + "  " + RawText(kHardwareCodeParameter, kHardwareCodeCharacters)));
+  KVX_PRINT_STEP(PrintAt(1, 2, GetMessage(kTextHardwareCode) + "  " + RawText(kParamHardwareCode, kHardwareCodeCharacters)));
   const std::string date = GetMessage(kTextDate) + "         " + PrintoutDate();
   const int date_column = Column(kDateLineEnd, date);
   KVX_PRINT_STEP(PrintAt(date_column, 2, date));
   KVX_PRINT_STEP(PrintAt(date_column, 4,
-                         GetMessage(kTextSerialNumber) + "  " + RawText(kSerialNumberParameter, kSerialNumberCharacters)));
+                         GetMessage(kTextSerialNumber) + "  " + RawText(kParamRadioSerialNumber, kSerialNumberCharacters)));
   return {};
 }
 

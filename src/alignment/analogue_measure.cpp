@@ -23,7 +23,6 @@ constexpr MessageNumber kUnderVoltageLabel = 215, kYes = 216, kNo = 217;
 constexpr MessageNumber kPositionLabel = 219, kMicKeyLabel = 222, kAccessoryLabel = 224, kFirstAccessory = 225;
 constexpr std::uint8_t kBatteryTypes = 6, kAccessories = 9;
 constexpr std::uint8_t kSquelchLevelOf30dB = 3;
-constexpr ParameterNumber kSquelchThreshold30dB = 29;
 
 Result FromBytes(Result (*read)(ReplyBytes&), AnalogueReading& reading) {
   ReplyBytes reply;
@@ -98,7 +97,7 @@ void AnaloguePage(PageContext& page) {
   page.Refresh();
   if (index == kAnalogueSignalScreen) {
     // The squelch state shown is the one at the 30 dB SINAD threshold.
-    if (Result r = CmdSetSquelchThreshold(kSquelchLevelOf30dB, ReadAdjustedValue(kSquelchThreshold30dB, 0))) {
+    if (Result r = CmdSetSquelchThreshold(kSquelchLevelOf30dB, ReadAdjustedValue(kParamSquelchThreshold30dB, 0))) {
       LeaveAfterRadioError(r);
       return WaitForPageKey();
     }

@@ -33,13 +33,13 @@ ui::Form* g_form = nullptr;
 const ScreenDescriptor& HardwareScreen() { return ScreenTable[kHardwareScreen]; }
 
 void PutIntoImage(const HardwareCodeText& code) {
-  WriteParameterRaw(editor::param::kHardwareCode, 0, 0, 0, reinterpret_cast<const std::uint8_t*>(code.data()),
+  WriteParameterRaw(kParamHardwareCode, 0, 0, 0, reinterpret_cast<const std::uint8_t*>(code.data()),
                     kHardwareCodeLength);
 }
 
 Result SendImageCode() {
   HardwareCodeText code{};
-  ReadParameterRaw(editor::param::kHardwareCode, 0, 0, 0, reinterpret_cast<std::uint8_t*>(code.data()),
+  ReadParameterRaw(kParamHardwareCode, 0, 0, 0, reinterpret_cast<std::uint8_t*>(code.data()),
                    kHardwareCodeLength);
   return CmdWriteHardwareCode(code.data());
 }

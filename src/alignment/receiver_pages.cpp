@@ -41,8 +41,6 @@ constexpr std::string_view kAfcRange = "119..135";
 constexpr std::uint8_t kChannelSpacing12k5 = 0;
 constexpr std::uint8_t kChannelSpacing25k = 2;
 constexpr std::uint8_t kNarrowbandMark = 0xEA;
-constexpr ParameterNumber kPaTimerParameter = 352;
-constexpr ParameterNumber kNarrowbandParameter = 355;
 
 constexpr std::array<std::string_view, 3> kDeviation = {"1.5", "2.4", "3.0"};
 constexpr std::array<std::string_view, 4> kSquelchLevels = {"10", "15", "20", "30"};
@@ -170,7 +168,7 @@ void AudioPageCommon(PageContext& page, MessageNumber title, std::string_view de
   if (title == TextAudioAttenuatorTitle) {
     RunAdjust(25, 0, 7, [](std::uint8_t v) { return CmdSetAudioAttenuator(v); }, page, TextAttenuatorSetting);
   } else {
-    RunAdjust(kNarrowbandParameter, 0, 7, [](std::uint8_t v) { return CmdSetNarrowbandValue(0, v); }, page,
+    RunAdjust(kParamNarrowbandValues, 0, 7, [](std::uint8_t v) { return CmdSetNarrowbandValue(0, v); }, page,
               TextAttenuatorSetting);
   }
 }
@@ -247,7 +245,7 @@ void SquelchPageCommon(PageContext& page, bool narrow) {
   });
   const auto l = static_cast<std::uint8_t>(level);
   if (narrow) {
-    RunAdjust(kNarrowbandParameter, l, 63, [l](std::uint8_t v) { return CmdSetNarrowbandValue(l, v); }, page,
+    RunAdjust(kParamNarrowbandValues, l, 63, [l](std::uint8_t v) { return CmdSetNarrowbandValue(l, v); }, page,
               TextSquelchSetting);
   } else {
     RunAdjust(static_cast<ParameterNumber>(25 + level), 0, 63,
@@ -362,7 +360,7 @@ bool IsNarrowbandRadio(std::string_view hardware_code, std::uint8_t pa_timer_0) 
 
 bool IsNarrowbandRadio() {
   const HardwareCode& code = WorkingHardwareCode();
-  return IsNarrowbandRadio(std::string_view(code.data(), code.size()), ReadAdjustedValue(kPaTimerParameter, 0));
+  return IsNarrowbandRadio(std::string_view(code.data(), code.size()), ReadAdjustedValue(kParamPaTimers, 0));
 }
 
 int ReceiverPageTurnFor(ui::PageDirection direction, PageSetState& state, bool narrowband) {

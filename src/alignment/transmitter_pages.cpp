@@ -42,11 +42,6 @@ constexpr int kTestIndexAboveBand = 4;
 constexpr int kMidFrequency = 1;
 constexpr std::uint8_t kModulationMaximum = 127;
 constexpr std::uint8_t kDigitalModulationMode = 0xB0;
-constexpr ParameterNumber kParamTcxo = 23;
-constexpr ParameterNumber kParamTcxoModulation = 42;
-constexpr ParameterNumber kParamVcoModulation = 43;
-constexpr ParameterNumber kParamNarrowbandMark = 352;
-constexpr ParameterNumber kParamNarrowband = 355;
 constexpr std::uint8_t kNarrowbandVcoElement = 5, kNarrowbandTcxoElement = 8;
 
 std::optional<std::uint8_t> WorkingField(int field) {
@@ -57,7 +52,7 @@ std::optional<std::uint8_t> WorkingField(int field) {
 std::uint8_t Spacing() { return WorkingField(kFieldChannelSpacing).value_or(kSpacing25k); }
 
 TransmitterConditions CurrentConditions() {
-  return TransmitterConditionsOf(WorkingField(kFieldChannelSpacing), ReadAdjustedValue(kParamNarrowbandMark, 0),
+  return TransmitterConditionsOf(WorkingField(kFieldChannelSpacing), ReadAdjustedValue(kParamPaTimers, 0),
                                  WorkingField(kFieldTransceiverModel));
 }
 
@@ -286,7 +281,7 @@ void ModulationNarrowbandPage(PageContext& page) {
   const auto vco = static_cast<std::uint8_t>(kNarrowbandVcoElement + f);
   const auto tcxo = static_cast<std::uint8_t>(kNarrowbandTcxoElement + f);
   DualPage(page, TextModulationNarrowbandPageTitle, AnalogueDeviationLimits(kSpacing12k5),
-           {kParamNarrowband, kParamNarrowband, vco, tcxo,
+           {kParamNarrowbandValues, kParamNarrowbandValues, vco, tcxo,
             [vco](std::uint8_t v) { return CmdSetNarrowbandValue(vco, v); },
             [tcxo](std::uint8_t v) { return CmdSetNarrowbandValue(tcxo, v); }});
 }

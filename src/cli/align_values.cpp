@@ -12,7 +12,6 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr ParameterNumber kSerialNumberParameter = 51;
 constexpr std::uint8_t kSerialNumberCharacters = 8;
 
 constexpr const char* kToneColumnNames[] = {"encode", "decode_max", "decode_min", "threshold"};
@@ -34,7 +33,7 @@ std::string Trimmed(std::string text) {
 
 std::string SerialNumber() {
   std::uint8_t bytes[kSerialNumberCharacters] = {};
-  TheCustomerData().ReadParameterRaw(kSerialNumberParameter, 0, 0, 0, bytes, kSerialNumberCharacters);
+  TheCustomerData().ReadParameterRaw(kParamRadioSerialNumber, 0, 0, 0, bytes, kSerialNumberCharacters);
   std::string text(reinterpret_cast<const char*>(bytes), kSerialNumberCharacters);
   for (char& c : text)
     if (c == '\0') c = ' ';

@@ -66,28 +66,28 @@ constexpr std::array<std::string_view, 3> kDisabledEnabled = {"disabled", "enabl
 // computes it.
 constexpr Column kColumns[] = {
     {"bank", Kind::kBank},
-    {"number", Kind::kNumber, ch::kNumber},
-    {"name", Kind::kName, ch::kName},
-    {"rx_mhz", Kind::kRx, ch::kRxFrequency},
-    {"tx_mhz", Kind::kTx, ch::kTxFrequency},
-    {"power", Kind::kChoice, ch::kPower, kLowHigh},
-    {"squelch", Kind::kChoice, ch::kSquelch, kLowHigh},
-    {"tx_ctcss", Kind::kChoice, ch::kTxCtcss, kNoYes},
-    {"tx_tone", Kind::kNumberValue, ch::kTxTone, {}, 255},
-    {"rx_ctcss", Kind::kChoice, ch::kRxCtcss, kNoYes},
-    {"rx_tone", Kind::kNumberValue, ch::kRxTone, {}, 255},
-    {"tx_selcall", Kind::kChoice, ch::kTxSelcall, kDisabledEnabled},
-    {"rx_selcall", Kind::kChoice, ch::kRxSelcall, kDisabledEnabled},
-    {"selcall_id", Kind::kNumberValue, ch::kSelcallId, {}, 15},
-    {"mode", Kind::kChoice, ch::kMode, {"closed", "open"}},
-    {"let_ms", Kind::kLet, ch::kLet},
-    {"security", Kind::kChoice, ch::kSecurity, {"clear", "secure"}},
-    {"dtmf", Kind::kChoice, ch::kDtmf, kNoYes},
-    {"locked", Kind::kChoice, ch::kLocked, kNoYes},
-    {"protected", Kind::kChoice, ch::kProtected, kNoYes},
-    {"spacing", Kind::kChoice, ch::kSpacing, {"12.5", "25"}},
-    {"tx_inhibit", Kind::kChoice, ch::kTxInhibit, {"no", "on_busy", "comm_rep"}},
-    {"clock_pulling", Kind::kChoice, ch::kClockPulling, kNoYes},
+    {"number", Kind::kNumber, kParamChannelNumber},
+    {"name", Kind::kName, kParamChannelName},
+    {"rx_mhz", Kind::kRx, kParamReceiveFrequency},
+    {"tx_mhz", Kind::kTx, kParamTransmitFrequency},
+    {"power", Kind::kChoice, kParamChannelPower, kLowHigh},
+    {"squelch", Kind::kChoice, kParamChannelSquelch, kLowHigh},
+    {"tx_ctcss", Kind::kChoice, kParamTransmitCtcss, kNoYes},
+    {"tx_tone", Kind::kNumberValue, kParamTransmitTone, {}, 255},
+    {"rx_ctcss", Kind::kChoice, kParamReceiveCtcss, kNoYes},
+    {"rx_tone", Kind::kNumberValue, kParamReceiveTone, {}, 255},
+    {"tx_selcall", Kind::kChoice, kParamTransmitSelcall, kDisabledEnabled},
+    {"rx_selcall", Kind::kChoice, kParamReceiveSelcall, kDisabledEnabled},
+    {"selcall_id", Kind::kNumberValue, kParamSelcallId, {}, 15},
+    {"mode", Kind::kChoice, kParamChannelMode, {"closed", "open"}},
+    {"let_ms", Kind::kLet, kParamLet},
+    {"security", Kind::kChoice, kParamSecurity, {"clear", "secure"}},
+    {"dtmf", Kind::kChoice, kParamChannelDtmf, kNoYes},
+    {"locked", Kind::kChoice, kParamChannelLocked, kNoYes},
+    {"protected", Kind::kChoice, kParamChannelProtected, kNoYes},
+    {"spacing", Kind::kChoice, kParamSpacing, {"12.5", "25"}},
+    {"tx_inhibit", Kind::kChoice, kParamTxInhibit, {"no", "on_busy", "comm_rep"}},
+    {"clock_pulling", Kind::kChoice, kParamClockPulling, kNoYes},
 };
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
@@ -153,7 +153,7 @@ std::optional<double> BandBase(const CustomerDataImage& image) {
 }
 
 std::string StoredName(const CustomerDataImage& image, std::uint8_t bank, std::uint16_t c) {
-  std::string text = image.ReadParameterText(ch::kName, bank, c, 0, kNameLength);
+  std::string text = image.ReadParameterText(kParamChannelName, bank, c, 0, kNameLength);
   text.resize(std::min(text.size(), text.find('\0')));
   return TextToUtf8(text);
 }
@@ -261,7 +261,7 @@ struct GenericChannel {
   std::uint32_t Value(ParameterNumber p, std::uint8_t size = 1) const {
     return image.ReadParameterValue(p, bank, c, 0, size);
   }
-  bool Transmits() const { return Value(ch::kTxFrequency, 2) != ch::kNoTransmit; }
+  bool Transmits() const { return Value(kParamTransmitFrequency, 2) != ch::kNoTransmit; }
   // A direction's tone in Hz while its CTCSS is on with an EIA tone.
   std::optional<std::string> Tone(ParameterNumber on, ParameterNumber number) const {
     return Value(on) != 0 ? ToneHz(Value(number)) : std::nullopt;
@@ -277,16 +277,16 @@ bool GenericCarries(const GenericChannel& channel, const Column& column, const s
     return channel.Value(on) == 0 || channel.Tone(on, number).has_value();
   };
   switch (column.parameter) {
-    case ch::kNumber:
-    case ch::kName:
-    case ch::kRxFrequency:
-    case ch::kTxFrequency: return true;
-    case ch::kTxCtcss: return channel.Transmits() && ctcss_carried(ch::kTxCtcss, ch::kTxTone);
-    case ch::kTxTone: return channel.Transmits() && channel.Tone(ch::kTxCtcss, ch::kTxTone).has_value();
-    case ch::kRxCtcss: return ctcss_carried(ch::kRxCtcss, ch::kRxTone);
-    case ch::kRxTone: return channel.Tone(ch::kRxCtcss, ch::kRxTone).has_value();
-    case ch::kPower: return !levels || levels->low != levels->high;
-    case ch::kSpacing: return channel.Value(ch::kSpacing) <= 1;
+    case kParamChannelNumber:
+    case kParamChannelName:
+    case kParamReceiveFrequency:
+    case kParamTransmitFrequency: return true;
+    case kParamTransmitCtcss: return channel.Transmits() && ctcss_carried(kParamTransmitCtcss, kParamTransmitTone);
+    case kParamTransmitTone: return channel.Transmits() && channel.Tone(kParamTransmitCtcss, kParamTransmitTone).has_value();
+    case kParamReceiveCtcss: return ctcss_carried(kParamReceiveCtcss, kParamReceiveTone);
+    case kParamReceiveTone: return channel.Tone(kParamReceiveCtcss, kParamReceiveTone).has_value();
+    case kParamChannelPower: return !levels || levels->low != levels->high;
+    case kParamSpacing: return channel.Value(kParamSpacing) <= 1;
     default: return false;
   }
 }
@@ -298,12 +298,12 @@ std::string LeftOutFields(const GenericChannel& channel, double base, const std:
   const std::string code = channel.image.ReadHardwareCode();
   const auto band = DecodeHardwareCodeField(std::string_view(code).substr(0, kHardwareCodeCharacters),
                                             kFieldFrequencyBand);
-  const double rx = FrequencyFromCode(static_cast<std::uint16_t>(channel.Value(ch::kRxFrequency, 2)), base);
+  const double rx = FrequencyFromCode(static_cast<std::uint16_t>(channel.Value(kParamReceiveFrequency, 2)), base);
   std::string left;
   for (const Column& column : kColumns) {
     if (column.kind == Kind::kBank || GenericCarries(channel, column, levels)) continue;
     const std::uint32_t fresh =
-        column.parameter == ch::kClockPulling ? ClockPullingTest(rx, band) : NewChannelValue(column.parameter);
+        column.parameter == kParamClockPulling ? ClockPullingTest(rx, band) : NewChannelValue(column.parameter);
     if (channel.Value(column.parameter) == fresh) continue;
     left += (left.empty() ? "" : ", ") + std::string(column.name) + " " +
             NativeCell(channel.image, column, channel.bank, channel.c, base);
@@ -314,8 +314,8 @@ std::string LeftOutFields(const GenericChannel& channel, double base, const std:
 // Tone, rToneFreq, cToneFreq and CrossMode of a row from the CTCSS tones.
 void GenericTones(const GenericChannel& channel, std::vector<std::string>& row) {
   const std::optional<std::string> tx_tone =
-      channel.Transmits() ? channel.Tone(ch::kTxCtcss, ch::kTxTone) : std::nullopt;
-  const std::optional<std::string> rx_tone = channel.Tone(ch::kRxCtcss, ch::kRxTone);
+      channel.Transmits() ? channel.Tone(kParamTransmitCtcss, kParamTransmitTone) : std::nullopt;
+  const std::optional<std::string> rx_tone = channel.Tone(kParamReceiveCtcss, kParamReceiveTone);
   if (tx_tone && rx_tone && *tx_tone == *rx_tone) {
     row[gTone] = "TSQL";
     row[gCTone] = *rx_tone;
@@ -332,22 +332,22 @@ void GenericTones(const GenericChannel& channel, std::vector<std::string>& row) 
 
 std::vector<std::string> GenericCells(const GenericChannel& channel, double base, const std::optional<PowerWatts>& levels) {
   std::vector<std::string> row(std::begin(kGenericDefaults), std::end(kGenericDefaults));
-  row[gLocation] = std::to_string(channel.Value(ch::kNumber, 2) & 0x3FF);
+  row[gLocation] = std::to_string(channel.Value(kParamChannelNumber, 2) & 0x3FF);
   row[gName] = StoredName(channel.image, channel.bank, channel.c);
-  const double rx = FrequencyFromCode(static_cast<std::uint16_t>(channel.Value(ch::kRxFrequency, 2)), base);
+  const double rx = FrequencyFromCode(static_cast<std::uint16_t>(channel.Value(kParamReceiveFrequency, 2)), base);
   row[gFrequency] = MhzText(rx, 6);
   if (!channel.Transmits()) {
     row[gDuplex] = "off";
     row[gOffset] = "0.000000";
   } else {
-    const double tx = FrequencyFromCode(static_cast<std::uint16_t>(channel.Value(ch::kTxFrequency, 2)), base);
+    const double tx = FrequencyFromCode(static_cast<std::uint16_t>(channel.Value(kParamTransmitFrequency, 2)), base);
     const double offset = std::round((tx - rx) * 1e6) / 1e6;
     row[gDuplex] = offset == 0 ? "" : offset > 0 ? "+" : "-";
     row[gOffset] = MhzText(std::fabs(offset), 6);
   }
   GenericTones(channel, row);
-  row[gMode] = channel.Value(ch::kSpacing) != 0 ? "FM" : "NFM";
-  const bool high = channel.Value(ch::kPower) != 0;
+  row[gMode] = channel.Value(kParamSpacing) != 0 ? "FM" : "NFM";
+  const bool high = channel.Value(kParamChannelPower) != 0;
   row[gPower] = levels ? PowerText(high ? levels->high : levels->low) : high ? "High" : "Low";
   return row;
 }
@@ -366,7 +366,7 @@ std::string GenericCsv(const CustomerDataImage& image, std::uint8_t bank, double
     out += CsvLine(GenericCells(channel, base, levels));
     const std::string left = LeftOutFields(channel, base, levels);
     if (left.empty()) continue;
-    not_carried.push_back("channel " + std::to_string(channel.Value(ch::kNumber, 2) & 0x3FF) + ": " + left);
+    not_carried.push_back("channel " + std::to_string(channel.Value(kParamChannelNumber, 2) & 0x3FF) + ": " + left);
     left_out = true;
   }
   if (left_out) not_carried.push_back("an import into a file that holds these channel numbers keeps these values");
@@ -404,9 +404,9 @@ std::optional<std::string> StoreFrequency(CustomerDataImage& image, std::uint8_t
     return r == ErrOutsideBandLimits ? MessageWith(r, {mhz, limits.lowest_mhz, limits.highest_mhz})
                                      : MessageWith(r, {});
   }
-  Result r = image.WriteParameterValue(tx ? ch::kTxRaster : ch::kRxRaster, bank, c, 0, f.raster);
-  if (r == ResultOk) r = image.WriteParameterValue(tx ? ch::kTxFrequency : ch::kRxFrequency, bank, c, 0, f.code, 2);
-  if (r == ResultOk && !tx) r = image.WriteParameterValue(ch::kClockPulling, bank, c, 0, ClockPullingTest(mhz));
+  Result r = image.WriteParameterValue(tx ? kParamTransmitRaster : kParamReceiveRaster, bank, c, 0, f.raster);
+  if (r == ResultOk) r = image.WriteParameterValue(tx ? kParamTransmitFrequency : kParamReceiveFrequency, bank, c, 0, f.code, 2);
+  if (r == ResultOk && !tx) r = image.WriteParameterValue(kParamClockPulling, bank, c, 0, ClockPullingTest(mhz));
   if (r != ResultOk) return MessageWith(r, {});
   return std::nullopt;
 }
@@ -422,7 +422,7 @@ bool RangeAllowsValue(ParameterNumber p, std::uint8_t bank, std::uint32_t v) {
 std::optional<std::uint32_t> NextNumber(Import& in, std::uint8_t bank) {
   std::uint32_t& next = in.next_number.try_emplace(bank, *in.renumber).first->second;
   for (; next <= kHighestChannelNumber; ++next) {
-    if (RangeAllowsValue(ch::kNumber, bank, next) && CheckChannelNumber(in.image, bank, std::nullopt, next) == ResultOk) {
+    if (RangeAllowsValue(kParamChannelNumber, bank, next) && CheckChannelNumber(in.image, bank, std::nullopt, next) == ResultOk) {
       return next++;
     }
   }
@@ -445,7 +445,7 @@ bool AddNumbered(Import& in, const CsvRecord& record, std::size_t column, std::s
   } else {
     number = WholeNumber(text, kHighestChannelNumber);
   }
-  if (!number || !RangeAllowsValue(ch::kNumber, bank, static_cast<std::uint32_t>(*number))) {
+  if (!number || !RangeAllowsValue(kParamChannelNumber, bank, static_cast<std::uint32_t>(*number))) {
     return in.Refuse(record, column, name, "\"" + std::string(text) + "\" is no channel number (0.." +
                                                std::to_string(kHighestChannelNumber) + ")");
   }
@@ -466,7 +466,7 @@ bool StoreName(Import& in, const CsvRecord& record, std::size_t column, std::str
     return in.Refuse(record, column, name, "a character that a channel name cannot hold");
   }
   if (text->size() > kNameLength) return in.Refuse(record, column, name, "longer than 12 characters");
-  if (const Result r = in.image.WriteParameterText(ch::kName, bank, c, 0, *text, kNameLength); r != ResultOk) {
+  if (const Result r = in.image.WriteParameterText(kParamChannelName, bank, c, 0, *text, kNameLength); r != ResultOk) {
     return in.Refuse(record, column, name, MessageWith(r, {}));
   }
   return true;
@@ -497,7 +497,7 @@ bool StoreNativeCell(Import& in, const CsvRecord& record, std::size_t k, const C
     case Kind::kRx:
     case Kind::kTx: {
       if (column.kind == Kind::kTx && text.empty()) {
-        if (const Result r = in.image.WriteParameterValue(ch::kTxFrequency, bank, c, 0, ch::kNoTransmit, 2);
+        if (const Result r = in.image.WriteParameterValue(kParamTransmitFrequency, bank, c, 0, ch::kNoTransmit, 2);
             r != ResultOk) {
           return in.Refuse(record, k, column.name, MessageWith(r, {}));
         }
@@ -595,10 +595,10 @@ bool ImportNative(Import& in, const std::vector<CsvRecord>& records) {
         if (!StoreNativeCell(in, record, *place[k], kColumns[k], bank, c)) return false;
       } else if (kColumns[k].kind == Kind::kTx) {
         // No transmit column: simplex on the receive frequency.
-        for (ParameterNumber p : {ch::kTxFrequency, ch::kTxRaster}) {
-          const std::uint32_t v = in.image.ReadParameterValue(p == ch::kTxFrequency ? ch::kRxFrequency : ch::kRxRaster,
-                                                              bank, c, 0, p == ch::kTxFrequency ? 2 : 1);
-          (void)in.image.WriteParameterValue(p, bank, c, 0, v, p == ch::kTxFrequency ? 2 : 1);
+        for (ParameterNumber p : {kParamTransmitFrequency, kParamTransmitRaster}) {
+          const std::uint32_t v = in.image.ReadParameterValue(p == kParamTransmitFrequency ? kParamReceiveFrequency : kParamReceiveRaster,
+                                                              bank, c, 0, p == kParamTransmitFrequency ? 2 : 1);
+          (void)in.image.WriteParameterValue(p, bank, c, 0, v, p == kParamTransmitFrequency ? 2 : 1);
         }
       }
     }
@@ -619,7 +619,7 @@ struct KeptChannel {
 std::vector<KeptChannel> KeepChannels(const CustomerDataImage& image, std::uint8_t bank) {
   std::vector<KeptChannel> kept;
   for (std::uint16_t c = 0; c < HeldChannels(image, bank); ++c) {
-    KeptChannel k{image.ReadParameterValue(ch::kNumber, bank, c, 0, 2), {}, {}};
+    KeptChannel k{image.ReadParameterValue(kParamChannelNumber, bank, c, 0, 2), {}, {}};
     if (!image.ReadChannelRecord(bank, c, k.record)) break;
     k.bits = image.ReadChannelArrayBits(image.GlobalChannelIndex(bank, c));
     kept.push_back(k);
@@ -631,7 +631,7 @@ std::vector<KeptChannel> KeepChannels(const CustomerDataImage& image, std::uint8
 // number; false when the bank held no such channel.
 bool RestoreKept(CustomerDataImage& image, const std::vector<KeptChannel>& kept, std::uint8_t bank,
                  std::uint16_t c) {
-  const std::uint32_t number = image.ReadParameterValue(ch::kNumber, bank, c, 0, 2);
+  const std::uint32_t number = image.ReadParameterValue(kParamChannelNumber, bank, c, 0, 2);
   const auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptChannel& k) { return k.number == number; });
   if (found == kept.end() || !image.WriteChannelRecord(bank, c, found->record)) return false;
   image.WriteChannelArrayBits(image.GlobalChannelIndex(bank, c), found->bits);
@@ -738,14 +738,14 @@ bool StoreGenericName(const GenericRow& row) {
 bool StoreGenericFrequencies(const GenericRow& row, bool& receive_only) {
   const std::optional<double> rx = ChirpMhz(row.Field(gFrequency));
   if (!rx) return row.Refuse(gFrequency, "\"" + row.Field(gFrequency) + "\" is no frequency in MHz");
-  const std::uint32_t old_rx = row.Value(ch::kRxFrequency, 2), old_pulling = row.Value(ch::kClockPulling);
+  const std::uint32_t old_rx = row.Value(kParamReceiveFrequency, 2), old_pulling = row.Value(kParamClockPulling);
   if (auto why = StoreFrequency(row.in.image, row.bank, row.c, false, *rx)) return row.Refuse(gFrequency, *why);
   // The CSV has no clock pulling: a kept channel on its old frequency keeps its mark.
-  if (row.kept && row.Value(ch::kRxFrequency, 2) == old_rx) row.Write(ch::kClockPulling, old_pulling);
+  if (row.kept && row.Value(kParamReceiveFrequency, 2) == old_rx) row.Write(kParamClockPulling, old_pulling);
   const std::string duplex = Lower(row.Field(gDuplex));
   receive_only = duplex == "off";
   if (receive_only) {
-    row.Write(ch::kTxFrequency, ch::kNoTransmit, 2);
+    row.Write(kParamTransmitFrequency, ch::kNoTransmit, 2);
     return true;
   }
   double tx = *rx;
@@ -793,14 +793,14 @@ void StoreGenericTones(const GenericRow& row, bool receive_only) {
   } else if (!tone.empty()) {
     return row.NotCarried(gTone, tone == "Cross" ? "cross mode " + cross + " needs DCS" : "the radio has CTCSS only");
   }
-  if (!receive_only) StoreGenericTone(row, tx_from, ch::kTxCtcss, ch::kTxTone);
-  StoreGenericTone(row, rx_from, ch::kRxCtcss, ch::kRxTone);
+  if (!receive_only) StoreGenericTone(row, tx_from, kParamTransmitCtcss, kParamTransmitTone);
+  StoreGenericTone(row, rx_from, kParamReceiveCtcss, kParamReceiveTone);
 }
 
 void StoreGenericMode(const GenericRow& row) {
   const std::string mode = row.Field(gMode);
   if (mode == "FM" || mode == "NFM") {
-    row.Write(ch::kSpacing, mode == "FM" ? 1 : 0);
+    row.Write(kParamSpacing, mode == "FM" ? 1 : 0);
   } else if (!mode.empty()) {
     row.NotCarried(gMode, "the radio has FM (25 kHz) and NFM (12.5 kHz) only");
   }
@@ -811,7 +811,7 @@ void StoreGenericMode(const GenericRow& row) {
 void StoreGenericPower(const GenericRow& row, const std::optional<PowerWatts>& levels) {
   const std::string power = Lower(row.Field(gPower));
   if (power.empty()) return;
-  if (power == "high" || power == "low") return row.Write(ch::kPower, power == "high" ? 1 : 0);
+  if (power == "high" || power == "low") return row.Write(kParamChannelPower, power == "high" ? 1 : 0);
   const std::optional<double> watts = Real(WithoutUnit(power, "w"));
   if (!watts) return row.NotCarried(gPower, "no power in watts");
   if (!levels) return row.NotCarried(gPower, "the hardware code gives no power levels in watts");
@@ -822,7 +822,7 @@ void StoreGenericPower(const GenericRow& row, const std::optional<PowerWatts>& l
     if (std::fabs(*watts - level) >= 0.05) row.NotCarried(gPower, "both power levels are " + PowerText(level));
     return;
   }
-  row.Write(ch::kPower, high ? 1 : 0);
+  row.Write(kParamChannelPower, high ? 1 : 0);
   if (std::fabs(*watts - level) >= 0.05) {
     row.NotCarried(gPower, std::string("taken as ") + (high ? "high" : "low") + " power, " + PowerText(level));
   }

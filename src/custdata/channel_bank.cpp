@@ -15,7 +15,7 @@ namespace {
 using namespace channel;
 
 Result SetCount(CustomerDataImage& image, std::uint8_t bank, std::uint32_t count) {
-  return image.WriteParameterValue(kChannelCount, bank, 0, 0, count, 2);
+  return image.WriteParameterValue(kParamChannelCount, bank, 0, 0, count, 2);
 }
 
 std::uint32_t Value(const CustomerDataImage& image, ParameterNumber p, std::uint8_t bank,
@@ -25,7 +25,7 @@ std::uint32_t Value(const CustomerDataImage& image, ParameterNumber p, std::uint
 
 // The channel's number as the image gives it (the low 10 bits).
 std::uint32_t NumberOf(const CustomerDataImage& image, std::uint8_t bank, std::uint16_t channel) {
-  return Value(image, kNumber, bank, channel, 2);
+  return Value(image, kParamChannelNumber, bank, channel, 2);
 }
 
 // Widths of the raw channel parameters 9..22 (the bit fields and bytes).
@@ -84,8 +84,8 @@ struct NewChannelDefault {
   std::uint8_t size;
 };
 constexpr NewChannelDefault kNewChannelDefaults[] = {
-    {kLet, 15, 1},     {kTxFrequency, 4000, 2}, {kRxFrequency, 4000, 2}, {kTxRaster, 1, 1},
-    {kRxRaster, 1, 1}, {kMode, 1, 1},           {kSecurity, 1, 1}};
+    {kParamLet, 15, 1},     {kParamTransmitFrequency, 4000, 2}, {kParamReceiveFrequency, 4000, 2}, {kParamTransmitRaster, 1, 1},
+    {kParamReceiveRaster, 1, 1}, {kParamChannelMode, 1, 1},           {kParamSecurity, 1, 1}};
 
 }  // namespace
 
@@ -99,7 +99,7 @@ std::uint32_t NewChannelValue(ParameterNumber parameter) {
 Result AddChannel(CustomerDataImage& image, std::uint8_t bank, std::uint16_t number) {
   if (Result r = AppendChannel(image, bank); r != ResultOk) return r;
   const auto c = static_cast<std::uint16_t>(image.ChannelCount(bank) - 1);
-  if (Result r = image.WriteParameterValue(kNumber, bank, c, 0, number, 2); r != ResultOk) return r;
+  if (Result r = image.WriteParameterValue(kParamChannelNumber, bank, c, 0, number, 2); r != ResultOk) return r;
   for (const NewChannelDefault& d : kNewChannelDefaults) {
     if (Result r = image.WriteParameterValue(d.p, bank, c, 0, d.value, d.size); r != ResultOk) return r;
   }
@@ -111,13 +111,13 @@ Result DuplicateChannel(CustomerDataImage& image, std::uint16_t source, std::uin
   if (Result r = AppendChannel(image, bank); r != ResultOk) return r;
   const auto target = static_cast<std::uint16_t>(image.ChannelCount(bank) - 1);
   std::array<std::uint8_t, 12> name{};
-  image.ReadParameter(kName, bank, source, 0, name.data(), static_cast<std::uint8_t>(name.size()));
-  Result r = image.WriteParameter(kName, bank, target, 0, name.data(), static_cast<std::uint8_t>(name.size()));
-  for (ParameterNumber p : {kSelcallId, kMode, kSpacing}) {
+  image.ReadParameter(kParamChannelName, bank, source, 0, name.data(), static_cast<std::uint8_t>(name.size()));
+  Result r = image.WriteParameter(kParamChannelName, bank, target, 0, name.data(), static_cast<std::uint8_t>(name.size()));
+  for (ParameterNumber p : {kParamSelcallId, kParamChannelMode, kParamSpacing}) {
     if (r != ResultOk) break;
     r = image.WriteParameterValue(p, bank, target, 0, Value(image, p, bank, source));
   }
-  for (ParameterNumber p = kPower; p <= kRxTone; ++p) {
+  for (ParameterNumber p = kParamChannelPower; p <= kParamReceiveTone; ++p) {
     std::uint8_t byte = 0;
     image.ReadParameterRaw(p, bank, source, 0, &byte, RawSize(p));
     image.WriteParameterRaw(p, bank, target, 0, &byte, RawSize(p));
@@ -172,16 +172,16 @@ Result OrderChannels(CustomerDataImage& image, std::uint8_t bank) {
     for (int i = 0; i < length; ++i) {
       const auto lo = static_cast<std::uint16_t>(i), hi = static_cast<std::uint16_t>(i + 1);
       if (NumberOf(image, bank, hi) >= NumberOf(image, bank, lo)) continue;
-      const std::uint32_t inhibit_lo = Value(image, kTxInhibit, bank, lo), inhibit_hi = Value(image, kTxInhibit, bank, hi);
-      const std::uint32_t spacing_lo = Value(image, kSpacing, bank, lo), spacing_hi = Value(image, kSpacing, bank, hi);
+      const std::uint32_t inhibit_lo = Value(image, kParamTxInhibit, bank, lo), inhibit_hi = Value(image, kParamTxInhibit, bank, hi);
+      const std::uint32_t spacing_lo = Value(image, kParamSpacing, bank, lo), spacing_hi = Value(image, kParamSpacing, bank, hi);
       image.ReadChannelRecord(bank, lo, a);
       image.ReadChannelRecord(bank, hi, b);
       image.WriteChannelRecord(bank, lo, b);
       image.WriteChannelRecord(bank, hi, a);
-      for (Result r : {image.WriteParameterValue(kTxInhibit, bank, lo, 0, inhibit_hi),
-                       image.WriteParameterValue(kTxInhibit, bank, hi, 0, inhibit_lo),
-                       image.WriteParameterValue(kSpacing, bank, lo, 0, spacing_hi),
-                       image.WriteParameterValue(kSpacing, bank, hi, 0, spacing_lo)}) {
+      for (Result r : {image.WriteParameterValue(kParamTxInhibit, bank, lo, 0, inhibit_hi),
+                       image.WriteParameterValue(kParamTxInhibit, bank, hi, 0, inhibit_lo),
+                       image.WriteParameterValue(kParamSpacing, bank, lo, 0, spacing_hi),
+                       image.WriteParameterValue(kParamSpacing, bank, hi, 0, spacing_lo)}) {
         if (result == ResultOk) result = r;
       }
       swapped = true;
@@ -195,7 +195,7 @@ Result OrderChannels(CustomerDataImage& image, std::uint8_t bank) {
 
 Result CheckRoomForChannel(const CustomerDataImage& image) {
   const std::uint32_t total = image.TotalChannelCount();
-  const std::uint32_t most = image.ReadParameterValue(kMaxChannels, 0, 0, 0, 2);
+  const std::uint32_t most = image.ReadParameterValue(kParamMaxChannels, 0, 0, 0, 2);
   if (total >= most || total >= kBitArrayChannels) return ErrMaxChannelsReached;
   if (image.EepromUsagePercent(kChannelRecordSize) >= kEditorUsageLimit) return ErrChannelUsageLimit;
   return ResultOk;
@@ -210,7 +210,7 @@ Result CheckChannelNumber(const CustomerDataImage& image, std::uint8_t bank,
   }
   const std::uint8_t groups = image.SearchGroupCount(bank);
   for (std::uint16_t g = 0; g < groups; ++g) {
-    if (Value(image, kSearchGroupNumber, bank, g, 2) == number) return ErrNumberUsedByGroup;
+    if (Value(image, kParamGroupNumber, bank, g, 2) == number) return ErrNumberUsedByGroup;
   }
   return ResultOk;
 }

@@ -21,33 +21,6 @@
 namespace kvx {
 
 namespace channel {
-inline constexpr ParameterNumber kNumber = 0;
-inline constexpr ParameterNumber kName = 1;
-inline constexpr ParameterNumber kTxFrequency = 2;
-inline constexpr ParameterNumber kRxFrequency = 3;
-inline constexpr ParameterNumber kSelcallId = 4;
-inline constexpr ParameterNumber kMode = 5;
-inline constexpr ParameterNumber kClockPulling = 6;
-inline constexpr ParameterNumber kTxRaster = 7;
-inline constexpr ParameterNumber kRxRaster = 8;
-inline constexpr ParameterNumber kPower = 9;
-inline constexpr ParameterNumber kSquelch = 10;
-inline constexpr ParameterNumber kProtected = 11;
-inline constexpr ParameterNumber kDtmf = 12;
-inline constexpr ParameterNumber kTxSelcall = 13;
-inline constexpr ParameterNumber kRxSelcall = 14;
-inline constexpr ParameterNumber kTxInhibit = 15;
-inline constexpr ParameterNumber kLocked = 16;
-inline constexpr ParameterNumber kTxCtcss = 17;
-inline constexpr ParameterNumber kRxCtcss = 18;
-inline constexpr ParameterNumber kSecurity = 19;
-inline constexpr ParameterNumber kLet = 20;
-inline constexpr ParameterNumber kTxTone = 21;
-inline constexpr ParameterNumber kRxTone = 22;
-inline constexpr ParameterNumber kSpacing = 356;
-inline constexpr ParameterNumber kChannelCount = 279;
-inline constexpr ParameterNumber kSearchGroupNumber = 281;
-inline constexpr ParameterNumber kMaxChannels = 144;
 
 inline constexpr std::uint16_t kNoTransmit = 0xFFFF;  // parameter 2 of a receive-only channel
 // Room of the per-channel bit arrays (38 bytes of 8, 76 bytes of 4).

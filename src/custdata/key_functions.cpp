@@ -174,7 +174,7 @@ Result HardwareCodeChanged(CustomerDataImage& image, std::uint8_t field, std::ui
   Result r = ResultOk;
   if (field == kFieldCaseType && !Is(now, {2, 5, 6, 7})) {
     // No keypad any more: its soft keys have nothing to do.
-    for (ParameterNumber p = 162; p <= 173; ++p) {
+    for (ParameterNumber p = kParamFirstKeypadKey; p <= kParamLastKeypadKey; ++p) {
       for (std::uint8_t column = 0; column < 3; ++column) Write(image, p, column, key_code::kNone);
     }
   }

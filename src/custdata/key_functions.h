@@ -63,15 +63,6 @@ inline constexpr std::uint8_t kUserId = 13;
 inline constexpr std::uint8_t kDualWatch = 14;
 }  // namespace menu_value
 
-// Every parameter that holds key functions: the soft keys 153..181 and the
-// vehicle adapter functions 339..341, three columns (index1 0..2) each.
-inline constexpr ParameterNumber kParamFirstSoftKey = 153;
-inline constexpr ParameterNumber kParamLastSoftKey = 181;
-inline constexpr ParameterNumber kParamFirstVaFunction = 339;
-inline constexpr ParameterNumber kParamLastVaFunction = 341;
-inline constexpr ParameterNumber kParamFirstMenuText = 206;  // 12 characters, one per slot
-inline constexpr ParameterNumber kParamRotaryControl = 110;
-
 // The settings the key function rules read.
 struct KeyFunctionSettings {
   std::uint8_t selcall = 0;             // 134

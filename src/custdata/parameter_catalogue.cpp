@@ -10,7 +10,7 @@ namespace kvx {
 namespace {
 
 // Parameters 337..358 have their base entries after the per-index block.
-constexpr ParameterNumber kFirstLateParameter = 337;
+constexpr ParameterNumber kFirstLateParameter = kParamGroupProtect;
 constexpr int kLateEntryShift = 223;
 constexpr int kPerIndexBase = 336;   // entry = 336 + k + index1 for attribute -k
 constexpr int kFirstPerIndexEntry = 337;

@@ -1,4 +1,4 @@
-// Parameter numbers and the parameter descriptor table: one range string and
+// The parameter descriptor table: one range string and
 // one attribute per parameter (or per index1 of parameters with several).
 #pragma once
 #include <array>
@@ -9,42 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "custdata/parameter_names.h"
 #include "platform/result_codes.h"
 
 namespace kvx {
-
-// Name of a customer data value; used with index1 (8-bit), index2 (16-bit)
-// and index3 (8-bit), 0 where a parameter does not use an index.
-using ParameterNumber = std::int16_t;
-
-inline constexpr ParameterNumber kHighestParameter = 358;
-inline constexpr ParameterNumber kNoParameterField = 9999;  // field list: heading, button...
-inline constexpr ParameterNumber kEndOfFieldList = -1;
-
-// Parameters the code names, each under one name (catalogue names in quotes).
-inline constexpr ParameterNumber kParamReceiveFrequency = 3;     // "RX": a channel's receive frequency code
-inline constexpr ParameterNumber kParamTxInhibit = 15;           // "TX inhibit"; also its GA bit array
-inline constexpr ParameterNumber kParamTransmitPower1 = 46;      // power level 1 DAC; elements 4, 5 copied to 47..49
-inline constexpr ParameterNumber kParamLowPowerLevel = 67;       // "Low power": power level index 0..3
-inline constexpr ParameterNumber kParamHighPowerLevel = 68;      // "High power"
-inline constexpr ParameterNumber kParamFirstMenuSlot = 111;      // "Menu 1"
-inline constexpr ParameterNumber kParamLastMenuSlot = 123;       // "Menu 13"
-inline constexpr ParameterNumber kParamAnalogueEncryption = 137;
-inline constexpr ParameterNumber kParamAlarm = 139;
-inline constexpr ParameterNumber kParamMaxSearchGroups = 141;     // "Max. search groups", all banks together
-inline constexpr ParameterNumber kParamFlagBits = 143;           // eight flags by index1
-inline constexpr ParameterNumber kParamPackageNumber = 190;      // 8 characters; first 0 = no download
-inline constexpr ParameterNumber kParamProgrammerSerial = 205;   // 12 characters; never marks data modified
-inline constexpr ParameterNumber kParamHardwareCode = 219;       // 17 characters; index1 0..12 name a field
-inline constexpr ParameterNumber kParamFirstEncodeRecord = 247;  // selcall encode records 247..253
-inline constexpr ParameterNumber kParamLastEncodeRecord = 253;
-inline constexpr ParameterNumber kParamRotaryMenu = 276;         // rotary menu record index1, position index2
-inline constexpr ParameterNumber kParamSearchGroupCount = 277;   // search groups of bank index1
-inline constexpr ParameterNumber kParamGroupNumber = 281;        // search group record: number
-inline constexpr ParameterNumber kParamGroupName = 282;          // 12 characters
-inline constexpr ParameterNumber kParamGroupEntry = 283;         // search list entry index3 0..11
-inline constexpr ParameterNumber kParamGroupProtect = 337;       // "Protected" bit of a search group
-inline constexpr ParameterNumber kParamSpacing = 356;            // "Spacing", kept in a GA per-channel array
 
 // ---- Descriptor table layout (also the fourth group of a customer data file)
 inline constexpr int kDescriptorCount = 582;        // entries 0..581

@@ -11,20 +11,8 @@ namespace kvx {
 
 namespace {
 
-constexpr ParameterNumber kMaxTonesInIdent = 54;
-constexpr ParameterNumber kStatusDigitCount = 236;
-constexpr ParameterNumber kDecoderTiming1 = 241;
-constexpr ParameterNumber kDecoderTiming2 = 242;
-constexpr ParameterNumber kToneDurations = 243;
-constexpr ParameterNumber kFirstEncodeRecord = 247, kLastEncodeRecord = 253;
-constexpr ParameterNumber kFirstDecodeRecord = 254, kLastDecodeRecord = 261;
-constexpr ParameterNumber kFirstChannelIdentity = 268, kLastChannelIdentity = 275;
-constexpr ParameterNumber kSend1MenuIdentity = 315;
 constexpr std::uint8_t kSend1MenuEntries = 10;
 constexpr std::uint8_t kMenuSend1 = 4;
-
-constexpr ParameterNumber kMaxMessageTones = 55;
-constexpr ParameterNumber kDecodeSystem = 234;
 constexpr std::uint8_t kUserDefinedSystem = 9;
 constexpr Result kInvalidIdentity = 0x80AA;
 
@@ -87,12 +75,12 @@ Result ForEncodeIdentities(F&& each) {
     const Result r = each(IdentityRef{p, i1});
     if (first == ResultOk) first = r;
   };
-  for (ParameterNumber p = kFirstEncodeRecord; p <= kLastEncodeRecord; ++p) run(p, 0);
+  for (ParameterNumber p = kParamFirstEncodeRecord; p <= kParamLastEncodeRecord; ++p) run(p, 0);
   if (Byte(140) == 1) {
-    for (ParameterNumber p = kFirstChannelIdentity; p <= kLastChannelIdentity; ++p) run(p, 0);
+    for (ParameterNumber p = kParamFirstChannelIdentity; p <= kParamLastChannelIdentity; ++p) run(p, 0);
   }
   if (AnyMenuSlotIs(kMenuSend1)) {
-    for (std::uint8_t e = 0; e < kSend1MenuEntries; ++e) run(kSend1MenuIdentity, e);
+    for (std::uint8_t e = 0; e < kSend1MenuEntries; ++e) run(kParamSend1MenuIdentity, e);
   }
   return first;
 }
@@ -100,7 +88,7 @@ Result ForEncodeIdentities(F&& each) {
 template <typename F>
 Result ForDecodeIdentities(F&& each) {
   Result first = ResultOk;
-  for (ParameterNumber p = kFirstDecodeRecord; p <= kLastDecodeRecord; ++p) {
+  for (ParameterNumber p = kParamFirstDecodeRecord; p <= kParamLastDecodeRecord; ++p) {
     const Result r = each(IdentityRef{p, 0});
     if (first == ResultOk) first = r;
   }
@@ -257,7 +245,7 @@ unsigned LongestPause(std::span<const std::uint8_t> bytes, const std::array<std:
 Result UpdateSelcallDerivedValues() {
   if (Byte(134) == 0) return ResultOk;
   std::array<std::uint8_t, 4> durations{};
-  for (std::uint8_t k = 0; k < durations.size(); ++k) durations[k] = Byte(kToneDurations, k);
+  for (std::uint8_t k = 0; k < durations.size(); ++k) durations[k] = Byte(kParamToneDurations, k);
   unsigned pause = 0;
   int hashes = 0;
   (void)ForDecodeIdentities([&](IdentityRef id) {
@@ -274,17 +262,17 @@ Result UpdateSelcallDerivedValues() {
   }
   CustomerDataImage& image = TheCustomerData();
   const auto t = static_cast<std::uint32_t>(std::floor(static_cast<double>(pause) * 1.25 + 0.5));
-  Result r = image.WriteParameterValue(kStatusDigitCount, 0, 0, 0, static_cast<std::uint32_t>(hashes), 1);
-  const Result r242 = image.WriteParameterValue(kDecoderTiming2, 0, 0, 0, t < 17 ? 17 : t + 8, 2);
-  const Result r241 = image.WriteParameterValue(kDecoderTiming1, 0, 0, 0, 9, 2);
+  Result r = image.WriteParameterValue(kParamStatusDigitCount, 0, 0, 0, static_cast<std::uint32_t>(hashes), 1);
+  const Result r242 = image.WriteParameterValue(kParamDecoderTiming2, 0, 0, 0, t < 17 ? 17 : t + 8, 2);
+  const Result r241 = image.WriteParameterValue(kParamDecoderTiming1, 0, 0, 0, 9, 2);
   if (r == ResultOk) r = r242;
   return r == ResultOk ? r241 : r;
 }
 
 bool AffectsSelcallDerivedValues(ParameterNumber p) {
-  return p == 134 || p == 140 || (p >= kParamFirstMenuSlot && p <= kParamLastMenuSlot) || p == kToneDurations ||
-         (p >= kFirstEncodeRecord && p <= kLastDecodeRecord) ||
-         (p >= kFirstChannelIdentity && p <= kLastChannelIdentity) || p == kSend1MenuIdentity;
+  return p == 134 || p == 140 || (p >= kParamFirstMenuSlot && p <= kParamLastMenuSlot) || p == kParamToneDurations ||
+         (p >= kParamFirstEncodeRecord && p <= kParamLastDecodeRecord) ||
+         (p >= kParamFirstChannelIdentity && p <= kParamLastChannelIdentity) || p == kParamSend1MenuIdentity;
 }
 
 Result RewriteEncodeIdentitiesToSystem1() {
@@ -306,7 +294,7 @@ Result ClearIdentitiesOfLimit(ParameterNumber limit) {
   const auto keep_first = [&r](Result next) {
     if (r == ResultOk) r = next;
   };
-  if (limit == kMaxTonesInIdent || limit == kMaxTonesInIdent + 1) {
+  if (limit == kParamMaxTonesInIdent || limit == kParamMaxTonesInIdent + 1) {
     if (Encodes()) keep_first(ForEncodeIdentities(ClearIdentity));
   }
   if (Decodes()) keep_first(ForDecodeIdentities(ClearIdentity));
@@ -315,10 +303,10 @@ Result ClearIdentitiesOfLimit(ParameterNumber limit) {
 }
 
 IdentityKind IdentityKindOf(ParameterNumber p, std::uint8_t index1) {
-  if (p >= kFirstDecodeRecord && p <= kLastDecodeRecord && index1 == 0) return IdentityKind::kDecode;
-  if ((p >= kFirstEncodeRecord && p <= kLastEncodeRecord && index1 == 0) ||
-      (p >= kFirstChannelIdentity && p <= kLastChannelIdentity && index1 == 0) ||
-      (p == kSend1MenuIdentity && index1 < kSend1MenuEntries))
+  if (p >= kParamFirstDecodeRecord && p <= kParamLastDecodeRecord && index1 == 0) return IdentityKind::kDecode;
+  if ((p >= kParamFirstEncodeRecord && p <= kParamLastEncodeRecord && index1 == 0) ||
+      (p >= kParamFirstChannelIdentity && p <= kParamLastChannelIdentity && index1 == 0) ||
+      (p == kParamSend1MenuIdentity && index1 < kSend1MenuEntries))
     return IdentityKind::kEncode;
   return IdentityKind::kNone;
 }
@@ -341,14 +329,14 @@ std::optional<IdentityText> SplitIdentityWord(std::string_view word) {
 
 Result ParseImageIdentity(ParameterNumber p, std::uint8_t index1, const IdentityText& text,
                           std::span<std::uint8_t> out) {
-  const unsigned max_message_tones = Byte(kMaxMessageTones);
+  const unsigned max_message_tones = Byte(kParamMaxMessageTones);
   switch (IdentityKindOf(p, index1)) {
     case IdentityKind::kEncode: return ParseEncodeIdentity(text, max_message_tones, out);
     case IdentityKind::kDecode:
       // In the tables of the standard systems E is the repeat tone, which
       // cannot begin an identity.
       return ParseDecodeIdentity(text.tones, text.durations, max_message_tones,
-                                 Byte(kDecodeSystem) != kUserDefinedSystem, out);
+                                 Byte(kParamDecodeSystem) != kUserDefinedSystem, out);
     case IdentityKind::kNone: break;
   }
   return kInvalidIdentity;

@@ -23,35 +23,35 @@ bool HardwareCodeFieldIs(int field, std::initializer_list<std::uint8_t> values) 
   return v && std::find(values.begin(), values.end(), *v) != values.end();
 }
 
-std::uint8_t BankCount() { return ParameterByte(editor::param::kBankCount); }
+std::uint8_t BankCount() { return ParameterByte(kParamBankCount); }
 
 bool SelcallEncodes() {
-  const std::uint8_t s = ParameterByte(editor::param::kSelcall);
+  const std::uint8_t s = ParameterByte(kParamSelcall);
   return s == 1 || s == 3;
 }
 
 bool SelcallDecodes() {
-  const std::uint8_t s = ParameterByte(editor::param::kSelcall);
+  const std::uint8_t s = ParameterByte(kParamSelcall);
   return s == 2 || s == 3;
 }
 
 bool CtcssFitted() { return HardwareCodeFieldIs(kFieldMajorOptions, {1, 3, 5, 7, 11, 13, 14, 15, 16, 18}); }
 
-std::uint8_t AnalogueEncryption() { return ParameterByte(editor::param::kAnalogueEncryption) & 3; }
+std::uint8_t AnalogueEncryption() { return ParameterByte(kParamAnalogueEncryption) & 3; }
 
-bool SearchingOn() { return ParameterByte(editor::param::kSearching) != 0; }
+bool SearchingOn() { return ParameterByte(kParamSearching) != 0; }
 
-bool DualWatchOn() { return ParameterByte(editor::param::kDualWatch) == 1; }
+bool DualWatchOn() { return ParameterByte(kParamDualWatch) == 1; }
 
 bool MenuSlotHolds(std::uint8_t value) {
-  for (ParameterNumber p = editor::param::kFirstMenuSlot; p <= editor::param::kLastMenuSlot; ++p) {
+  for (ParameterNumber p = kParamFirstMenuSlot; p <= kParamLastMenuSlot; ++p) {
     if (ParameterByte(p) == value) return true;
   }
   return false;
 }
 
 bool SoftKeyHolds(std::uint8_t code) {
-  for (ParameterNumber p = editor::param::kFirstSoftKey; p <= editor::param::kLastSoftKey; ++p) {
+  for (ParameterNumber p = kParamFirstSoftKey; p <= kParamLastSoftKey; ++p) {
     for (std::uint8_t column = 0; column < 3; ++column) {
       if (ParameterByte(p, column) == code) return true;
     }

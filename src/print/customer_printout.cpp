@@ -47,8 +47,6 @@ constexpr int kHeaderPageColumn = 68;
 // Wrapped text: characters on a line, lines on a page below the block's start.
 constexpr std::size_t kWrapWidth = 77;
 constexpr int kPageLines = 60;
-
-constexpr ParameterNumber kStatusMessageCount = 130;
 constexpr int kStatusScreen = 59;
 
 // A screen that lists entries: `per_load` entries per form load, loaded by
@@ -70,7 +68,7 @@ bool IsSearchGroupScreen(int s) { return s >= 10 && s <= 39 && (s - 10) % 3 == 1
 bool IsStatusScreen(int s) { return s == kStatusScreen; }
 int ChannelsOf(int s) { return TheCustomerData().ChannelCount(static_cast<std::uint8_t>(ScreenBank(s))); }
 int GroupsOf(int s) { return TheCustomerData().SearchGroupCount(static_cast<std::uint8_t>(ScreenBank(s))); }
-int StatusMessagesOf(int) { return std::min<int>(ParameterByte(kStatusMessageCount), signalling::kStatusEntries); }
+int StatusMessagesOf(int) { return std::min<int>(ParameterByte(kParamStatusMessageCount), signalling::kStatusEntries); }
 
 constexpr EntryLayout kEntryLayouts[] = {
     {IsChannelDataScreen, ChannelsOf, ShowChannelsFrom, channel_screen::BlockOfItem, channel_screen::kBlocks, 6, 8},

@@ -71,8 +71,9 @@ std::string DescribeMain(const CustomerDataImage& image, std::uint32_t offset) {
     best_distance = offset - loc.offset;
     best = Name(p, i1, i2, 0);
   };
-  for (ParameterNumber p = 23; p <= kHighestParameter; ++p) {
-    if (p < 281 || p > 283) consider(p, 0, 0);  // not the search group records
+  // Every parameter after the channel record but the search group records.
+  for (ParameterNumber p = kParamTcxo; p <= kHighestParameter; ++p) {
+    if (p < kParamGroupNumber || p > kParamGroupEntry) consider(p, 0, 0);
   }
   for (auto [low, high] : kIndexedParameters) {
     for (ParameterNumber p = low; p <= high; ++p) {

@@ -3,14 +3,6 @@
 #include <algorithm>
 
 namespace kvx::validate {
-namespace {
-
-constexpr ParameterNumber kEncodeSystem1 = 232;
-constexpr ParameterNumber kEncodeSystem2 = 233;
-constexpr ParameterNumber kDecodeSystem = 234;
-constexpr ParameterNumber kToneDurations = 243;
-
-}  // namespace
 
 std::span<const std::uint8_t> Identity::Digits() const {
   const auto end = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= kIdentityEnd; });
@@ -44,8 +36,8 @@ bool ToneContext::ToneExists(char table, std::uint8_t system, std::uint8_t tone)
 
 bool ToneContext::EncodeTonesExist(const Identity& identity) const {
   if (model_skips_tone_checks) return true;
-  const std::uint8_t systems[2] = {static_cast<std::uint8_t>(image.ReadParameterValue(kEncodeSystem1)),
-                                   static_cast<std::uint8_t>(image.ReadParameterValue(kEncodeSystem2))};
+  const std::uint8_t systems[2] = {static_cast<std::uint8_t>(image.ReadParameterValue(kParamEncodeSystem1)),
+                                   static_cast<std::uint8_t>(image.ReadParameterValue(kParamEncodeSystem2))};
   for (std::uint8_t d : identity.Digits()) {
     if (!ToneExists('A', systems[DigitSystem(d)], DigitTone(d))) return false;
   }
@@ -54,7 +46,7 @@ bool ToneContext::EncodeTonesExist(const Identity& identity) const {
 
 bool ToneContext::DecodeTonesExist(const Identity& identity) const {
   if (model_skips_tone_checks) return true;
-  const auto system = static_cast<std::uint8_t>(image.ReadParameterValue(kDecodeSystem));
+  const auto system = static_cast<std::uint8_t>(image.ReadParameterValue(kParamDecodeSystem));
   for (std::uint8_t d : identity.Digits()) {
     if (!ToneExists('B', system, DigitTone(d))) return false;
   }
@@ -66,7 +58,7 @@ bool ToneContext::SingleToneExists(std::uint8_t digit) const {
   // Group and remote reset tone hold a tone digit (tone x 8), as their screen
   // stores them; the table is looked up by the tone.
   const std::uint8_t tone = DigitTone(digit);
-  const auto system = static_cast<std::uint8_t>(image.ReadParameterValue(kDecodeSystem));
+  const auto system = static_cast<std::uint8_t>(image.ReadParameterValue(kParamDecodeSystem));
   if (system == kUserDefinedSystem) return true;
   if (system >= kToneSystems || tone >= kTonesPerSystem) return false;
   return setup.ToneWord('B', system, tone) != 0;
@@ -75,7 +67,7 @@ bool ToneContext::SingleToneExists(std::uint8_t digit) const {
 bool ToneContext::DurationsLongEnough(const Identity& identity) const {
   for (std::uint8_t d : identity.Digits()) {
     if (DigitTone(d) != kToneRepeat) continue;
-    if (image.ReadParameterValue(kToneDurations, DigitDuration(d)) < kShortestRepeatMs) return false;
+    if (image.ReadParameterValue(kParamToneDurations, DigitDuration(d)) < kShortestRepeatMs) return false;
   }
   return true;
 }

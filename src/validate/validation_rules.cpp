@@ -19,87 +19,6 @@ namespace {
 using validate::Identity;
 using validate::ReadIdentity;
 
-// Parameters the rules read.
-namespace param {
-constexpr ParameterNumber kChannelNumber = 0;
-constexpr ParameterNumber kChannelTransmitSelcall = 13;
-constexpr ParameterNumber kChannelLocked = 16;
-constexpr ParameterNumber kMaxDecodeIdents = 53;
-constexpr ParameterNumber kSwitchOnFunction = 62;
-constexpr ParameterNumber kTransmissionPeriod = 63;
-constexpr ParameterNumber kTransmissionWarning = 66;
-constexpr ParameterNumber kLowPower = 67;
-constexpr ParameterNumber kHighPower = 68;
-constexpr ParameterNumber kLowSquelch = 69;
-constexpr ParameterNumber kHighSquelch = 70;
-constexpr ParameterNumber kMinimumSpeech = 80;
-constexpr ParameterNumber kMaximumSpeech = 81;
-constexpr ParameterNumber kMinimumAlert = 82;
-constexpr ParameterNumber kMaximumAlert = 83;
-constexpr ParameterNumber kAlarmRepeatCycles = 95;
-constexpr ParameterNumber kResetAlarmOnSwitchOff = 96;
-constexpr ParameterNumber kAlarmDeadReceive = 100;
-constexpr ParameterNumber kRotaryControl = 110;
-constexpr ParameterNumber kFirstMenuSlot = 111;
-constexpr ParameterNumber kLastMenuSlot = 123;
-constexpr ParameterNumber kFirstDisplayFlag = 125;
-constexpr ParameterNumber kLastDisplayFlag = 129;
-constexpr ParameterNumber kStatusMessageCount = 130;
-constexpr ParameterNumber kBankCount = 131;
-constexpr ParameterNumber kSearching = 132;
-constexpr ParameterNumber kDualWatch = 133;
-constexpr ParameterNumber kSelcall = 134;
-constexpr ParameterNumber kDigitalEncryption = 135;
-constexpr ParameterNumber kAnalogueEncryption = 137;
-constexpr ParameterNumber kAlarm = 139;
-constexpr ParameterNumber kChannelIdentities = 140;
-constexpr ParameterNumber kFlagBits = 143;
-constexpr ParameterNumber kStayOnAlarmChannel = 145;
-constexpr ParameterNumber kBeaconChannel = 146;
-constexpr ParameterNumber kFirstSoftKey = 153;
-constexpr ParameterNumber kLastKeypadKey = 173;  // 153..173 keyboard and keypad, 174..181 fist mic
-constexpr ParameterNumber kFirstFistMicKey = 174;
-constexpr ParameterNumber kLastSoftKey = 181;
-constexpr ParameterNumber kMinimumVolume = 227;
-constexpr ParameterNumber kMaximumVolume = 228;
-constexpr ParameterNumber kDecodeSystem = 234;
-constexpr ParameterNumber kGroupTone = 235;
-constexpr ParameterNumber kStatusDigitCount = 236;
-constexpr ParameterNumber kStatusSending = 237;
-constexpr ParameterNumber kRemoteResetTone = 238;
-constexpr ParameterNumber kThreeToneReset = 239;
-constexpr ParameterNumber kSend1Identity = 247;
-constexpr ParameterNumber kSend2Identity = 248;
-constexpr ParameterNumber kAlarmIdentity = 249;
-constexpr ParameterNumber kTranspondIdentity = 250;
-constexpr ParameterNumber kAutoInterrogateIdentity = 251;
-constexpr ParameterNumber kLastEncodeIdentity = 253;
-constexpr ParameterNumber kFirstDecodeRecord = 254;
-constexpr ParameterNumber kLastDecodeRecord = 261;
-constexpr ParameterNumber kFirstChannelIdentity = 268;
-constexpr ParameterNumber kLastChannelIdentity = 275;
-constexpr ParameterNumber kRotaryMenuChannel = 276;
-constexpr ParameterNumber kSearchGroupCount = 277;
-constexpr ParameterNumber kAlarmChannel = 278;
-constexpr ParameterNumber kChannelCount = 279;
-constexpr ParameterNumber kSearchGroupNumber = 281;
-constexpr ParameterNumber kSearchList = 283;
-constexpr ParameterNumber kSearchPauseTimer = 285;
-constexpr ParameterNumber kSearchOption292 = 292;
-constexpr ParameterNumber kStatusDigits = 295;
-constexpr ParameterNumber kDualWatchChannel1 = 297;
-constexpr ParameterNumber kDualWatchChannel2 = 298;
-constexpr ParameterNumber kDualWatchPauseTimer = 300;
-constexpr ParameterNumber kDualWatchMode = 301;
-constexpr ParameterNumber kSend1MenuIdentity = 315;
-constexpr ParameterNumber kBeaconOperation = 318;
-constexpr ParameterNumber kDecodeAcceptance = 347;
-constexpr ParameterNumber kDecodeRejection = 348;
-constexpr ParameterNumber kStatusDigitsOnEncode = 350;
-constexpr ParameterNumber kAlarmLiveReceive = 351;
-constexpr ParameterNumber kVogadSetting = 353;
-}  // namespace param
-
 // Sub-fields (index1) of the selcall records.
 constexpr std::uint8_t kSubIdentity = 0;
 constexpr std::uint8_t kSubOperate = 1;  // encode records: sent at all
@@ -107,7 +26,7 @@ constexpr std::uint8_t kSubAcknowledge = 5;
 constexpr std::uint8_t kSubMessageLookup = 10;
 constexpr std::uint8_t kSubSpecialFunction = 15;
 constexpr std::uint8_t kSpecialDisableTransceiver = 1;
-constexpr std::uint8_t kMaxDecodeRecords = param::kLastDecodeRecord - param::kFirstDecodeRecord + 1;
+constexpr std::uint8_t kMaxDecodeRecords = kParamLastDecodeRecord - kParamFirstDecodeRecord + 1;
 
 // Key functions of the soft keys and menus of the menu slots (and of the
 // rotary control).
@@ -155,16 +74,16 @@ class Rules {
     model_ = DecodeHardwareCodeField(std::string_view(code), kFieldTransceiverModel);
     case_type_ = DecodeHardwareCodeField(std::string_view(code), kFieldCaseType);
     tones_.model_skips_tone_checks = ModelIs(kModelNoToneChecks);
-    searching = Byte(param::kSearching);
-    dual_watch = Byte(param::kDualWatch);
-    channel_identities = Byte(param::kChannelIdentities);
-    selcall = Byte(param::kSelcall);
-    digital_encryption = Byte(param::kDigitalEncryption);
-    alarm = Byte(param::kAlarm);
-    analogue_encryption = Byte(param::kAnalogueEncryption) & 3;  // bit 2 is "Secure only"
+    searching = Byte(kParamSearching);
+    dual_watch = Byte(kParamDualWatch);
+    channel_identities = Byte(kParamChannelIdentities);
+    selcall = Byte(kParamSelcall);
+    digital_encryption = Byte(kParamDigitalEncryption);
+    alarm = Byte(kParamAlarm);
+    analogue_encryption = Byte(kParamAnalogueEncryption) & 3;  // bit 2 is "Secure only"
     if (analogue_encryption != 0) {
-      beacon_operation = Byte(param::kBeaconOperation);
-      beacon_channel = Byte(param::kBeaconChannel);
+      beacon_operation = Byte(kParamBeaconOperation);
+      beacon_channel = Byte(kParamBeaconChannel);
     }
     ReadBanks();
   }
@@ -205,7 +124,7 @@ class Rules {
   bool SelcallDecodes() const { return selcall == 2 || selcall == 3; }
 
   bool MenuSlotHas(std::uint8_t m) const {
-    for (ParameterNumber p = param::kFirstMenuSlot; p <= param::kLastMenuSlot; ++p) {
+    for (ParameterNumber p = kParamFirstMenuSlot; p <= kParamLastMenuSlot; ++p) {
       if (Byte(p) == m) return true;
     }
     return false;
@@ -223,7 +142,7 @@ class Rules {
     return false;
   }
   bool SoftKeyHas(std::span<const std::uint8_t> fs) const {
-    return KeyInRangeHas(param::kFirstSoftKey, param::kLastSoftKey, fs);
+    return KeyInRangeHas(kParamFirstSoftKey, kParamLastSoftKey, fs);
   }
   bool SoftKeyHas(std::initializer_list<std::uint8_t> fs) const {
     return SoftKeyHas(std::span<const std::uint8_t>(fs.begin(), fs.size()));
@@ -233,31 +152,31 @@ class Rules {
   }
   bool Send1MenuHasIdentity() const {
     for (std::uint8_t e = 0; e < kSend1MenuEntries; ++e) {
-      if (IdentityOf(param::kSend1MenuIdentity, e).Defined()) return true;
+      if (IdentityOf(kParamSend1MenuIdentity, e).Defined()) return true;
     }
     return false;
   }
   std::uint8_t DecodeRecordCount() const {
-    return std::min<std::uint8_t>(Byte(param::kMaxDecodeIdents), kMaxDecodeRecords);
+    return std::min<std::uint8_t>(Byte(kParamMaxDecodeIdents), kMaxDecodeRecords);
   }
   std::uint8_t BankCount() const { return static_cast<std::uint8_t>(banks.size()); }
 
  private:
   void ReadBanks() {
-    const std::uint8_t count = Byte(param::kBankCount);
+    const std::uint8_t count = Byte(kParamBankCount);
     banks.resize(count);
     for (std::uint8_t b = 0; b < count; ++b) {
       Bank& bank = banks[b];
-      bank.channel_count = static_cast<std::uint16_t>(image_.ReadParameterValue(param::kChannelCount, b, 0, 0, 2));
+      bank.channel_count = static_cast<std::uint16_t>(image_.ReadParameterValue(kParamChannelCount, b, 0, 0, 2));
       for (std::uint16_t c = 0; c < bank.channel_count; ++c) {
-        if (!image_.ParameterAddress(param::kChannelNumber, b, c, 0).Valid()) break;
-        bank.numbers.push_back(static_cast<std::uint16_t>(image_.ReadParameterValue(param::kChannelNumber, b, c, 0, 2)));
-        bank.locked.push_back(Byte(param::kChannelLocked, b, c) != 0);
+        if (!image_.ParameterAddress(kParamChannelNumber, b, c, 0).Valid()) break;
+        bank.numbers.push_back(static_cast<std::uint16_t>(image_.ReadParameterValue(kParamChannelNumber, b, c, 0, 2)));
+        bank.locked.push_back(Byte(kParamChannelLocked, b, c) != 0);
       }
-      const std::uint8_t groups = Byte(param::kSearchGroupCount, b);
+      const std::uint8_t groups = Byte(kParamSearchGroupCount, b);
       for (std::uint16_t g = 0; g < groups; ++g) {
-        if (!image_.ParameterAddress(param::kSearchGroupNumber, b, g, 0).Valid()) break;
-        bank.groups.push_back(static_cast<std::uint16_t>(image_.ReadParameterValue(param::kSearchGroupNumber, b, g, 0, 2)));
+        if (!image_.ParameterAddress(kParamGroupNumber, b, g, 0).Valid()) break;
+        bank.groups.push_back(static_cast<std::uint16_t>(image_.ReadParameterValue(kParamGroupNumber, b, g, 0, 2)));
       }
     }
   }
@@ -280,23 +199,23 @@ bool CheckEncodeIdentity(Rules& r, ParameterNumber p, std::uint8_t i1) {
 // ---- The rule groups, in the order of the run.
 
 void BankMenuRule(Rules& r) {
-  if (r.Byte(param::kBankCount) >= 2 && !r.MenuSlotHas(menu::kChannelBank)) r.Fail(param::kBankCount, ErrBankMenuMissing);
+  if (r.Byte(kParamBankCount) >= 2 && !r.MenuSlotHas(menu::kChannelBank)) r.Fail(kParamBankCount, ErrBankMenuMissing);
 }
 
 void SwitchOnFunctionRule(Rules& r) {
-  const std::uint8_t f = r.Byte(param::kSwitchOnFunction);
-  if ((f == 2 || f == 3) && !r.MenuSlotHas(menu::kUserId)) r.Fail(param::kSwitchOnFunction, ErrUserIdMenuMissing);
+  const std::uint8_t f = r.Byte(kParamSwitchOnFunction);
+  if ((f == 2 || f == 3) && !r.MenuSlotHas(menu::kUserId)) r.Fail(kParamSwitchOnFunction, ErrUserIdMenuMissing);
 }
 
 // A key's function needs what it sends or switches between.
 void SoftKeyFunctionRules(Rules& r) {
-  for (ParameterNumber key = param::kFirstSoftKey; key <= param::kLastSoftKey; ++key) {
+  for (ParameterNumber key = kParamFirstSoftKey; key <= kParamLastSoftKey; ++key) {
     for (std::uint8_t column = 0; column < 2; ++column) {
       switch (r.Byte(key, column)) {
         case function::kSend1: {
-          bool sendable = r.IdentityOf(param::kSend1Identity).Defined();
-          for (ParameterNumber p = param::kFirstChannelIdentity; !sendable && r.channel_identities != 0 &&
-                                                                 p <= param::kLastChannelIdentity; ++p) {
+          bool sendable = r.IdentityOf(kParamSend1Record).Defined();
+          for (ParameterNumber p = kParamFirstChannelIdentity; !sendable && r.channel_identities != 0 &&
+                                                                 p <= kParamLastChannelIdentity; ++p) {
             sendable = r.IdentityOf(p).Defined();
           }
           if (!sendable && r.MenuSlotHas(menu::kSend1)) sendable = r.Send1MenuHasIdentity();
@@ -304,13 +223,13 @@ void SoftKeyFunctionRules(Rules& r) {
           break;
         }
         case function::kSend2:
-          if (!r.IdentityOf(param::kSend2Identity).Defined()) return (void)r.Fail(key, column, 0, 0, ErrSendIdentityUndefined);
+          if (!r.IdentityOf(kParamSend2Record).Defined()) return (void)r.Fail(key, column, 0, 0, ErrSendIdentityUndefined);
           break;
         case function::kPowerToggle:
-          if (r.Byte(param::kHighPower) < r.Byte(param::kLowPower)) return (void)r.Fail(param::kHighPower, ErrPowerToggleLevels);
+          if (r.Byte(kParamHighPowerLevel) < r.Byte(kParamLowPowerLevel)) return (void)r.Fail(kParamHighPowerLevel, ErrPowerToggleLevels);
           break;
         case function::kSquelchToggle:
-          if (r.Byte(param::kHighSquelch) < r.Byte(param::kLowSquelch)) return (void)r.Fail(param::kHighSquelch, ErrSquelchToggleLevels);
+          if (r.Byte(kParamHighSquelch) < r.Byte(kParamLowSquelch)) return (void)r.Fail(kParamHighSquelch, ErrSquelchToggleLevels);
           break;
         default: break;
       }
@@ -351,37 +270,37 @@ void DefeatConflictsIn(Rules& r, ParameterNumber first, ParameterNumber last) {
 void SoftKeyRules(Rules& r) {
   SoftKeyFunctionRules(r);
   if (r.stopped()) return;
-  DefeatConflictsIn(r, param::kFirstSoftKey, param::kLastKeypadKey);
+  DefeatConflictsIn(r, kParamFirstSoftKey, kParamLastKeypadKey);
   if (r.stopped()) return;
-  DefeatConflictsIn(r, param::kFirstFistMicKey, param::kLastSoftKey);
+  DefeatConflictsIn(r, kParamFirstFistMicKey, kParamLastSoftKey);
 }
 
 void RotaryControlRule(Rules& r) {
-  const std::uint8_t rotary = r.Byte(param::kRotaryControl);
-  if (rotary != 0 && !r.MenuSlotHas(rotary)) r.Fail(param::kRotaryControl, ErrRotaryMenuMissing);
+  const std::uint8_t rotary = r.Byte(kParamRotaryControl);
+  if (rotary != 0 && !r.MenuSlotHas(rotary)) r.Fail(kParamRotaryControl, ErrRotaryMenuMissing);
 }
 
 void DigitalEncryptionRule(Rules& r) {
-  if (r.Byte(param::kMaximumVolume) < r.Byte(param::kMinimumVolume)) r.Fail(param::kMinimumVolume, ErrVolumeLimits);
+  if (r.Byte(kParamMaximumVolume) < r.Byte(kParamMinimumVolume)) r.Fail(kParamMinimumVolume, ErrVolumeLimits);
 }
 
 bool StatusMessagesUsable(const Rules& r) {
-  const std::uint8_t count = r.Byte(param::kStatusMessageCount);
+  const std::uint8_t count = r.Byte(kParamStatusMessageCount);
   for (std::uint8_t e = 0; e < count; ++e) {
-    if (r.Byte(param::kStatusDigits, e) != kNoStatusDigit) return true;
+    if (r.Byte(kParamStatusDigits, e) != kNoStatusDigit) return true;
   }
   return false;
 }
 
 void MenuSlotRules(Rules& r) {
-  if (!r.MenuSlotHas(menu::kChannel) && !r.Fail(param::kFirstMenuSlot, ErrChannelMenuMissing)) return;
-  for (ParameterNumber slot = param::kFirstMenuSlot; slot <= param::kLastMenuSlot; ++slot) {
+  if (!r.MenuSlotHas(menu::kChannel) && !r.Fail(kParamFirstMenuSlot, ErrChannelMenuMissing)) return;
+  for (ParameterNumber slot = kParamFirstMenuSlot; slot <= kParamLastMenuSlot; ++slot) {
     const std::uint8_t v = r.Byte(slot);
     if (v == 0) continue;
     std::optional<FailureReport> failure;
     auto fail = [&](ParameterNumber p, Result code) { failure = FailureReport{p, 0, 0, 0, code}; };
     bool later_same = false;
-    for (ParameterNumber other = static_cast<ParameterNumber>(slot + 1); other <= param::kLastMenuSlot; ++other) {
+    for (ParameterNumber other = static_cast<ParameterNumber>(slot + 1); other <= kParamLastMenuSlot; ++other) {
       later_same = later_same || r.Byte(other) == v;
     }
     if (later_same) {
@@ -390,13 +309,13 @@ void MenuSlotRules(Rules& r) {
       fail(slot, ErrSend1MenuWithoutKey);
     } else if (v == menu::kDtmf && !r.SoftKeyHas({function::kDtmfRecall})) {
       fail(slot, ErrDtmfMenuWithoutKey);
-    } else if (v == menu::kStatus && r.Byte(param::kStatusSending) == 0) {
+    } else if (v == menu::kStatus && r.Byte(kParamStatusSending) == 0) {
       fail(slot, ErrStatusMenuWithoutSending);
     } else if (v == menu::kStatus && !StatusMessagesUsable(r)) {
-      fail(param::kStatusDigits, ErrMenuWithoutEntries);
+      fail(kParamStatusDigits, ErrMenuWithoutEntries);
     } else if (v == menu::kSend1 && !r.Send1MenuHasIdentity()) {
-      fail(param::kSend1MenuIdentity, ErrMenuWithoutEntries);
-    } else if (v == menu::kUserId && r.Byte(param::kStatusDigitCount) == 0) {
+      fail(kParamSend1MenuIdentity, ErrMenuWithoutEntries);
+    } else if (v == menu::kUserId && r.Byte(kParamStatusDigitCount) == 0) {
       fail(slot, ErrUserIdMenuWithoutDigits);
     }
     if (failure) return (void)r.Fail(failure->parameter, failure->code);
@@ -407,13 +326,13 @@ void ChannelNumberRules(Rules& r) {
   for (std::uint8_t b = 0; b < r.BankCount(); ++b) {
     const Bank& bank = r.banks[b];
     if (bank.channel_count == 0) {
-      if (!r.Fail(param::kChannelNumber, b, 0, 0, ErrBankWithoutChannels)) return;
+      if (!r.Fail(kParamChannelNumber, b, 0, 0, ErrBankWithoutChannels)) return;
       continue;
     }
     for (std::uint16_t c = 0; c < bank.numbers.size(); ++c) {
       const auto later = std::find(bank.numbers.begin() + c + 1, bank.numbers.end(), bank.numbers[c]);
-      if (later != bank.numbers.end() && !r.Fail(param::kChannelNumber, b, c, 0, ErrChannelNumberTwice)) return;
-      if (bank.IsGroupNumber(bank.numbers[c]) && !r.Fail(param::kChannelNumber, b, c, 0, ErrChannelIsGroupNumber)) return;
+      if (later != bank.numbers.end() && !r.Fail(kParamChannelNumber, b, c, 0, ErrChannelNumberTwice)) return;
+      if (bank.IsGroupNumber(bank.numbers[c]) && !r.Fail(kParamChannelNumber, b, c, 0, ErrChannelIsGroupNumber)) return;
     }
   }
 }
@@ -422,25 +341,25 @@ void LockedBankRule(Rules& r) {
   for (std::uint8_t b = 0; b < r.BankCount(); ++b) {
     const Bank& bank = r.banks[b];
     const bool all_locked = !bank.locked.empty() && std::all_of(bank.locked.begin(), bank.locked.end(), [](bool l) { return l; });
-    if (all_locked && !r.Fail(param::kChannelLocked, b, 0, 0, ErrBankAllLocked)) return;
+    if (all_locked && !r.Fail(kParamChannelLocked, b, 0, 0, ErrBankAllLocked)) return;
   }
 }
 
 void AlarmChannelRules(Rules& r) {
   for (std::uint8_t b = 0; b < r.BankCount(); ++b) {
     const Bank& bank = r.banks[b];
-    const auto channel = bank.ChannelNumbered(r.Reference(param::kAlarmChannel, b));
+    const auto channel = bank.ChannelNumbered(r.Reference(kParamAlarmChannel, b));
     if (!channel) {
-      if (!r.Fail(param::kAlarmChannel, b, 0, 0, ErrAlarmChannelMissing)) return;
+      if (!r.Fail(kParamAlarmChannel, b, 0, 0, ErrAlarmChannelMissing)) return;
       continue;
     }
     const auto c = static_cast<std::uint16_t>(*channel);
-    if (r.Byte(param::kChannelTransmitSelcall, b, c) == 0 && r.analogue_encryption == 0 &&
-        !r.Fail(param::kAlarmChannel, b, 0, 0, ErrAlarmChannelNotSignalled)) {
+    if (r.Byte(kParamTransmitSelcall, b, c) == 0 && r.analogue_encryption == 0 &&
+        !r.Fail(kParamAlarmChannel, b, 0, 0, ErrAlarmChannelNotSignalled)) {
       return;
     }
-    if (!r.ModelIs(kModelNoToneChecks) && bank.locked[c] && r.Byte(param::kStayOnAlarmChannel) == 1 &&
-        !r.Fail(param::kAlarmChannel, b, 0, 0, ErrAlarmChannelLocked)) {
+    if (!r.ModelIs(kModelNoToneChecks) && bank.locked[c] && r.Byte(kParamStayOnAlarmChannel) == 1 &&
+        !r.Fail(kParamAlarmChannel, b, 0, 0, ErrAlarmChannelLocked)) {
       return;
     }
   }
@@ -448,7 +367,7 @@ void AlarmChannelRules(Rules& r) {
 
 bool SearchListHas(const Rules& r, std::uint8_t b, std::uint16_t g, std::uint16_t n) {
   for (std::uint8_t e = 0; e < kSearchListSize; ++e) {
-    if (r.Reference(param::kSearchList, b, g, e) == n) return true;
+    if (r.Reference(kParamGroupEntry, b, g, e) == n) return true;
   }
   return false;
 }
@@ -460,32 +379,32 @@ bool SearchGroupRules(Rules& r, std::uint8_t b) {
     const std::uint16_t own = bank.groups[g];
     if (own == kNone) continue;
     bool filled = false;
-    for (std::uint8_t e = 0; e < kSearchListRequired; ++e) filled = filled || r.Reference(param::kSearchList, b, g, e) != kNone;
-    if (!filled && !r.Fail(param::kSearchGroupNumber, b, g, 0, ErrSearchListEmpty)) return false;
+    for (std::uint8_t e = 0; e < kSearchListRequired; ++e) filled = filled || r.Reference(kParamGroupEntry, b, g, e) != kNone;
+    if (!filled && !r.Fail(kParamGroupNumber, b, g, 0, ErrSearchListEmpty)) return false;
     // A group listed in this one may list channels only.
     for (std::uint16_t k = 1; k < groups; ++k) {
       const auto other = static_cast<std::uint16_t>((g + k) % groups);
       if (bank.groups[other] == kNone || !SearchListHas(r, b, g, bank.groups[other])) continue;
       for (std::uint8_t e = 0; e < kSearchListSize; ++e) {
-        if (bank.IsGroupNumber(r.Reference(param::kSearchList, b, other, e))) {
-          if (!r.Fail(param::kSearchList, b, other, e, ErrSearchGroupsNested)) return false;
+        if (bank.IsGroupNumber(r.Reference(kParamGroupEntry, b, other, e))) {
+          if (!r.Fail(kParamGroupEntry, b, other, e, ErrSearchGroupsNested)) return false;
           break;
         }
       }
     }
     for (std::uint8_t e = 0; e < kSearchListSize; ++e) {
-      const std::uint16_t entry = r.Reference(param::kSearchList, b, g, e);
+      const std::uint16_t entry = r.Reference(kParamGroupEntry, b, g, e);
       if (entry == kNone) continue;
       const auto channel = bank.ChannelNumbered(entry);
       if (!channel && !bank.IsGroupNumber(entry)) {
-        if (!r.Fail(param::kSearchList, b, g, e, ErrSearchEntryUnknown)) return false;
+        if (!r.Fail(kParamGroupEntry, b, g, e, ErrSearchEntryUnknown)) return false;
         continue;
       }
       if (channel && bank.locked[*channel] && !r.ModelIs(kModelNoToneChecks) &&
-          !r.Fail(param::kSearchList, b, g, e, ErrSearchEntryLocked)) {
+          !r.Fail(kParamGroupEntry, b, g, e, ErrSearchEntryLocked)) {
         return false;
       }
-      if (entry == own && !r.Fail(param::kSearchList, b, g, e, ErrSearchGroupListsItself)) return false;
+      if (entry == own && !r.Fail(kParamGroupEntry, b, g, e, ErrSearchGroupListsItself)) return false;
     }
   }
   return true;
@@ -495,15 +414,15 @@ void SearchingRules(Rules& r) {
   for (std::uint8_t b = 0; b < r.BankCount(); ++b) {
     if (!SearchGroupRules(r, b)) return;
   }
-  if (r.Byte(param::kSearchPauseTimer) == 0 && !r.SearchResumeKey() &&
-      !r.Fail(param::kSearchPauseTimer, ErrSearchPauseWithoutKey)) {
+  if (r.Byte(kParamSearchPauseTimer) == 0 && !r.SearchResumeKey() &&
+      !r.Fail(kParamSearchPauseTimer, ErrSearchPauseWithoutKey)) {
     return;
   }
-  if (r.Byte(param::kSearchOption292) == 1 && !r.SelcallDecodes() && !r.SearchResumeKey() &&
-      !r.Fail(param::kSearchOption292, ErrSearchOptionWithoutKey)) {
+  if (r.Byte(kParamSearchOption) == 1 && !r.SelcallDecodes() && !r.SearchResumeKey() &&
+      !r.Fail(kParamSearchOption, ErrSearchOptionWithoutKey)) {
     return;
   }
-  if (r.ModelIs(kModelRotarySearch) && !r.SoftKeyHas({function::kScan})) r.Fail(param::kSearching, ErrScanKeyMissing);
+  if (r.ModelIs(kModelRotarySearch) && !r.SoftKeyHas({function::kScan})) r.Fail(kParamSearching, ErrScanKeyMissing);
 }
 
 void RotaryMenuRules(Rules& r) {
@@ -511,13 +430,13 @@ void RotaryMenuRules(Rules& r) {
   for (std::uint8_t b = 0; b < r.BankCount(); ++b) {
     const Bank& bank = r.banks[b];
     for (std::uint8_t pos = 0; pos < kRotaryPositions; ++pos) {
-      const std::uint16_t ref = r.Reference(param::kRotaryMenuChannel, b, pos);
+      const std::uint16_t ref = r.Reference(kParamRotaryMenu, b, pos);
       if (ref == kNone) continue;
       const auto index2 = static_cast<std::uint16_t>(2 * (pos + 1));
       if (const auto channel = bank.ChannelNumbered(ref)) {
-        if (bank.locked[*channel] && !r.Fail(param::kRotaryMenuChannel, b, index2, 0, ErrRotaryChannelLocked)) return;
+        if (bank.locked[*channel] && !r.Fail(kParamRotaryMenu, b, index2, 0, ErrRotaryChannelLocked)) return;
       } else if (model8 || !bank.IsGroupNumber(ref)) {
-        if (!r.Fail(param::kRotaryMenuChannel, b, index2, 0, model8 ? ErrRotaryNotChannel : ErrRotaryUnknown)) return;
+        if (!r.Fail(kParamRotaryMenu, b, index2, 0, model8 ? ErrRotaryNotChannel : ErrRotaryUnknown)) return;
       }
     }
   }
@@ -527,9 +446,9 @@ void RotaryMenuRules(Rules& r) {
     const auto of = static_cast<std::uint8_t>(b - kRotaryExtraBanks);
     const Bank* bank = of < r.BankCount() ? &r.banks[of] : nullptr;
     for (std::uint8_t pos = 0; pos < kRotaryPositions; ++pos) {
-      const std::uint16_t ref = r.Reference(param::kRotaryMenuChannel, static_cast<std::uint8_t>(b), pos);
+      const std::uint16_t ref = r.Reference(kParamRotaryMenu, static_cast<std::uint8_t>(b), pos);
       if (ref == kNone || (bank && bank->IsGroupNumber(ref))) continue;
-      if (!r.Fail(param::kRotaryMenuChannel, of, static_cast<std::uint16_t>(2 * pos + 3), 0, ErrRotaryNotGroup)) return;
+      if (!r.Fail(kParamRotaryMenu, of, static_cast<std::uint16_t>(2 * pos + 3), 0, ErrRotaryNotGroup)) return;
     }
   }
 }
@@ -540,9 +459,9 @@ struct OrderRule {
   Result code;
 };
 constexpr std::array<OrderRule, 3> kOrderRules{{
-    {param::kTransmissionWarning, param::kTransmissionPeriod, param::kTransmissionPeriod, ErrTransmissionTimers},
-    {param::kMinimumSpeech, param::kMaximumSpeech, param::kMinimumSpeech, ErrSpeechVolumes},
-    {param::kMinimumAlert, param::kMaximumAlert, param::kMinimumAlert, ErrAlertVolumes},
+    {kParamTransmissionWarning, kParamTransmissionPeriod, kParamTransmissionPeriod, ErrTransmissionTimers},
+    {kParamMinimumSpeech, kParamMaximumSpeech, kParamMinimumSpeech, ErrSpeechVolumes},
+    {kParamMinimumAlert, kParamMaximumAlert, kParamMinimumAlert, ErrAlertVolumes},
 }};
 
 void OrderRules(Rules& r) {
@@ -552,56 +471,56 @@ void OrderRules(Rules& r) {
 }
 
 void LockRules(Rules& r) {
-  if (r.Byte(param::kFlagBits, 0) != 0) {
+  if (r.Byte(kParamFlagBits, 0) != 0) {
     constexpr std::uint8_t up[] = {function::kVolumeUp}, down[] = {function::kVolumeDown};
     auto both = [&](ParameterNumber first, ParameterNumber last) {
       return r.KeyInRangeHas(first, last, up) && r.KeyInRangeHas(first, last, down);
     };
-    if (!both(param::kFirstSoftKey, param::kLastKeypadKey) && !both(param::kFirstFistMicKey, param::kLastSoftKey) &&
-        !r.Fail(param::kFlagBits, 0, 0, 0, ErrVolumeLockKeys)) {
+    if (!both(kParamFirstSoftKey, kParamLastKeypadKey) && !both(kParamFirstFistMicKey, kParamLastSoftKey) &&
+        !r.Fail(kParamFlagBits, 0, 0, 0, ErrVolumeLockKeys)) {
       return;
     }
   }
-  if (r.Byte(param::kFlagBits, 1) != 0 && !r.SoftKeyHas({function::kFunction})) {
-    r.Fail(param::kFlagBits, 1, 0, 0, ErrControlLockKey);
+  if (r.Byte(kParamFlagBits, 1) != 0 && !r.SoftKeyHas({function::kFunction})) {
+    r.Fail(kParamFlagBits, 1, 0, 0, ErrControlLockKey);
   }
 }
 
 // Whether an encode identity must be sendable as it stands.
 bool EncodeIdentityRequired(const Rules& r, ParameterNumber p) {
   switch (p) {
-    case param::kSend1Identity: return r.SoftKeyHas({function::kSend1}) && !r.MenuSlotHas(menu::kSend1);
-    case param::kSend2Identity: return r.SoftKeyHas({function::kSend2});
-    case param::kAlarmIdentity: return r.alarm != 0;
-    case param::kTranspondIdentity:
-    case param::kAutoInterrogateIdentity: return r.SelcallDecodes();
+    case kParamSend1Record: return r.SoftKeyHas({function::kSend1}) && !r.MenuSlotHas(menu::kSend1);
+    case kParamSend2Record: return r.SoftKeyHas({function::kSend2});
+    case kParamAlarmRecord: return r.alarm != 0;
+    case kParamTranspondRecord:
+    case kParamAutoInterrogateRecord: return r.SelcallDecodes();
     default: return true;
   }
 }
 
 bool DecodeRecordAcknowledges(const Rules& r, std::uint8_t a, std::uint8_t b) {
   for (std::uint8_t k = 0; k < r.DecodeRecordCount(); ++k) {
-    const std::uint8_t ack = r.Byte(static_cast<ParameterNumber>(param::kFirstDecodeRecord + k), kSubAcknowledge);
+    const std::uint8_t ack = r.Byte(static_cast<ParameterNumber>(kParamFirstDecodeRecord + k), kSubAcknowledge);
     if (ack == a || ack == b) return true;
   }
   return false;
 }
 
 bool EncodeIdentityRules(Rules& r) {
-  for (ParameterNumber p = param::kSend1Identity; p <= param::kLastEncodeIdentity; ++p) {
+  for (ParameterNumber p = kParamSend1Record; p <= kParamLastEncodeRecord; ++p) {
     if (EncodeIdentityRequired(r, p) && !CheckEncodeIdentity(r, p, kSubIdentity)) return false;
   }
-  if (EncodeIdentityRequired(r, param::kTranspondIdentity) && r.IdentityOf(param::kTranspondIdentity).Defined() &&
-      !DecodeRecordAcknowledges(r, 1, 3) && !r.Fail(param::kTranspondIdentity, ErrTranspondNotAcknowledged)) {
+  if (EncodeIdentityRequired(r, kParamTranspondRecord) && r.IdentityOf(kParamTranspondRecord).Defined() &&
+      !DecodeRecordAcknowledges(r, 1, 3) && !r.Fail(kParamTranspondRecord, ErrTranspondNotAcknowledged)) {
     return false;
   }
-  if (EncodeIdentityRequired(r, param::kAutoInterrogateIdentity) &&
-      r.IdentityOf(param::kAutoInterrogateIdentity).Defined() && !DecodeRecordAcknowledges(r, 2, 3) &&
-      !r.Fail(param::kAutoInterrogateIdentity, ErrAutoInterrogateNotAcknowledged)) {
+  if (EncodeIdentityRequired(r, kParamAutoInterrogateRecord) &&
+      r.IdentityOf(kParamAutoInterrogateRecord).Defined() && !DecodeRecordAcknowledges(r, 2, 3) &&
+      !r.Fail(kParamAutoInterrogateRecord, ErrAutoInterrogateNotAcknowledged)) {
     return false;
   }
-  if (r.alarm != 0 && (!r.IdentityOf(param::kAlarmIdentity).Defined() || r.Byte(param::kAlarmIdentity, kSubOperate) == 0) &&
-      !r.Fail(param::kAlarmIdentity, ErrAlarmIdentityUnsent)) {
+  if (r.alarm != 0 && (!r.IdentityOf(kParamAlarmRecord).Defined() || r.Byte(kParamAlarmRecord, kSubOperate) == 0) &&
+      !r.Fail(kParamAlarmRecord, ErrAlarmIdentityUnsent)) {
     return false;
   }
   return true;
@@ -612,19 +531,19 @@ bool SentIdentityDefined(const Rules& r, ParameterNumber p) {
 }
 
 bool DecodeRecordRules(Rules& r) {
-  const bool no_status_messages = r.Byte(param::kStatusMessageCount) == 0;
+  const bool no_status_messages = r.Byte(kParamStatusMessageCount) == 0;
   for (std::uint8_t k = 0; k < r.DecodeRecordCount(); ++k) {
-    const auto p = static_cast<ParameterNumber>(param::kFirstDecodeRecord + k);
+    const auto p = static_cast<ParameterNumber>(kParamFirstDecodeRecord + k);
     const Identity id = r.IdentityOf(p);
     const std::uint8_t ack = r.Byte(p, kSubAcknowledge);
     if (id.Defined() && r.Byte(p, kSubOperate) != 0) {
       if (!r.tones().DecodeTonesExist(id) && !r.Fail(p, kSubIdentity, 0, 0, ErrIdentityTone)) return false;
       if (!r.tones().DurationsLongEnough(id) && !r.Fail(p, kSubIdentity, 0, 0, ErrIdentityDuration)) return false;
-      if ((ack == 1 || ack == 3) && !SentIdentityDefined(r, param::kTranspondIdentity) &&
+      if ((ack == 1 || ack == 3) && !SentIdentityDefined(r, kParamTranspondRecord) &&
           !r.Fail(p, kSubAcknowledge, 0, 0, ErrTranspondUndefined)) {
         return false;
       }
-      if ((ack == 2 || ack == 3) && !SentIdentityDefined(r, param::kAutoInterrogateIdentity) &&
+      if ((ack == 2 || ack == 3) && !SentIdentityDefined(r, kParamAutoInterrogateRecord) &&
           !r.Fail(p, kSubAcknowledge, 0, 0, ErrAutoInterrogateUndefined)) {
         return false;
       }
@@ -644,76 +563,76 @@ bool DecodeRecordRules(Rules& r) {
 void SelcallRules(Rules& r) {
   if (r.SelcallEncodes() && !EncodeIdentityRules(r)) return;
   if (r.channel_identities != 0) {
-    for (ParameterNumber p = param::kFirstChannelIdentity; p <= param::kLastChannelIdentity; ++p) {
+    for (ParameterNumber p = kParamFirstChannelIdentity; p <= kParamLastChannelIdentity; ++p) {
       if (!CheckEncodeIdentity(r, p, 0)) return;
     }
   }
-  if (r.Byte(param::kStatusDigitsOnEncode) == 0 && !r.MenuSlotHas(menu::kStatus)) {
+  if (r.Byte(kParamStatusDigitsOnEncode) == 0 && !r.MenuSlotHas(menu::kStatus)) {
     bool status_digit = false;
-    for (ParameterNumber p = param::kSend1Identity; p <= param::kLastEncodeIdentity; ++p) {
+    for (ParameterNumber p = kParamSend1Record; p <= kParamLastEncodeRecord; ++p) {
       status_digit = status_digit || r.IdentityOf(p).HasTone(validate::kToneStatusDigits);
     }
-    if (status_digit && !r.Fail(param::kStatusDigitsOnEncode, ErrStatusDigitsUnsent)) return;
+    if (status_digit && !r.Fail(kParamStatusDigitsOnEncode, ErrStatusDigitsUnsent)) return;
   }
   if (r.SelcallDecodes()) {
-    const std::uint8_t group = r.Byte(param::kGroupTone), reset = r.Byte(param::kRemoteResetTone);
-    if (!r.tones().SingleToneExists(group) && !r.Fail(param::kGroupTone, ErrGroupTone)) return;
-    if (!r.tones().SingleToneExists(reset) && !r.Fail(param::kRemoteResetTone, ErrRemoteResetTone)) return;
-    if (group == reset && group != validate::kNoTone && !r.Fail(param::kGroupTone, ErrGroupToneIsResetTone)) return;
+    const std::uint8_t group = r.Byte(kParamGroupTone), reset = r.Byte(kParamRemoteResetTone);
+    if (!r.tones().SingleToneExists(group) && !r.Fail(kParamGroupTone, ErrGroupTone)) return;
+    if (!r.tones().SingleToneExists(reset) && !r.Fail(kParamRemoteResetTone, ErrRemoteResetTone)) return;
+    if (group == reset && group != validate::kNoTone && !r.Fail(kParamGroupTone, ErrGroupToneIsResetTone)) return;
   }
-  if (r.Byte(param::kDecodeSystem) == validate::kUserDefinedSystem &&
-      r.Byte(param::kDecodeRejection) <
-          static_cast<std::uint8_t>(r.Byte(param::kDecodeAcceptance) + kDecodeRejectionMargin) &&
-      !r.Fail(param::kDecodeRejection, ErrDecodeRejectionMargin)) {
+  if (r.Byte(kParamDecodeSystem) == validate::kUserDefinedSystem &&
+      r.Byte(kParamDecodeRejection) <
+          static_cast<std::uint8_t>(r.Byte(kParamDecodeAcceptance) + kDecodeRejectionMargin) &&
+      !r.Fail(kParamDecodeRejection, ErrDecodeRejectionMargin)) {
     return;
   }
   DecodeRecordRules(r);
 }
 
 void AlarmResetRules(Rules& r) {
-  const bool reset_on_switch_off = r.Byte(param::kResetAlarmOnSwitchOff) != 0;
-  if (r.Byte(param::kAlarmRepeatCycles) == 0) {
+  const bool reset_on_switch_off = r.Byte(kParamResetAlarmOnSwitchOff) != 0;
+  if (r.Byte(kParamAlarmRepeatCycles) == 0) {
     // Without the selcall section there is no remote reset tone.
-    const bool reset_tone = r.Held(param::kRemoteResetTone) && r.Byte(param::kRemoteResetTone) != validate::kNoTone;
-    if (r.analogue_encryption == 0 && !reset_on_switch_off && r.Byte(param::kThreeToneReset) == 0 && !reset_tone) {
-      r.Fail(param::kAlarmRepeatCycles, ErrAlarmNeverEnds);
+    const bool reset_tone = r.Held(kParamRemoteResetTone) && r.Byte(kParamRemoteResetTone) != validate::kNoTone;
+    if (r.analogue_encryption == 0 && !reset_on_switch_off && r.Byte(kParamThreeToneReset) == 0 && !reset_tone) {
+      r.Fail(kParamAlarmRepeatCycles, ErrAlarmNeverEnds);
     }
-  } else if (!reset_on_switch_off && r.Byte(param::kAlarmDeadReceive) == 0 && r.Byte(param::kAlarmLiveReceive) == 0) {
-    r.Fail(param::kAlarmDeadReceive, ErrAlarmWithoutReceive);
+  } else if (!reset_on_switch_off && r.Byte(kParamAlarmDeadReceive) == 0 && r.Byte(kParamAlarmLiveReceive) == 0) {
+    r.Fail(kParamAlarmDeadReceive, ErrAlarmWithoutReceive);
   }
 }
 
 void DualWatchRules(Rules& r) {
   for (std::uint8_t b = 0; b < r.BankCount(); ++b) {
-    const std::uint16_t one = r.Reference(param::kDualWatchChannel1, b);
-    if (one != kNone && !r.banks[b].IsChannelNumber(one) && !r.Fail(param::kDualWatchChannel1, b, 0, 0, ErrDualWatch1Unknown)) return;
+    const std::uint16_t one = r.Reference(kParamDualWatchChannel1, b);
+    if (one != kNone && !r.banks[b].IsChannelNumber(one) && !r.Fail(kParamDualWatchChannel1, b, 0, 0, ErrDualWatch1Unknown)) return;
   }
-  if (r.Byte(param::kDualWatchPauseTimer) == 0 && !r.SearchResumeKey() &&
-      !r.Fail(param::kDualWatchPauseTimer, ErrDualWatchPauseWithoutKey)) {
+  if (r.Byte(kParamDualWatchPauseTimer) == 0 && !r.SearchResumeKey() &&
+      !r.Fail(kParamDualWatchPauseTimer, ErrDualWatchPauseWithoutKey)) {
     return;
   }
-  const bool alternating = r.Byte(param::kDualWatchMode) == 1;
+  const bool alternating = r.Byte(kParamDualWatchMode) == 1;
   bool any_channel2 = false;
   for (std::uint8_t b = 0; b < r.BankCount(); ++b) {
-    const std::uint16_t two = r.Reference(param::kDualWatchChannel2, b);
+    const std::uint16_t two = r.Reference(kParamDualWatchChannel2, b);
     if (two == kNone) continue;
     any_channel2 = true;
-    if (!alternating && !r.Fail(param::kDualWatchChannel2, b, 0, 0, ErrDualWatch2Unused)) return;
-    if (alternating && !r.banks[b].IsChannelNumber(two) && !r.Fail(param::kDualWatchChannel2, b, 0, 0, ErrDualWatch2Unknown)) return;
+    if (!alternating && !r.Fail(kParamDualWatchChannel2, b, 0, 0, ErrDualWatch2Unused)) return;
+    if (alternating && !r.banks[b].IsChannelNumber(two) && !r.Fail(kParamDualWatchChannel2, b, 0, 0, ErrDualWatch2Unknown)) return;
   }
-  if (alternating && !any_channel2) r.Fail(param::kDualWatchMode, ErrDualWatch2Missing);
+  if (alternating && !any_channel2) r.Fail(kParamDualWatchMode, ErrDualWatch2Missing);
 }
 
 void Send1MenuRules(Rules& r) {
   for (std::uint8_t e = 0; e < kSend1MenuEntries; ++e) {
-    if (!CheckEncodeIdentity(r, param::kSend1MenuIdentity, e)) return;
+    if (!CheckEncodeIdentity(r, kParamSend1MenuIdentity, e)) return;
   }
 }
 
 void VogadRule(Rules& r) {
   if (r.ModelIs(kModelVogad) && (r.analogue_encryption == 1 || r.analogue_encryption == 2) &&
-      r.Byte(param::kVogadSetting) == 2 && !r.SoftKeyHas({function::kVogadEnable})) {
-    r.Fail(param::kVogadSetting, ErrVogadKeyMissing);
+      r.Byte(kParamVogadSetting) == 2 && !r.SoftKeyHas({function::kVogadEnable})) {
+    r.Fail(kParamVogadSetting, ErrVogadKeyMissing);
   }
 }
 
@@ -738,7 +657,7 @@ constexpr std::array<IndicatorKeys, 11> kIndicatorKeys{{
 }};
 
 void DisplayFlagRules(Rules& r) {
-  for (ParameterNumber flag = param::kFirstDisplayFlag; flag <= param::kLastDisplayFlag; ++flag) {
+  for (ParameterNumber flag = kParamFirstDisplayFlag; flag <= kParamLastDisplayFlag; ++flag) {
     const std::uint8_t indicator = r.Byte(flag);
     for (const IndicatorKeys& k : kIndicatorKeys) {
       if (k.indicator == indicator && !r.SoftKeyHas(k.functions)) return (void)r.Fail(flag, ErrDisplayFlagWithoutKey);
@@ -764,7 +683,7 @@ constexpr std::array<RuleGroup, 19> kRuleGroups{{
     {[](const Rules& r) { return r.alarm != 0 || (r.beacon_operation != 0 && r.beacon_channel == 0); },
      AlarmChannelRules},                                                          // 0x8118 0x8119 0x8117
     {[](const Rules& r) { return r.searching != 0; }, SearchingRules},           // 0x8120 0x811F 0x811D 0x811E 0x811C 0x8121 0x8123 0x8177
-    {[](const Rules& r) { return r.Byte(param::kRotaryControl) == menu::kChannel; }, RotaryMenuRules},  // 0x812F 0x8130 0x8173 0x8175
+    {[](const Rules& r) { return r.Byte(kParamRotaryControl) == menu::kChannel; }, RotaryMenuRules},  // 0x812F 0x8130 0x8173 0x8175
     {nullptr, OrderRules},                                                        // 0x8105 0x8106 0x8109
     {nullptr, LockRules},                                                         // 0x8172 0x8174
     {[](const Rules& r) { return r.selcall != 0; }, SelcallRules},               // 0x813D 0x813E 0x8112 0x810E 0x810D 0x817B 0x810A 0x810C 0x810B 0x817A 0x8116 0x8115 0x8114 0x8113

@@ -19,7 +19,7 @@ using namespace channel;
 
 // The name byte ImageWithBanks wrote, which says where a record came from.
 std::uint32_t Id(const CustomerDataImage& image, std::uint8_t bank, std::uint16_t c) {
-  return Get(image, kName, bank, c);
+  return Get(image, kParamChannelName, bank, c);
 }
 // Every channel of every bank: its record id, TX inhibit (2 bits) and spacing.
 struct ChannelView {
@@ -30,7 +30,7 @@ std::vector<ChannelView> View(const CustomerDataImage& image) {
   std::vector<ChannelView> all;
   for (std::uint8_t b = 0; b < image.BankCount(); ++b)
     for (std::uint16_t c = 0; c < image.ChannelCount(b); ++c)
-      all.push_back({Id(image, b, c), Get(image, kTxInhibit, b, c), Get(image, kSpacing, b, c)});
+      all.push_back({Id(image, b, c), Get(image, kParamTxInhibit, b, c), Get(image, kParamSpacing, b, c)});
   return all;
 }
 // Each channel's TX inhibit and spacing from its id, so that a wrong move shows.
@@ -38,8 +38,8 @@ void MarkBits(CustomerDataImage& image) {
   for (std::uint8_t b = 0; b < image.BankCount(); ++b)
     for (std::uint16_t c = 0; c < image.ChannelCount(b); ++c) {
       const std::uint32_t id = Id(image, b, c);
-      image.WriteParameterValue(kTxInhibit, b, c, 0, id % 3);
-      image.WriteParameterValue(kSpacing, b, c, 0, (id / 3) % 4);
+      image.WriteParameterValue(kParamTxInhibit, b, c, 0, id % 3);
+      image.WriteParameterValue(kParamSpacing, b, c, 0, (id / 3) % 4);
     }
 }
 std::vector<ChannelView> Expected(std::initializer_list<std::uint32_t> ids) {
@@ -55,8 +55,8 @@ TEST(ChannelBank, OneChannelBank) {
   EXPECT_EQ(DeleteAllButFirstChannel(image, 0), ErrTooFewChannels);
   EXPECT_EQ(OrderChannels(image, 0), ResultOk);
   EXPECT_EQ(View(image), before);
-  EXPECT_EQ(CopyToFollowingChannels(image, kPower, 0, 0), ResultOk);  // nothing follows
-  EXPECT_EQ(CopyToFollowingChannels(image, kPower, 0, 1), ErrCopyFromLastChannel);
+  EXPECT_EQ(CopyToFollowingChannels(image, kParamChannelPower, 0, 0), ResultOk);  // nothing follows
+  EXPECT_EQ(CopyToFollowingChannels(image, kParamChannelPower, 0, 1), ErrCopyFromLastChannel);
   EXPECT_EQ(View(image), before);
 }
 
@@ -107,11 +107,11 @@ TEST(ChannelBank, OperationsMoveRecordsAndBitsTogether) {
 TEST(ChannelBank, OrderIsStableAndMovesTxInhibitAndSpacing) {
   CustomerDataImage image = ImageWithBanks({4, 1});
   const std::uint32_t numbers[] = {5, 3, 3, 1};
-  for (std::uint16_t c = 0; c < 4; ++c) Set(image, kNumber, numbers[c], 0, c, 2);
+  for (std::uint16_t c = 0; c < 4; ++c) Set(image, kParamChannelNumber, numbers[c], 0, c, 2);
   MarkBits(image);  // ids 1..4: every channel's bits differ from its neighbours'
   ASSERT_EQ(OrderChannels(image, 0), ResultOk);
   std::vector<std::uint32_t> ordered;
-  for (std::uint16_t c = 0; c < 4; ++c) ordered.push_back(Get(image, kNumber, 0, c, 0, 2));
+  for (std::uint16_t c = 0; c < 4; ++c) ordered.push_back(Get(image, kParamChannelNumber, 0, c, 0, 2));
   EXPECT_EQ(ordered, (std::vector<std::uint32_t>{1, 3, 3, 5}));
   // The two channels numbered 3 (ids 2 and 3) keep their order.
   EXPECT_EQ(View(image), Expected({4, 2, 3, 1, 0x11}));
@@ -119,30 +119,30 @@ TEST(ChannelBank, OrderIsStableAndMovesTxInhibitAndSpacing) {
 
 TEST(ChannelBank, DuplicateCopiesTheSettingsButNotNumberOrFrequencies) {
   CustomerDataImage image = ImageWithBanks({2, 1});
-  image.WriteParameterText(kName, 0, 1, 0, "FIRE", 12);
-  for (auto [p, v] : {std::pair{kNumber, 7u}, {kTxFrequency, 100u}, {kRxFrequency, 200u}, {kClockPulling, 1u},
-                      {kSelcallId, 9u}, {kMode, 1u}, {kPower, 1u}, {kTxInhibit, 2u}, {kSecurity, 1u},
-                      {kLet, 33u}, {kRxTone, 44u}, {kSpacing, 2u}})
-    Set(image, p, v, 0, 1, p == kNumber || p == kTxFrequency || p == kRxFrequency ? 2 : 1);
-  Set(image, kSpacing, 3, 1, 0);  // bank 1's channel keeps its spacing
+  image.WriteParameterText(kParamChannelName, 0, 1, 0, "FIRE", 12);
+  for (auto [p, v] : {std::pair{kParamChannelNumber, 7u}, {kParamTransmitFrequency, 100u}, {kParamReceiveFrequency, 200u}, {kParamClockPulling, 1u},
+                      {kParamSelcallId, 9u}, {kParamChannelMode, 1u}, {kParamChannelPower, 1u}, {kParamTxInhibit, 2u}, {kParamSecurity, 1u},
+                      {kParamLet, 33u}, {kParamReceiveTone, 44u}, {kParamSpacing, 2u}})
+    Set(image, p, v, 0, 1, p == kParamChannelNumber || p == kParamTransmitFrequency || p == kParamReceiveFrequency ? 2 : 1);
+  Set(image, kParamSpacing, 3, 1, 0);  // bank 1's channel keeps its spacing
   ASSERT_EQ(DuplicateChannel(image, 1, 0), ResultOk);
   ASSERT_EQ(image.ChannelCount(0), 3);
-  EXPECT_EQ(image.ReadParameterText(kName, 0, 2, 0, 4), "FIRE");
-  for (auto [p, v] : {std::pair{kNumber, 0u}, {kTxFrequency, 0u}, {kRxFrequency, 0u}, {kClockPulling, 0u},
-                      {kSelcallId, 9u}, {kMode, 1u}, {kPower, 1u}, {kTxInhibit, 2u}, {kSecurity, 1u},
-                      {kLet, 33u}, {kRxTone, 44u}, {kSpacing, 2u}})
-    EXPECT_EQ(Get(image, p, 0, 2, 0, p == kNumber || p == kTxFrequency || p == kRxFrequency ? 2 : 1), v) << p;
-  EXPECT_EQ(Get(image, kSpacing, 1, 0), 3u);
+  EXPECT_EQ(image.ReadParameterText(kParamChannelName, 0, 2, 0, 4), "FIRE");
+  for (auto [p, v] : {std::pair{kParamChannelNumber, 0u}, {kParamTransmitFrequency, 0u}, {kParamReceiveFrequency, 0u}, {kParamClockPulling, 0u},
+                      {kParamSelcallId, 9u}, {kParamChannelMode, 1u}, {kParamChannelPower, 1u}, {kParamTxInhibit, 2u}, {kParamSecurity, 1u},
+                      {kParamLet, 33u}, {kParamReceiveTone, 44u}, {kParamSpacing, 2u}})
+    EXPECT_EQ(Get(image, p, 0, 2, 0, p == kParamChannelNumber || p == kParamTransmitFrequency || p == kParamReceiveFrequency ? 2 : 1), v) << p;
+  EXPECT_EQ(Get(image, kParamSpacing, 1, 0), 3u);
 }
 
 TEST(ChannelBank, NewChannelDefaults) {
   CustomerDataImage image = ImageWithBanks({1});
   ASSERT_EQ(AddChannel(image, 0, 12), ResultOk);
   ASSERT_EQ(image.ChannelCount(0), 2);
-  for (auto [p, v] : {std::pair{kNumber, 12u}, {kLet, 15u}, {kTxFrequency, 4000u}, {kRxFrequency, 4000u},
-                      {kTxRaster, 1u}, {kRxRaster, 1u}, {kMode, 1u}, {kSecurity, 1u}, {kPower, 0u},
-                      {kTxInhibit, 0u}, {kSpacing, 0u}, {kClockPulling, 0u}})
-    EXPECT_EQ(Get(image, p, 0, 1, 0, p <= kRxFrequency ? 2 : 1), v) << p;
+  for (auto [p, v] : {std::pair{kParamChannelNumber, 12u}, {kParamLet, 15u}, {kParamTransmitFrequency, 4000u}, {kParamReceiveFrequency, 4000u},
+                      {kParamTransmitRaster, 1u}, {kParamReceiveRaster, 1u}, {kParamChannelMode, 1u}, {kParamSecurity, 1u}, {kParamChannelPower, 0u},
+                      {kParamTxInhibit, 0u}, {kParamSpacing, 0u}, {kParamClockPulling, 0u}})
+    EXPECT_EQ(Get(image, p, 0, 1, 0, p <= kParamReceiveFrequency ? 2 : 1), v) << p;
 }
 
 // Pads the main block so that the stream is `total` bytes long.
@@ -161,7 +161,7 @@ TEST(ChannelBank, AFailedGrowthLeavesCountsRecordsAndBits) {
       {"add", [](CustomerDataImage& i) { return AddChannel(i, 0, 9); }},
       {"duplicate", [](CustomerDataImage& i) { return DuplicateChannel(i, 0, 0); }},
       {"insert", [](CustomerDataImage& i) { return InsertChannel(i, 0, 0); }},
-      {"number of a new channel", [](CustomerDataImage& i) { return Set(i, kNumber, 9, 0, 2, 2); }},
+      {"number of a new channel", [](CustomerDataImage& i) { return Set(i, kParamChannelNumber, 9, 0, 2, 2); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -193,7 +193,7 @@ TEST(ChannelBank, RoomForANewChannel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CustomerDataImage image = ImageWithBanks({2, 2});
-    Set(image, kMaxChannels, c.max_channels, 0, 0, 2);
+    Set(image, kParamMaxChannels, c.max_channels, 0, 0, 2);
     PadStreamTo(image, c.stream);
     EXPECT_EQ(CheckRoomForChannel(image), c.result);
   }
@@ -201,11 +201,11 @@ TEST(ChannelBank, RoomForANewChannel) {
 
 TEST(ChannelBank, ChannelNumbersAreUniqueInTheBank) {
   CustomerDataImage image = ImageWithBanks({2, 1});
-  Set(image, kNumber, 4, 0, 0, 2);
-  Set(image, kNumber, 5, 0, 1, 2);
-  Set(image, kNumber, 6, 1, 0, 2);
+  Set(image, kParamChannelNumber, 4, 0, 0, 2);
+  Set(image, kParamChannelNumber, 5, 0, 1, 2);
+  Set(image, kParamChannelNumber, 6, 1, 0, 2);
   Set(image, 132, 1);  // searching: section 11
-  Set(image, kSearchGroupNumber, 8, 0, 0, 2);
+  Set(image, kParamGroupNumber, 8, 0, 0, 2);
   EXPECT_EQ(CheckChannelNumber(image, 0, std::nullopt, 4), ErrChannelNumberUsed);
   EXPECT_EQ(CheckChannelNumber(image, 0, 0, 4), ResultOk);  // its own number
   EXPECT_EQ(CheckChannelNumber(image, 0, 0, 5), ErrChannelNumberUsed);

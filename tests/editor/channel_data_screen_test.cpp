@@ -67,17 +67,17 @@ TEST_F(ChannelScreenTest, EmptyTxClearsSelcallIdDtmfAndTxSelcallAndHidesTheTxCel
   Set(134, 1);  // selcall encode
   Set(140, 1);  // channel identities
   Set(138, 1);  // DTMF
-  SetAt(ch::kTxSelcall, 0, 1);
-  SetAt(ch::kSelcallId, 0, 7);
-  SetAt(ch::kDtmf, 0, 1);
+  SetAt(kParamTransmitSelcall, 0, 1);
+  SetAt(kParamSelcallId, 0, 7);
+  SetAt(kParamChannelDtmf, 0, 1);
   // Movement first keeps the text; then every character is deleted.
   Press({key::kEnd, key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace,
          key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace, key::kTab});
   RunScreen(CellItem(0, kTxFrequency));
-  EXPECT_EQ(At(ch::kTxFrequency, 0, 2), ch::kNoTransmit);
-  EXPECT_EQ(At(ch::kSelcallId, 0), 0u);
-  EXPECT_EQ(At(ch::kDtmf, 0), 0u);
-  EXPECT_EQ(At(ch::kTxSelcall, 0), 0u);
+  EXPECT_EQ(At(kParamTransmitFrequency, 0, 2), ch::kNoTransmit);
+  EXPECT_EQ(At(kParamSelcallId, 0), 0u);
+  EXPECT_EQ(At(kParamChannelDtmf, 0), 0u);
+  EXPECT_EQ(At(kParamTransmitSelcall, 0), 0u);
   for (int cell : {kTxSelcall, kPower, kDtmf, kTxInhibit, kSelcallId})
     EXPECT_TRUE(ui::FieldIsHidden(Item(CellItem(0, cell)).flags)) << cell;
   EXPECT_FALSE(ui::FieldIsHidden(Item(CellItem(1, kPower)).flags));
@@ -102,7 +102,7 @@ TEST_F(ChannelScreenTest, LetAndMascLet) {
     seen_.clear();
     Type(c.typed);
     RunScreen(CellItem(0, c.cell));
-    EXPECT_EQ(At(ch::kLet, 0), c.stored) << c.typed;
+    EXPECT_EQ(At(kParamLet, 0), c.stored) << c.typed;
     EXPECT_EQ(Item(CellItem(0, kLet)).text, c.let) << c.typed;
     EXPECT_EQ(Item(CellItem(0, kMascLet)).text, c.masc) << c.typed;
   }
@@ -111,7 +111,7 @@ TEST_F(ChannelScreenTest, LetAndMascLet) {
   Type("190");
   Press({key::kEscape});
   RunScreen(CellItem(0, kMascLet));
-  EXPECT_EQ(At(ch::kLet, 0), 0u);
+  EXPECT_EQ(At(kParamLet, 0), 0u);
   EXPECT_GE(term_.beeps(), 1);
 }
 
@@ -138,7 +138,7 @@ TEST_F(ChannelScreenTest, FrequencyEntriesAtTheBandEdges) {
     Banks({"FIRE"});
     steps_.clear();
     seen_.clear();
-    const ParameterNumber p = c.cell == kTxFrequency ? ch::kTxFrequency : ch::kRxFrequency;
+    const ParameterNumber p = c.cell == kTxFrequency ? kParamTransmitFrequency : kParamReceiveFrequency;
     const std::uint32_t before = At(p, 0, 2);
     Type(c.typed);
     Press({key::kEscape});  // the message box
@@ -158,8 +158,8 @@ TEST_F(ChannelScreenTest, FrequencyEntriesAtTheBandEdges) {
 TEST_F(ChannelScreenTest, ClockPullingIsSetFromTheReceiveFrequency) {
   Type("444.025");  // 1 kHz above 881 x 504 kHz
   RunScreen(CellItem(0, kRxFrequency));
-  EXPECT_EQ(At(ch::kClockPulling, 0), 1u);
-  EXPECT_EQ(At(ch::kRxRaster, 0), 1u);
+  EXPECT_EQ(At(kParamClockPulling, 0), 1u);
+  EXPECT_EQ(At(kParamReceiveRaster, 0), 1u);
   EXPECT_EQ(Item(CellItem(0, kRxFrequency)).text, "444.02500");
 }
 
@@ -202,9 +202,9 @@ TEST_F(ChannelScreenTest, ANewChannelInTheEmptyRow) {
     const std::uint16_t count = TheCustomerData().ChannelCount(0);
     EXPECT_EQ(count, c.added ? 5 : 4);
     if (c.added) {
-      EXPECT_EQ(At(ch::kNumber, 4, 2), 9u);
-      EXPECT_EQ(At(ch::kLet, 4), 15u);
-      EXPECT_EQ(At(ch::kRxFrequency, 4, 2), 4000u);
+      EXPECT_EQ(At(kParamChannelNumber, 4, 2), 9u);
+      EXPECT_EQ(At(kParamLet, 4), 15u);
+      EXPECT_EQ(At(kParamReceiveFrequency, 4, 2), 4000u);
     }
     if (c.message) {
       EXPECT_TRUE(Seen(1).Contains(c.message)) << Seen(1).ToUtf8();
@@ -231,8 +231,8 @@ TEST_F(ChannelScreenTest, FunctionKeysOnAOneChannelBank) {
 TEST_F(ChannelScreenTest, OrderAndDeleteThroughTheKeys) {
   const std::uint32_t numbers[] = {5, 3, 3, 1};
   for (std::uint16_t c = 0; c < 4; ++c) {
-    SetAt(ch::kNumber, c, numbers[c], 2);
-    SetAt(ch::kTxInhibit, c, c % 3);
+    SetAt(kParamChannelNumber, c, numbers[c], 2);
+    SetAt(kParamTxInhibit, c, c % 3);
   }
   Press({key::kF6});
   Then([](auto& t) { t.Type("y"); });
@@ -241,11 +241,11 @@ TEST_F(ChannelScreenTest, OrderAndDeleteThroughTheKeys) {
   Press({key::kEscape});
   RunScreen(CellItem(0, kName));
   ASSERT_EQ(TheCustomerData().ChannelCount(0), 3);
-  EXPECT_EQ(At(ch::kNumber, 0, 2), 3u);
-  EXPECT_EQ(At(ch::kTxInhibit, 0), 1u);  // the first channel numbered 3
-  EXPECT_EQ(At(ch::kTxInhibit, 1), 2u);
-  EXPECT_EQ(At(ch::kNumber, 2, 2), 5u);
-  EXPECT_EQ(At(ch::kTxInhibit, 2), 0u);
+  EXPECT_EQ(At(kParamChannelNumber, 0, 2), 3u);
+  EXPECT_EQ(At(kParamTxInhibit, 0), 1u);  // the first channel numbered 3
+  EXPECT_EQ(At(kParamTxInhibit, 1), 2u);
+  EXPECT_EQ(At(kParamChannelNumber, 2, 2), 5u);
+  EXPECT_EQ(At(kParamTxInhibit, 2), 0u);
   EXPECT_EQ(Item(CellItem(0, kNumber)).text, "003");
 }
 
@@ -260,32 +260,32 @@ TEST_F(ChannelScreenTest, DuplicateWithAStepAndEscape) {
   Press({key::kEscape});
   RunScreen(CellItem(0, kName));
   ASSERT_EQ(TheCustomerData().ChannelCount(0), 5);
-  EXPECT_EQ(At(ch::kRxFrequency, 4, 2), At(ch::kRxFrequency, 0, 2) + 10);
-  EXPECT_EQ(At(ch::kTxFrequency, 4, 2), At(ch::kTxFrequency, 0, 2) + 10);
-  EXPECT_EQ(At(ch::kNumber, 4, 2), 0u);
+  EXPECT_EQ(At(kParamReceiveFrequency, 4, 2), At(kParamReceiveFrequency, 0, 2) + 10);
+  EXPECT_EQ(At(kParamTransmitFrequency, 4, 2), At(kParamTransmitFrequency, 0, 2) + 10);
+  EXPECT_EQ(At(kParamChannelNumber, 4, 2), 0u);
   EXPECT_TRUE(Seen(3).Contains("12.50")) << Seen(3).ToUtf8();  // the step offered again
 }
 
 TEST_F(ChannelScreenTest, CopyAsksAndCopiesToTheLaterChannels) {
-  SetAt(ch::kLet, 1, 33);
+  SetAt(kParamLet, 1, 33);
   Press({key::kF3});
   Then([](auto& t) { t.Type("y"); });
   Press({key::kEscape});
   Set(137, 1);  // the LET cell shown
   RunScreen(CellItem(1, kLet));  // channel 1
-  EXPECT_EQ(At(ch::kLet, 0), 15u);  // the channel before keeps its own
-  for (std::uint16_t c = 1; c < 4; ++c) EXPECT_EQ(At(ch::kLet, c), 33u) << c;
+  EXPECT_EQ(At(kParamLet, 0), 15u);  // the channel before keeps its own
+  for (std::uint16_t c = 1; c < 4; ++c) EXPECT_EQ(At(kParamLet, c), 33u) << c;
 }
 
 TEST_F(ChannelScreenTest, TheHookSelectsTheChannelOfAFailure) {
   auto form = CreateChannelDataScreen(ScreenTable[kScreen], kScreen);
   ASSERT_TRUE(form);
-  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, ch::kRxFrequency, 0, 2, 0), CellItem(0, kRxFrequency));
-  EXPECT_EQ(form->field(CellItem(0, kNumber)).text, FormatEntryNumber(At(ch::kNumber, 2, 2)));
-  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, ch::kRxFrequency, 1, 0, 0), kNotOnScreen);  // another bank
-  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, ch::kRxFrequency, 0, 4, 0), kNotOnScreen);  // no channel 4
-  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, ch::kRxFrequency, 0, 0, 1), kNotOnScreen);
-  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, editor::param::kBankName, 0, 0, 0), 0);
+  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, kParamReceiveFrequency, 0, 2, 0), CellItem(0, kRxFrequency));
+  EXPECT_EQ(form->field(CellItem(0, kNumber)).text, FormatEntryNumber(At(kParamChannelNumber, 2, 2)));
+  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, kParamReceiveFrequency, 1, 0, 0), kNotOnScreen);  // another bank
+  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, kParamReceiveFrequency, 0, 4, 0), kNotOnScreen);  // no channel 4
+  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, kParamReceiveFrequency, 0, 0, 1), kNotOnScreen);
+  EXPECT_EQ(ChannelDataScreenHook(*form, kScreen, kParamBankName, 0, 0, 0), 0);
 }
 
 TEST_F(ChannelScreenTest, GoldenWithFeaturesOn) {
@@ -298,11 +298,11 @@ TEST_F(ChannelScreenTest, GoldenWithFeaturesOn) {
   std::string code = TheCustomerData().ReadHardwareCode();
   ASSERT_TRUE(EncodeHardwareCodeField(std::span<char>(code.data(), code.size()), kFieldMajorOptions, 5));
   TheCustomerData().WriteHardwareCode(code);
-  SetAt(ch::kTxSelcall, 0, 1);
-  SetAt(ch::kRxSelcall, 0, 1);
-  SetAt(ch::kTxCtcss, 0, 1);
-  SetAt(ch::kTxTone, 0, 12);
-  SetAt(ch::kTxFrequency, 1, ch::kNoTransmit, 2);
+  SetAt(kParamTransmitSelcall, 0, 1);
+  SetAt(kParamReceiveSelcall, 0, 1);
+  SetAt(kParamTransmitCtcss, 0, 1);
+  SetAt(kParamTransmitTone, 0, 12);
+  SetAt(kParamTransmitFrequency, 1, ch::kNoTransmit, 2);
   Press({key::kEscape});
   RunScreen(CellItem(0, kName));
   ExpectScreen(Seen(0), "editor/channel_data_features");

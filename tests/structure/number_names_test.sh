@@ -11,7 +11,7 @@ src=$1
 only=${2:-}
 # kind @ its one home (a path under src/, a regex) @ what a definition looks like (grep -E)
 kinds=(
-  'parameter @ ^custdata/parameter_(catalogue|names)\.(h|def)$ @ \bParameterNumber\b[^;()]*=[[:space:]]*-?[0-9]|\bk(Param[A-Z0-9][A-Za-z0-9_]*|[A-Za-z0-9_]+Parameter)[[:space:]]*=[[:space:]]*[0-9]'
+  'parameter @ ^custdata/parameter_(catalogue|names)\.(h|def)$ @ \bParameterNumber[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*-?[0-9]|\bParameterNumber\b[^;()]*,[[:space:]]*k[A-Za-z0-9_]*[[:space:]]*=[[:space:]]*-?[0-9]|\bk(Param[A-Z0-9][A-Za-z0-9_]*|[A-Za-z0-9_]+Parameter)[[:space:]]*=[[:space:]]*[0-9]'
   'text @ ^text/text_table\.(txt|h)$ @ \bMessageNumber\b[^;()]*=[[:space:]]*[0-9]|\bkText[A-Z][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*[0-9]'
   'screen @ ^editor/screen_(table|numbers)\.(h|def)$ @ \bint[[:space:]]+k[A-Za-z0-9_]*Screen[[:space:]]*=[[:space:]]*[0-9]|\bScreenNumber\b[^;()]*=[[:space:]]*[0-9]'
   'result @ ^platform/result(_codes)?\.(def|h)$ @ \bResult[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*(0x|[0-9])|\b0x8[0-9A-Fa-f]{3}\b'
@@ -34,7 +34,12 @@ for row in "${kinds[@]}"; do
     # A comment is no definition.
     code=${code%%//*}
     # 0x8000 is the base of the message codes, not a code.
-    grep -qE "$pattern" <<<"${code//0x8000/}" || continue
+    code=${code//0x8000/}
+    # A variable that starts at 0 (a loop over every parameter, a member's
+    # default) names no parameter; a default argument is no definition.
+    probe=$code
+    [ "$kind" = parameter ] && probe=$(sed -E 's/\bParameterNumber[[:space:]]+[a-z][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*0[[:space:]]*;//g' <<<"$code")
+    grep -qE "$pattern" <<<"$probe" || continue
     # A text whose name begins with "Param" is a text.
     [ "$kind" = parameter ] && grep -qE '\bMessageNumber\b' <<<"$code" && continue
     # Counts and sizes of screens are no screen numbers.

@@ -6,7 +6,7 @@ check=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 s=$tmp/src
-mkdir -p "$s/custdata" "$s/text" "$s/editor" "$s/platform" "$s/alignment" "$s/cli"
+mkdir -p "$s/custdata" "$s/text" "$s/editor" "$s/platform" "$s/alignment" "$s/cli" "$s/setup" "$s/validate"
 printf 'inline constexpr ParameterNumber kParamAlarm = 139;\n' >"$s/custdata/parameter_catalogue.h"
 printf 'KVX_RESULT(ErrInvalidIdentity, 0x80AA)\n' >"$s/platform/result_codes.def"
 printf '0269 TextPage "Page"\n' >"$s/text/text_table.txt"
@@ -17,6 +17,9 @@ int a = ReadParameter(kParamAlarm, 0);
 Result r = ErrInvalidIdentity;
 constexpr int kDecodeRecordsPerScreen = 2;
 constexpr int kHardwarePage = 1;
+std::uint8_t Byte(ParameterNumber p, std::uint8_t i1 = 0, std::uint16_t i2 = 0);
+struct Row { ParameterNumber parameter = 0; };
+void Each() { for (ParameterNumber p = 0; p <= kHighestParameter; ++p) Use(p); }
 USES
 printf 'constexpr int kHardwareScreen = 1;  // the alignment'"'"'s own\n' >"$s/alignment/pages.cpp"
 bash "$check" "$s" >/dev/null || { echo "FAIL: a tree of lists and uses refused"; bash "$check" "$s"; exit 1; }
@@ -27,6 +30,9 @@ planted=(
   "editor/fields.h	constexpr ParameterNumber kMaxDecodeIdents = 53, kMaxTones = 54;	parameter"
   "alignment/pages.cpp	constexpr int kPaTimerParameter = 352;	parameter"
   "cli/values.cpp	constexpr std::int16_t kParamSerial = 51;	parameter"
+  "setup/data.cpp	for (ParameterNumber p = 247; p <= 261; ++p) Clear(p);	parameter"
+  "custdata/fields.cpp	ParameterNumber first = 0, kSend1 = 247;	parameter"
+  "validate/rules.cpp	constexpr ParameterNumber kFirst = kParamAlarm, kLast = 181;	parameter"
   "editor/screens.cpp	constexpr MessageNumber kTextPage = 269;	text"
   "cli/print.cpp	constexpr int kTextPressEscToAbort = 46;	text"
   "editor/signalling.cpp	constexpr int kStatusScreen = 59;	screen"

@@ -10,7 +10,7 @@ bool ChannelDataAvailable(int screen) { return ScreenBankExists(screen); }
 bool SearchGroupsAvailable(int screen) { return SearchingOn() && ScreenBankExists(screen); }
 
 bool RotaryMenuAvailable(int screen) {
-  return ParameterByte(editor::param::kRotaryControl) == 1 && ScreenBankExists(screen);
+  return ParameterByte(kParamRotaryControl) == 1 && ScreenBankExists(screen);
 }
 
 bool DualWatchChannelsShown(int) { return DualWatchOn(); }
@@ -18,10 +18,10 @@ bool DualWatchChannelsShown(int) { return DualWatchOn(); }
 // The alarm channel is the channel an alarm goes to, and the channel a
 // beacon of the encryption goes to when it is not the current one.
 bool AlarmChannelShown(int) {
-  if (ParameterByte(editor::param::kAlarm) != 0) return true;
-  return ParameterByte(editor::param::kAnalogueEncryption) != 0 &&
-         ParameterByte(editor::param::kBeaconOperation) != 0 &&
-         ParameterByte(editor::param::kBeaconChannel) == 0;
+  if (ParameterByte(kParamAlarm) != 0) return true;
+  return ParameterByte(kParamAnalogueEncryption) != 0 &&
+         ParameterByte(kParamBeaconOperation) != 0 &&
+         ParameterByte(kParamBeaconChannel) == 0;
 }
 
 int ChannelDataHook(ui::Form& form, int screen, ParameterNumber parameter, std::uint8_t index1,

@@ -69,15 +69,15 @@ struct Columns {
 
 Columns ReadColumns() {
   Columns c;
-  const std::uint8_t selcall = ParameterByte(editor::param::kSelcall);
+  const std::uint8_t selcall = ParameterByte(kParamSelcall);
   c.tx_selcall = selcall == 1 || selcall == 3;
   c.rx_selcall = selcall == 2 || selcall == 3;
   c.ctcss = CtcssFitted();
-  c.selcall_id = c.tx_selcall && ParameterByte(editor::param::kChannelIdentities) != 0 &&
+  c.selcall_id = c.tx_selcall && ParameterByte(kParamChannelIdentities) != 0 &&
                  !MenuSlotHolds(editor::kMenuSend1);
   c.mode = selcall != 0;
   c.mode_locked = selcall == 1;
-  c.dtmf = ParameterByte(editor::param::kDtmf) != 0;
+  c.dtmf = ParameterByte(kParamDtmf) != 0;
   c.protect = HardwareCodeFieldIs(kFieldMajorOptions, {1}) && HardwareCodeFieldIs(kFieldTransceiverModel, {8}) &&
               MenuSlotHolds(editor::kMenuCtcss);
   c.encryption = AnalogueEncryption();
@@ -92,7 +92,7 @@ std::uint32_t Value(std::uint8_t bank, std::uint16_t c, ParameterNumber p, std::
 Result Write(std::uint8_t bank, std::uint16_t c, ParameterNumber p, std::uint32_t v, std::uint8_t size = 1) {
   return TheCustomerData().WriteParameterValue(p, bank, c, 0, v, size);
 }
-bool Transmits(std::uint8_t bank, std::uint16_t c) { return Value(bank, c, ch::kTxFrequency, 2) != ch::kNoTransmit; }
+bool Transmits(std::uint8_t bank, std::uint16_t c) { return Value(bank, c, kParamTransmitFrequency, 2) != ch::kNoTransmit; }
 
 Shown CellShown(const Columns& k, int cell, std::uint8_t bank, std::uint16_t c) {
   const auto when = [](bool on) { return on ? Shown::Editable : Shown::Hidden; };
@@ -101,18 +101,18 @@ Shown CellShown(const Columns& k, int cell, std::uint8_t bank, std::uint16_t c) 
     case kProtected: return when(k.protect);
     case kTxSelcall: return when(k.tx_selcall && Transmits(bank, c));
     case kTxCtcss: return when(k.ctcss && Transmits(bank, c));
-    case kTxTone: return when(k.ctcss && Transmits(bank, c) && is(ch::kTxCtcss));
+    case kTxTone: return when(k.ctcss && Transmits(bank, c) && is(kParamTransmitCtcss));
     case kPower:
     case kTxInhibit: return when(Transmits(bank, c));
     case kDtmf: return when(k.dtmf && Transmits(bank, c));
     case kRxSelcall: return when(k.rx_selcall);
     case kRxCtcss: return when(k.ctcss);
-    case kRxTone: return when(k.ctcss && is(ch::kRxCtcss));
-    case kSelcallId: return when(k.selcall_id && is(ch::kTxSelcall));
+    case kRxTone: return when(k.ctcss && is(kParamReceiveCtcss));
+    case kSelcallId: return when(k.selcall_id && is(kParamTransmitSelcall));
     case kMode:
       if (!k.mode) return Shown::Hidden;
-      return !k.mode_locked && is(ch::kRxSelcall) ? Shown::Editable : Shown::Locked;
-    case kLet: return when(is(ch::kTxSelcall) || is(ch::kDtmf) || k.encryption != 0);
+      return !k.mode_locked && is(kParamReceiveSelcall) ? Shown::Editable : Shown::Locked;
+    case kLet: return when(is(kParamTransmitSelcall) || is(kParamChannelDtmf) || k.encryption != 0);
     case kMascLet: return when(k.encryption != 0 && k.masc);
     case kSecurity: return when(k.encryption == 2);
     case kSpacing: return when(k.spacing);
@@ -313,7 +313,7 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
   void LoadBlock(int b) {
     const BlockKind kind = KindOf(b);
     const auto c = static_cast<std::uint16_t>(top_ + b);
-    if (kind == BlockKind::Channel && Value(bank_, c, ch::kSecurity) > 1) Write(bank_, c, ch::kSecurity, 1);
+    if (kind == BlockKind::Channel && Value(bank_, c, kParamSecurity) > 1) Write(bank_, c, kParamSecurity, 1);
     for (int cell = 0; cell < kCellCount; ++cell) {
       const int item = CellItem(b, cell);
       ui::Field& f = form_.field(item);
@@ -399,21 +399,21 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       if (Result r = CheckRoomForChannel(TheCustomerData()); r != ResultOk) return Refuse(r);
     }
     // Numbers from 1000 up cannot be shown.
-    if (number < 0 || number >= 1000 || !RangeAllowsValue(ch::kNumber, static_cast<std::uint32_t>(number)))
+    if (number < 0 || number >= 1000 || !RangeAllowsValue(kParamChannelNumber, static_cast<std::uint32_t>(number)))
       return Refuse(kRefused);
     const auto c = static_cast<std::uint16_t>(top_ + b);
     const std::optional<std::uint16_t> self = fresh ? std::nullopt : std::optional<std::uint16_t>(c);
     if (Result r = CheckChannelNumber(TheCustomerData(), bank_, self, static_cast<std::uint32_t>(number)); r != ResultOk)
       return Refuse(r);
     const Result r = fresh ? AddChannel(TheCustomerData(), bank_, static_cast<std::uint16_t>(number))
-                           : Write(bank_, c, ch::kNumber, static_cast<std::uint32_t>(number), 2);
+                           : Write(bank_, c, kParamChannelNumber, static_cast<std::uint32_t>(number), 2);
     return r == ResultOk ? ResultOk : Refuse(r);
   }
 
   Result StoreFrequency(std::uint16_t c, bool tx, const std::string& typed) {
     if (tx && TrimText(typed).empty()) {
-      for (auto [p, v, size] : {std::tuple{ch::kTxFrequency, 0xFFFFu, 2}, {ch::kSelcallId, 0u, 1}, {ch::kDtmf, 0u, 1},
-                                {ch::kTxSelcall, 0u, 1}})
+      for (auto [p, v, size] : {std::tuple{kParamTransmitFrequency, 0xFFFFu, 2}, {kParamSelcallId, 0u, 1}, {kParamChannelDtmf, 0u, 1},
+                                {kParamTransmitSelcall, 0u, 1}})
         if (Result r = Write(bank_, c, p, v, static_cast<std::uint8_t>(size)); r != ResultOk) return Refuse(r);
       return ResultOk;
     }
@@ -426,9 +426,9 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       else ShowMessage(MessageOf(r));
       return kRefused;
     }
-    Result r = Write(bank_, c, tx ? ch::kTxRaster : ch::kRxRaster, f.raster);
-    if (r == ResultOk) r = Write(bank_, c, tx ? ch::kTxFrequency : ch::kRxFrequency, f.code, 2);
-    if (r == ResultOk && !tx) r = Write(bank_, c, ch::kClockPulling, ClockPullingTest(*mhz));
+    Result r = Write(bank_, c, tx ? kParamTransmitRaster : kParamReceiveRaster, f.raster);
+    if (r == ResultOk) r = Write(bank_, c, tx ? kParamTransmitFrequency : kParamReceiveFrequency, f.code, 2);
+    if (r == ResultOk && !tx) r = Write(bank_, c, kParamClockPulling, ClockPullingTest(*mhz));
     return r == ResultOk ? ResultOk : Refuse(r);
   }
 
@@ -472,8 +472,8 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
         if (f.value < 0 || f.value > 0xFF) return ResultOk;  // nothing chosen
         const auto v = static_cast<std::uint32_t>(f.value);
         Result r = ResultOk;
-        if (cell == kTxSelcall && v == 0) r = Write(bank_, c, ch::kSelcallId, 0);
-        if (cell == kRxSelcall && v == 0) r = Write(bank_, c, ch::kMode, 1);
+        if (cell == kTxSelcall && v == 0) r = Write(bank_, c, kParamSelcallId, 0);
+        if (cell == kRxSelcall && v == 0) r = Write(bank_, c, kParamChannelMode, 1);
         if (r == ResultOk) r = Write(bank_, c, p, v);
         return r == ResultOk ? ResultOk : Refuse(r);
       }
@@ -517,10 +517,10 @@ ui::KeyResult ChannelScreen::Copy(int b, BlockKind kind) {
   std::vector<ParameterNumber> copied{p};
   // A tone goes with its switch, a frequency with its raster flag, the
   // receive frequency with its clock pulling mark.
-  if (p == ch::kTxTone) copied.push_back(ch::kTxCtcss);
-  if (p == ch::kRxTone) copied.push_back(ch::kRxCtcss);
-  if (p == ch::kTxFrequency) copied.push_back(ch::kTxRaster);
-  if (p == ch::kRxFrequency) copied.insert(copied.end(), {ch::kClockPulling, ch::kRxRaster});
+  if (p == kParamTransmitTone) copied.push_back(kParamTransmitCtcss);
+  if (p == kParamReceiveTone) copied.push_back(kParamReceiveCtcss);
+  if (p == kParamTransmitFrequency) copied.push_back(kParamTransmitRaster);
+  if (p == kParamReceiveFrequency) copied.insert(copied.end(), {kParamClockPulling, kParamReceiveRaster});
   for (ParameterNumber q : copied) CopyToFollowingChannels(TheCustomerData(), q, bank_, c);
   TheCustomerData().SetDataModifiedFlag(true);
   Reload();
@@ -542,8 +542,8 @@ ui::KeyResult ChannelScreen::Duplicate(std::uint16_t current) {
     std::snprintf(text, sizeof text, "%-8.2f", *g_step_khz);
     entry = TrimText(text);
   }
-  const std::uint16_t tx_code = static_cast<std::uint16_t>(Value(bank_, current, ch::kTxFrequency, 2));
-  const std::uint16_t rx_code = static_cast<std::uint16_t>(Value(bank_, current, ch::kRxFrequency, 2));
+  const std::uint16_t tx_code = static_cast<std::uint16_t>(Value(bank_, current, kParamTransmitFrequency, 2));
+  const std::uint16_t rx_code = static_cast<std::uint16_t>(Value(bank_, current, kParamReceiveFrequency, 2));
   for (;;) {
     std::string typed;
     if (EnterText(kStepBox, entry, kStepLength, "0123456789.-", typed) != 0) {
@@ -572,9 +572,9 @@ ui::KeyResult ChannelScreen::Duplicate(std::uint16_t current) {
       ShowMessage(MessageOf(ErrDuplicateFrequency));
       continue;
     }
-    Result r = Write(bank_, added, ch::kClockPulling, ClockPullingTest(*rx_mhz + step));
-    for (auto [p, v, size] : {std::tuple{ch::kTxRaster, std::uint32_t{tx.raster}, 1}, {ch::kTxFrequency, std::uint32_t{tx.code}, 2},
-                              {ch::kRxRaster, std::uint32_t{rx.raster}, 1}, {ch::kRxFrequency, std::uint32_t{rx.code}, 2}})
+    Result r = Write(bank_, added, kParamClockPulling, ClockPullingTest(*rx_mhz + step));
+    for (auto [p, v, size] : {std::tuple{kParamTransmitRaster, std::uint32_t{tx.raster}, 1}, {kParamTransmitFrequency, std::uint32_t{tx.code}, 2},
+                              {kParamReceiveRaster, std::uint32_t{rx.raster}, 1}, {kParamReceiveFrequency, std::uint32_t{rx.code}, 2}})
       if (r == ResultOk) r = Write(bank_, added, p, v, static_cast<std::uint8_t>(size));
     if (r != ResultOk) ShowMessage(MessageOf(r));
     g_step_khz = *step_khz;
@@ -592,11 +592,11 @@ ui::KeyResult ChannelScreen::ChannelList(int item) {
   std::vector<ui::MenuItem> items;
   const std::uint16_t count = Count();
   for (std::uint16_t c = 0; c < count; ++c) {
-    const std::uint32_t number = Value(bank_, c, ch::kNumber, 2);
-    std::string name = TheCustomerData().ReadParameterText(ch::kName, bank_, c, 0, 12);
+    const std::uint32_t number = Value(bank_, c, kParamChannelNumber, 2);
+    std::string name = TheCustomerData().ReadParameterText(kParamChannelName, bank_, c, 0, 12);
     name.resize(std::min(name.size(), name.find('\0')));
-    const std::optional<double> tx = ChannelFrequencyMHz(static_cast<std::uint16_t>(Value(bank_, c, ch::kTxFrequency, 2)));
-    const std::optional<double> rx = ChannelFrequencyMHz(static_cast<std::uint16_t>(Value(bank_, c, ch::kRxFrequency, 2)));
+    const std::optional<double> tx = ChannelFrequencyMHz(static_cast<std::uint16_t>(Value(bank_, c, kParamTransmitFrequency, 2)));
+    const std::optional<double> rx = ChannelFrequencyMHz(static_cast<std::uint16_t>(Value(bank_, c, kParamReceiveFrequency, 2)));
     char line[96];
     std::snprintf(line, sizeof line, "%03u  %-12s  %3.5f  %3.5f", static_cast<unsigned>(number), name.c_str(),
                   Transmits(bank_, c) && tx ? *tx : 0.0, rx ? *rx : 0.0);

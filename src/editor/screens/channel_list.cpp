@@ -10,10 +10,7 @@ namespace kvx {
 
 namespace {
 
-constexpr ParameterNumber kChannelNumber = 0;
-constexpr ParameterNumber kChannelName = 1;
-constexpr ParameterNumber kTransmitFrequency = 2;
-constexpr ParameterNumber kNameLength = 12;
+constexpr std::uint8_t kNameLength = 12;
 constexpr int kListRows = 16;
 
 std::string Name(const CustomerDataImage& image, ParameterNumber p, std::uint8_t bank, std::uint16_t element) {
@@ -45,13 +42,13 @@ std::vector<ChannelListLine> ChannelListLines(const CustomerDataImage& image, st
     const double base = BandBaseMHz(band).value_or(0.0);
     const std::uint16_t channels = image.ChannelCount(bank);
     // A count beyond the records stored lists only the records there are.
-    for (std::uint16_t c = 0; c < channels && image.ParameterAddress(kChannelNumber, bank, c, 0).Valid(); ++c) {
-      const auto number = static_cast<std::uint16_t>(image.ReadParameterValue(kChannelNumber, bank, c, 0, 2));
-      const auto tx = static_cast<std::uint16_t>(image.ReadParameterValue(kTransmitFrequency, bank, c, 0, 2));
+    for (std::uint16_t c = 0; c < channels && image.ParameterAddress(kParamChannelNumber, bank, c, 0).Valid(); ++c) {
+      const auto number = static_cast<std::uint16_t>(image.ReadParameterValue(kParamChannelNumber, bank, c, 0, 2));
+      const auto tx = static_cast<std::uint16_t>(image.ReadParameterValue(kParamTransmitFrequency, bank, c, 0, 2));
       const auto rx = static_cast<std::uint16_t>(image.ReadParameterValue(kParamReceiveFrequency, bank, c, 0, 2));
       const std::string rx_text = Frequency(rx, base);
       const std::string tx_text = tx == kNoEntry ? std::string(rx_text.size(), ' ') : Frequency(tx, base);
-      lines.push_back({number, NumberAndName(number, Name(image, kChannelName, bank, c)) + tx_text + "  " + rx_text});
+      lines.push_back({number, NumberAndName(number, Name(image, kParamChannelName, bank, c)) + tx_text + "  " + rx_text});
     }
   }
   if (mode != ChannelListMode::Channels) {

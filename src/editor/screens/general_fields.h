@@ -14,7 +14,6 @@ namespace kvx::general {
 
 // An item bound to no parameter that still makes its screen available: the
 // notes lines of screen 0, which live in the data file and not the image.
-inline constexpr ParameterNumber kNotesLine = 9998;
 inline constexpr int kNotesLines = 20;
 inline constexpr int kNotesLineLength = 78;
 
@@ -139,7 +138,7 @@ using K = ItemKind;
 constexpr auto NotesFields() {
   std::array<ScreenField, kNotesLines> rows{};
   for (int line = 0; line < kNotesLines; ++line) {
-    rows[static_cast<std::size_t>(line)] = {.parameter = kNotesLine, .kind = K::Custom,
+    rows[static_cast<std::size_t>(line)] = {.parameter = kNotesLineField, .kind = K::Custom,
                                             .row = static_cast<std::uint8_t>(line), .column = 0,
                                             .width = kNotesLineLength};
   }

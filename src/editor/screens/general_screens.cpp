@@ -147,7 +147,7 @@ ui::LeaveResult StoreBits(ui::Form& form, const BitItem& b) {
 // ---- Tests and rules
 
 bool PasswordAvailable(int) {
-  const std::uint8_t function = ParameterByte(editor::param::kSwitchOnFunction);
+  const std::uint8_t function = ParameterByte(kParamSwitchOnFunction);
   return function == 1 || function == 3;
 }
 
@@ -160,7 +160,7 @@ bool AnalogueEncryptionAvailable(int) {
   return mode == 1 || mode == 2;
 }
 
-bool DigitalEncryptionAvailable(int) { return ParameterByte(editor::param::kDigitalEncryption) == 1; }
+bool DigitalEncryptionAvailable(int) { return ParameterByte(kParamDigitalEncryption) == 1; }
 
 bool SearchingDualWatchAvailable(int) { return SearchingOn() || DualWatchOn(); }
 

@@ -107,7 +107,7 @@ std::unique_ptr<ui::Form> CreateRotaryMenuScreen(const ScreenDescriptor& descrip
   s.bank = static_cast<std::uint8_t>(ScreenBank(screen));
   s.cells.Reset(form->field_count());
 
-  std::string name = Image().ReadParameterText(editor::param::kBankName, s.bank, 0, 0, kNameLength);
+  std::string name = Image().ReadParameterText(kParamBankName, s.bank, 0, 0, kNameLength);
   name.resize(std::min(name.size(), name.find('\0')));
   std::string title = BankTitleLine(GetMessage(kTitleLine), name, s.bank + 1, Image().BankCount());
   if (title.size() > kEditScreenColumns) title.resize(kEditScreenColumns);  // only its trailing blanks

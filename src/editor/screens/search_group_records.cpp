@@ -9,8 +9,6 @@
 namespace kvx {
 
 namespace {
-
-constexpr ParameterNumber kChannelNumber = 0;
 constexpr std::uint8_t kModelWithExtraBanks = 8;
 constexpr std::uint8_t kExtraRotaryBanks = 5;
 constexpr std::uint8_t kMostGroupsInABank = 255;  // the count is a byte
@@ -82,7 +80,7 @@ Result CheckSearchGroupNumber(const CustomerDataImage& image, std::uint8_t bank,
   }
   const std::uint16_t channels = image.ChannelCount(bank);
   for (std::uint16_t c = 0; c < channels; ++c) {
-    if (image.ReadParameterValue(kChannelNumber, bank, c, 0, 2) == number) return ErrNumberUsedByChannel;
+    if (image.ReadParameterValue(kParamChannelNumber, bank, c, 0, 2) == number) return ErrNumberUsedByChannel;
   }
   return ResultOk;
 }

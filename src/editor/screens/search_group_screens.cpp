@@ -237,7 +237,7 @@ std::unique_ptr<ui::Form> CreateSearchGroupScreen(const ScreenDescriptor& descri
   s.top = 0;
   s.cells.Reset(form->field_count());
 
-  std::string name = Image().ReadParameterText(editor::param::kBankName, s.bank, 0, 0, kNameLength);
+  std::string name = Image().ReadParameterText(kParamBankName, s.bank, 0, 0, kNameLength);
   name.resize(std::min(name.size(), name.find('\0')));
   form->field(0).label = BankTitleLine(GetMessage(kTitleLine), name, s.bank + 1, Image().BankCount());
   if (!SearchGroupProtectedShown(screen)) form->field(kItemProtectedHeading).flags |= ui::kFieldHidden;

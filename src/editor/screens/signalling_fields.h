@@ -18,23 +18,6 @@ bool EncodeRecordInUse(ParameterNumber record);
 
 namespace signalling {
 
-// Parameters of the screens.
-inline constexpr ParameterNumber kMaxDecodeIdents = 53, kMaxTonesInIdent = 54, kMaxMessageTones = 55;
-inline constexpr ParameterNumber kOpenChannelWithPtt = 106;
-inline constexpr ParameterNumber kStatusCount = 130;
-inline constexpr ParameterNumber kToneburstFrequency = 149;
-inline constexpr ParameterNumber kEncodeSystem1 = 232, kEncodeSystem2 = 233, kDecodeSystem = 234;
-inline constexpr ParameterNumber kGroupTone = 235, kRemoteResetTone = 238;
-inline constexpr ParameterNumber kToneDurations = 243;
-inline constexpr ParameterNumber kSend1 = 247, kSend2 = 248, kAlarm = 249, kTranspond = 250,
-                                 kAutoInterrogate = 251, kPttOn = 252, kPttOff = 253;
-inline constexpr ParameterNumber kFirstDecode = 254;
-inline constexpr ParameterNumber kFirstChannelIdentity = 268;
-inline constexpr ParameterNumber kStatusDigitsParam = 295, kStatusMessage = 296;
-inline constexpr ParameterNumber kDtmfName = 304, kDtmfDigitsParam = 305;
-inline constexpr ParameterNumber kCtcssEncode = 307, kCtcssDecode = 308, kCtcssName = 309;
-inline constexpr ParameterNumber kSend1Name = 314, kSend1Identity = 315;
-inline constexpr ParameterNumber kUserTone = 349;
 inline constexpr std::uint8_t kSystemNone = 10;
 inline constexpr std::uint8_t kNoTone = 255;
 // Sub-fields of the records that name the identity's other lines.
@@ -111,20 +94,20 @@ constexpr auto Join(const std::array<ScreenField, N>&... parts) {
 // ---- 42 Selcall system data
 inline constexpr std::uint8_t kLeftValue = 27, kRightLabel = 45, kRightValue = 71;
 inline constexpr std::array<ScreenField, 18> kSelcallSystemFields{{
-    Value(kEncodeSystem1, 0, ItemKind::Choice, 937, 1, 2, kLeftValue, 12, kSystemTexts),
-    Value(kToneDurations, 0, ItemKind::Byte, 929, 1, kRightLabel, kRightValue, 3),
-    Value(kEncodeSystem2, 0, ItemKind::Choice, 938, 2, 2, kLeftValue, 12, kSystem2Texts),
-    Value(kToneDurations, 1, ItemKind::Byte, 930, 2, kRightLabel, kRightValue, 3),
-    Value(kDecodeSystem, 0, ItemKind::Choice, 939, 3, 2, kLeftValue, 12, kSystemTexts),
-    Value(kToneDurations, 2, ItemKind::Byte, 931, 3, kRightLabel, kRightValue, 3),
-    Value(kToneDurations, 3, ItemKind::Byte, 932, 4, kRightLabel, kRightValue, 3),
+    Value(kParamEncodeSystem1, 0, ItemKind::Choice, 937, 1, 2, kLeftValue, 12, kSystemTexts),
+    Value(kParamToneDurations, 0, ItemKind::Byte, 929, 1, kRightLabel, kRightValue, 3),
+    Value(kParamEncodeSystem2, 0, ItemKind::Choice, 938, 2, 2, kLeftValue, 12, kSystem2Texts),
+    Value(kParamToneDurations, 1, ItemKind::Byte, 930, 2, kRightLabel, kRightValue, 3),
+    Value(kParamDecodeSystem, 0, ItemKind::Choice, 939, 3, 2, kLeftValue, 12, kSystemTexts),
+    Value(kParamToneDurations, 2, ItemKind::Byte, 931, 3, kRightLabel, kRightValue, 3),
+    Value(kParamToneDurations, 3, ItemKind::Byte, 932, 4, kRightLabel, kRightValue, 3),
     Value(350, 0, ItemKind::Choice, 1166, 5, 2, kLeftValue, 16, kStatusOnEncodeTexts),
     Head(936, 7, 2),  // SPECIAL TONES
-    Value(kMaxDecodeIdents, 0, ItemKind::Byte, 360, 8, 2, kLeftValue, 3),
-    Value(kMaxTonesInIdent, 0, ItemKind::Byte, 361, 8, kRightLabel, kRightValue, 3),
-    Value(kGroupTone, 0, ItemKind::Choice, 934, 9, 2, kLeftValue, 4, kToneTexts),
-    Value(kMaxMessageTones, 0, ItemKind::Byte, 1013, 9, kRightLabel, kRightValue, 3),
-    Value(kRemoteResetTone, 0, ItemKind::Choice, 935, 10, 2, kLeftValue, 4, kToneTexts),
+    Value(kParamMaxDecodeIdents, 0, ItemKind::Byte, 360, 8, 2, kLeftValue, 3),
+    Value(kParamMaxTonesInIdent, 0, ItemKind::Byte, 361, 8, kRightLabel, kRightValue, 3),
+    Value(kParamGroupTone, 0, ItemKind::Choice, 934, 9, 2, kLeftValue, 4, kToneTexts),
+    Value(kParamMaxMessageTones, 0, ItemKind::Byte, 1013, 9, kRightLabel, kRightValue, 3),
+    Value(kParamRemoteResetTone, 0, ItemKind::Choice, 935, 10, 2, kLeftValue, 4, kToneTexts),
     Head(949, 12, 2),  // THREE TONE RESET
     Value(239, 0, ItemKind::Toggle, 1089, 13, 2, kLeftValue, 8, kDisabledEnabled),
     Head(951, 15, 2),  // THREE TONE RESET OR APPENDED RESET TONE
@@ -150,7 +133,7 @@ bool RecordRepeatTimeShown(int s) {
   return RecordShown<P>(s) && RepeatInhibitOn(P);
 }
 // The PTT records go out with the PTT itself and never wait in a queue.
-constexpr bool Queues(ParameterNumber p) { return p != kPttOn && p != kPttOff; }
+constexpr bool Queues(ParameterNumber p) { return p != kParamPttOnRecord && p != kParamPttOffRecord; }
 template <ParameterNumber P>
 bool RecordQueueShown(int s) {
   return Queues(P) && RecordShown<P>(s);
@@ -169,7 +152,7 @@ template <ParameterNumber P>
 constexpr std::array<ScreenField, 12> EncodeColumn(MessageNumber name, std::uint8_t c) {
   constexpr ScreenRule in_use = RecordShown<P>;
   ScreenField operate = Value(P, 1, ItemKind::Choice, kNoLabel, 6, 0, c, 14, kOperateTexts, in_use);
-  if (P == kPttOff) operate.filter = PttOffOperateAllowed;
+  if (P == kParamPttOffRecord) operate.filter = PttOffOperateAllowed;
   return {{Head(name, 0, c, in_use),
            Value(P, 0, ItemKind::Custom, kNoLabel, 2, 0, c, 17, {}, in_use),
            Value(P, kEncodeDurations, ItemKind::Custom, kNoLabel, 3, 0, c, 17, {}, in_use),
@@ -184,14 +167,14 @@ constexpr std::array<ScreenField, 12> EncodeColumn(MessageNumber name, std::uint
            Value(P, 10, ItemKind::Choice, kNoLabel, 12, 0, c, 13, kPttInhibitTexts, in_use)}};
 }
 
-inline constexpr auto kEncodeFields1 = Join(EncodeLabels(true), EncodeColumn<kSend1>(957, kEncodeColumnA),
-                                            EncodeColumn<kSend2>(958, kEncodeColumnB));
-inline constexpr auto kEncodeFields2 = Join(EncodeLabels(true), EncodeColumn<kAlarm>(959, kEncodeColumnA),
-                                            EncodeColumn<kTranspond>(960, kEncodeColumnB));
-inline constexpr auto kEncodeFields3 = Join(EncodeLabels(false), EncodeColumn<kPttOn>(961, kEncodeColumnA),
-                                            EncodeColumn<kPttOff>(962, kEncodeColumnB));
+inline constexpr auto kEncodeFields1 = Join(EncodeLabels(true), EncodeColumn<kParamSend1Record>(957, kEncodeColumnA),
+                                            EncodeColumn<kParamSend2Record>(958, kEncodeColumnB));
+inline constexpr auto kEncodeFields2 = Join(EncodeLabels(true), EncodeColumn<kParamAlarmRecord>(959, kEncodeColumnA),
+                                            EncodeColumn<kParamTranspondRecord>(960, kEncodeColumnB));
+inline constexpr auto kEncodeFields3 = Join(EncodeLabels(false), EncodeColumn<kParamPttOnRecord>(961, kEncodeColumnA),
+                                            EncodeColumn<kParamPttOffRecord>(962, kEncodeColumnB));
 inline constexpr auto kEncodeFields4 =
-    Join(EncodeLabels(true), EncodeColumn<kAutoInterrogate>(963, kEncodeColumnA));
+    Join(EncodeLabels(true), EncodeColumn<kParamAutoInterrogateRecord>(963, kEncodeColumnA));
 
 // ---- 47 channel dependant identities: four groups of two, three lines each
 inline constexpr std::uint8_t kChannelIdentityA = 14, kChannelIdentityB = 54;
@@ -200,7 +183,7 @@ constexpr std::array<ScreenField, 3> ChannelIdentityLabels(std::uint8_t row, std
            Head(966, static_cast<std::uint8_t>(row + 2), column)}};
 }
 constexpr std::array<ScreenField, 4> ChannelIdentity(int k) {
-  const auto p = static_cast<ParameterNumber>(kFirstChannelIdentity + k);
+  const auto p = static_cast<ParameterNumber>(kParamFirstChannelIdentity + k);
   const auto row = static_cast<std::uint8_t>(1 + 5 * (k / 2));
   const std::uint8_t c = k % 2 == 0 ? kChannelIdentityA : kChannelIdentityB;
   return {{Head(kNoLabel, static_cast<std::uint8_t>(row - 1), static_cast<std::uint8_t>(c - 12)),
@@ -224,11 +207,11 @@ inline constexpr auto kChannelIdentityFields = ChannelIdentityFields();
 // ---- 48..51 decode identity options: labels once, two record columns
 template <int R>
 bool DecodeRecordShown(int) {
-  return R < ParameterByte(kMaxDecodeIdents);
+  return R < ParameterByte(kParamMaxDecodeIdents);
 }
 template <int R>
 bool DecodeRepeatTimeShown(int s) {
-  return DecodeRecordShown<R>(s) && RepeatInhibitOn(static_cast<ParameterNumber>(kFirstDecode + R));
+  return DecodeRecordShown<R>(s) && RepeatInhibitOn(static_cast<ParameterNumber>(kParamFirstDecodeRecord + R));
 }
 template <int R>
 bool DecodeCtcssShown(int s) {
@@ -243,7 +226,7 @@ inline constexpr std::array<ScreenField, 16> kDecodeLabels{{
 
 template <int R>
 constexpr std::array<ScreenField, 17> DecodeColumn(std::uint8_t c) {
-  constexpr auto p = static_cast<ParameterNumber>(kFirstDecode + R);
+  constexpr auto p = static_cast<ParameterNumber>(kParamFirstDecodeRecord + R);
   constexpr ScreenRule shown = DecodeRecordShown<R>;
   return {{Head(kDecodeIdentityHeading, 0, c, shown),
            Value(p, 0, ItemKind::Custom, kNoLabel, 1, 0, c, 17, {}, shown),
@@ -299,7 +282,7 @@ constexpr auto UserToneFields() {
   for (int t = 0; t < 16; ++t) {
     const auto row = static_cast<std::uint8_t>(4 + t);
     all[static_cast<std::size_t>(3 + 2 * t)] =
-        Value(kUserTone, static_cast<std::uint8_t>(t), ItemKind::Custom, static_cast<MessageNumber>(kToneDigit0 + t),
+        Value(kParamUserTone, static_cast<std::uint8_t>(t), ItemKind::Custom, static_cast<MessageNumber>(kToneDigit0 + t),
               row, 3, kToneValue, 5);
     all[static_cast<std::size_t>(4 + 2 * t)] = {.kind = ItemKind::Display, .row = row, .column = kToneDerived,
                                                 .width = 58};
@@ -326,7 +309,7 @@ inline constexpr std::array<ScreenField, 15> kGeneralSignallingFields{{
     Value(266, 0, ItemKind::Choice, 998, 5, kSignalRight, 67, 9, kTimedPttTexts, SelcallDecodesRule),
     Value(105, 0, ItemKind::Byte, 989, 5, kSignalLeft, 30, 3, {}, DtmfRule),
     Value(267, 0, ItemKind::Toggle, 999, 6, kSignalRight, 67, 9, kChangeResetTexts, SelcallDecodesRule),
-    Value(kToneburstFrequency, 0, ItemKind::Custom, 991, 8, kSignalLeft, 29, 5, {}, ToneburstRule),
+    Value(kParamToneBurstFrequency, 0, ItemKind::Custom, 991, 8, kSignalLeft, 29, 5, {}, ToneburstRule),
     Value(104, 0, ItemKind::Byte, 992, 9, kSignalLeft, 30, 3, {}, ToneburstRule),
 }};
 
@@ -340,8 +323,8 @@ constexpr auto DtmfMenuFields() {
     const auto row = static_cast<std::uint8_t>(3 + e);
     const auto i1 = static_cast<std::uint8_t>(e);
     all[static_cast<std::size_t>(2 + 3 * e)] = {.kind = ItemKind::Display, .row = row, .column = 2, .width = 3};
-    all[static_cast<std::size_t>(3 + 3 * e)] = Value(kDtmfName, i1, ItemKind::Text, kNoLabel, row, 0, 14, 12);
-    all[static_cast<std::size_t>(4 + 3 * e)] = Value(kDtmfDigitsParam, i1, ItemKind::Custom, kNoLabel, row, 0, 33, 16);
+    all[static_cast<std::size_t>(3 + 3 * e)] = Value(kParamDtmfName, i1, ItemKind::Text, kNoLabel, row, 0, 14, 12);
+    all[static_cast<std::size_t>(4 + 3 * e)] = Value(kParamDtmfDigits, i1, ItemKind::Custom, kNoLabel, row, 0, 33, 16);
   }
   return all;
 }
@@ -354,10 +337,10 @@ constexpr auto Send1MenuFields() {
     const auto i1 = static_cast<std::uint8_t>(e);
     const auto k = static_cast<std::size_t>(1 + 5 * e);
     all[k] = {.kind = ItemKind::Display, .row = row, .column = 1, .width = 3};
-    all[k + 1] = Value(kSend1Name, i1, ItemKind::Text, kNoLabel, row, 0, 8, 12);
-    all[k + 2] = Value(kSend1Identity, i1, ItemKind::Custom, kNoLabel, row, 0, 22, 17);
-    all[k + 3] = Value(kSend1Identity, i1, ItemKind::Custom, kNoLabel, row, 0, 40, 17);
-    all[k + 4] = Value(kSend1Identity, i1, ItemKind::Custom, kNoLabel, row, 0, 58, 17);
+    all[k + 1] = Value(kParamSend1Name, i1, ItemKind::Text, kNoLabel, row, 0, 8, 12);
+    all[k + 2] = Value(kParamSend1MenuIdentity, i1, ItemKind::Custom, kNoLabel, row, 0, 22, 17);
+    all[k + 3] = Value(kParamSend1MenuIdentity, i1, ItemKind::Custom, kNoLabel, row, 0, 40, 17);
+    all[k + 4] = Value(kParamSend1MenuIdentity, i1, ItemKind::Custom, kNoLabel, row, 0, 58, 17);
   }
   return all;
 }
@@ -373,9 +356,9 @@ constexpr auto CtcssMenuFields() {
     const auto i1 = static_cast<std::uint8_t>(e);
     const auto k = static_cast<std::size_t>(2 + 4 * e);
     all[k] = {.kind = ItemKind::Display, .row = row, .column = 2, .width = 3};
-    all[k + 1] = Value(kCtcssName, i1, ItemKind::Text, kNoLabel, row, 0, 14, 11);
-    all[k + 2] = Value(kCtcssEncode, i1, ItemKind::Byte, kNoLabel, row, 0, 30, 3);
-    all[k + 3] = Value(kCtcssDecode, i1, ItemKind::Byte, kNoLabel, row, 0, 40, 3);
+    all[k + 1] = Value(kParamCtcssName, i1, ItemKind::Text, kNoLabel, row, 0, 14, 11);
+    all[k + 2] = Value(kParamCtcssEncode, i1, ItemKind::Byte, kNoLabel, row, 0, 30, 3);
+    all[k + 3] = Value(kParamCtcssDecode, i1, ItemKind::Byte, kNoLabel, row, 0, 40, 3);
   }
   return all;
 }
@@ -389,8 +372,8 @@ constexpr auto StatusFields() {
     const auto i1 = static_cast<std::uint8_t>(r);
     const auto k = static_cast<std::size_t>(1 + 3 * r);
     all[k] = {.kind = ItemKind::Display, .row = row, .column = 2, .width = 3};
-    all[k + 1] = Value(kStatusDigitsParam, i1, ItemKind::Custom, kNoLabel, row, 0, 14, 8);
-    all[k + 2] = Value(kStatusMessage, i1, ItemKind::Custom, kNoLabel, row, 0, 35, 12);
+    all[k + 1] = Value(kParamStatusDigits, i1, ItemKind::Custom, kNoLabel, row, 0, 14, 8);
+    all[k + 2] = Value(kParamStatusMessage, i1, ItemKind::Custom, kNoLabel, row, 0, 35, 12);
   }
   return all;
 }

@@ -24,17 +24,16 @@ namespace kvx {
 
 namespace {
 
-namespace param = editor::param;
 using namespace signalling;
 
 constexpr ParameterNumber kNoRecord = kNoParameterField;
 
 // The encode records of screens 43..46, in their columns.
 constexpr std::array<std::array<ParameterNumber, 2>, 4> kEncodeScreenRecords{{
-    {kSend1, kSend2},
-    {kAlarm, kTranspond},
-    {kPttOn, kPttOff},
-    {kAutoInterrogate, kNoRecord},
+    {kParamSend1Record, kParamSend2Record},
+    {kParamAlarmRecord, kParamTranspondRecord},
+    {kParamPttOnRecord, kParamPttOffRecord},
+    {kParamAutoInterrogateRecord, kNoRecord},
 }};
 constexpr int kFirstEncodeScreen = 43;
 constexpr int kFirstDecodeScreen = 48;
@@ -70,8 +69,8 @@ int g_status_top = 0;
 
 std::uint8_t Byte(ParameterNumber p, std::uint8_t i1 = 0) { return ParameterByte(p, i1); }
 
-bool IsEncodeRecord(ParameterNumber p) { return p >= kSend1 && p <= kPttOff; }
-bool IsDecodeRecord(ParameterNumber p) { return p >= kFirstDecode && p < kFirstDecode + 8; }
+bool IsEncodeRecord(ParameterNumber p) { return p >= kParamSend1Record && p <= kParamPttOffRecord; }
+bool IsDecodeRecord(ParameterNumber p) { return p >= kParamFirstDecodeRecord && p < kParamFirstDecodeRecord + 8; }
 
 std::uint8_t StorageIndex(const DigitGroup& g) {
   return g.kind == DigitKind::Status ? static_cast<std::uint8_t>(g_status_top + g.index1) : g.index1;
@@ -85,7 +84,7 @@ std::size_t StoredSize(DigitKind kind) {
   }
 }
 
-bool StatusEntryExists(int entry) { return entry < Byte(kStatusCount); }
+bool StatusEntryExists(int entry) { return entry < Byte(kParamStatusMessageCount); }
 
 void SetText(ui::Form& form, int item, std::string text) {
   form.field(item).text = std::move(text);
@@ -183,7 +182,7 @@ std::optional<std::uint32_t> EnteredNumber(const ui::Field& f) {
 // every tone, another system when its decode table holds the tone.
 bool DecodeSystemHasTone(std::int32_t value) {
   if (value == kNoTone) return true;
-  const std::uint8_t system = Byte(kDecodeSystem);
+  const std::uint8_t system = Byte(kParamDecodeSystem);
   if (system == kUserDefinedSystem || system >= kToneSystems) return true;
   return TheSetupRecord().ToneWord('B', system, static_cast<std::size_t>(value / 8) % kTonesPerSystem) != 0;
 }
@@ -191,14 +190,14 @@ bool DecodeSystemHasTone(std::int32_t value) {
 Before BeforeStore(ui::Form& form, int item, const ScreenField& row) {
   const ui::Field& f = form.field(item);
   g_state.lowered_limit = false;
-  if (row.parameter == kMaxDecodeIdents || row.parameter == kMaxTonesInIdent || row.parameter == kMaxMessageTones) {
+  if (row.parameter == kParamMaxDecodeIdents || row.parameter == kParamMaxTonesInIdent || row.parameter == kParamMaxMessageTones) {
     const auto entered = EnteredNumber(f);
     if (entered && *entered < Byte(row.parameter)) {
       if (!AskYesNo(kApplyToRelated)) return Before::Keep;
       g_state.lowered_limit = true;
     }
   }
-  if ((row.parameter == kGroupTone || row.parameter == kRemoteResetTone) && !DecodeSystemHasTone(f.value)) {
+  if ((row.parameter == kParamGroupTone || row.parameter == kParamRemoteResetTone) && !DecodeSystemHasTone(f.value)) {
     ShowMessage(MessageOf(kToneNotInDecodeSystem));
     return Before::Refuse;
   }
@@ -211,7 +210,7 @@ void AfterStore(const ScreenField& row, int screen) {
   if (record && row.index1 == 2 && Byte(row.parameter, 2) == 0) {
     (void)TheCustomerData().WriteParameterValue(row.parameter, 3, 0, 0, 0, 1);
   }
-  if (row.parameter == kEncodeSystem2 && Byte(kEncodeSystem2) == kSystemNone) {
+  if (row.parameter == kParamEncodeSystem2 && Byte(kParamEncodeSystem2) == kSystemNone) {
     (void)RewriteEncodeIdentitiesToSystem1();
   }
   if (g_state.lowered_limit) (void)ClearIdentitiesOfLimit(row.parameter);
@@ -289,10 +288,10 @@ ui::LeaveResult LeaveHertz(ui::Form& form, int item, const ui::Event& end) {
     return ui::LeaveResult::Stay;
   }
   const std::uint32_t code = ConvertTone(*hz);
-  const std::uint32_t stored = row->parameter == kUserTone ? ConvertTone(code) : code;
+  const std::uint32_t stored = row->parameter == kParamUserTone ? ConvertTone(code) : code;
   (void)TheCustomerData().WriteParameterValue(row->parameter, row->index1, 0, 0, stored, 2);
   ReloadScreen(form);
-  if (row->parameter == kUserTone && (stored < kUserToneLowestHz || stored > kUserToneHighestHz)) {
+  if (row->parameter == kParamUserTone && (stored < kUserToneLowestHz || stored > kUserToneHighestHz)) {
     ShowMessage(MessageOf(kToneOutsideRange));
   }
   return ui::LeaveResult::Accept;
@@ -300,13 +299,13 @@ ui::LeaveResult LeaveHertz(ui::Form& form, int item, const ui::Event& end) {
 
 void LoadHertz(ui::Form& form, int item, const ScreenField& row) {
   const std::uint16_t stored = StoredWord(row.parameter, row.index1);
-  SetText(form, item, Number(row.parameter == kUserTone ? stored : ConvertTone(stored)));
+  SetText(form, item, Number(row.parameter == kParamUserTone ? stored : ConvertTone(stored)));
 }
 
 // Beside each user defined tone: the code the encoder sends and the band the
 // decoder accepts (acceptance 347 in tenths of a percent).
 std::string UserToneDerived(std::uint8_t tone) {
-  const std::uint16_t hz = StoredWord(kUserTone, tone);
+  const std::uint16_t hz = StoredWord(kParamUserTone, tone);
   if (hz < kUserToneLowestHz || hz > kUserToneHighestHz) return "undefined";
   const double band = Byte(347) / 1000.0;
   char text[64];
@@ -331,9 +330,9 @@ ui::LeaveResult LeaveStatusMessage(ui::Form& form, int item, const ui::Event& en
   if (!StatusEntryExists(entry)) {
     std::array<std::uint8_t, kvx::kStatusDigits> empty{};
     (void)ParseStatusDigits("", empty);
-    (void)WriteParameter(kStatusDigitsParam, entry, 0, 0, empty.data(), kvx::kStatusDigits);
+    (void)WriteParameter(kParamStatusDigits, entry, 0, 0, empty.data(), kvx::kStatusDigits);
   }
-  (void)TheCustomerData().WriteParameterText(kStatusMessage, entry, 0, 0, text, 12);
+  (void)TheCustomerData().WriteParameterText(kParamStatusMessage, entry, 0, 0, text, 12);
   ReloadScreen(form);
   return ui::LeaveResult::Accept;
 }
@@ -342,7 +341,7 @@ void LoadStatusMessage(ui::Form& form, int item, const ScreenField& row) {
   const int entry = g_status_top + row.index1;
   std::string text;
   if (StatusEntryExists(entry)) {
-    text = TheCustomerData().ReadParameterText(kStatusMessage, static_cast<std::uint8_t>(entry), 0, 0, 12);
+    text = TheCustomerData().ReadParameterText(kParamStatusMessage, static_cast<std::uint8_t>(entry), 0, 0, 12);
     text.resize(std::min(text.size(), text.find('\0')));
   }
   SetText(form, item, text);
@@ -418,9 +417,9 @@ void ReloadScreen(ui::Form& form) {
   for (int item = 0; item < form.field_count(); ++item) {
     const ScreenField* row = RowOfItem(form, item);
     if (!row) continue;
-    if (row->parameter == kUserTone || row->parameter == kToneburstFrequency) {
+    if (row->parameter == kParamUserTone || row->parameter == kParamToneBurstFrequency) {
       LoadHertz(form, item, *row);
-    } else if (row->parameter == kStatusMessage) {
+    } else if (row->parameter == kParamStatusMessage) {
       LoadStatusMessage(form, item, *row);
     } else if (row->kind != ItemKind::Custom) {
       LoadField(form, item);
@@ -433,15 +432,15 @@ void ReloadScreen(ui::Form& form) {
 
 DigitKind KindOf(ParameterNumber p) {
   if (IsDecodeRecord(p)) return DigitKind::Decode;
-  if (p == kDtmfDigitsParam) return DigitKind::Dtmf;
-  if (p == kStatusDigitsParam) return DigitKind::Status;
+  if (p == kParamDtmfDigits) return DigitKind::Dtmf;
+  if (p == kParamStatusDigits) return DigitKind::Status;
   return DigitKind::Encode;
 }
 
 // The group of a digit line: the lines of one value follow each other in
 // the field list (one SEND 1 menu entry's three lines share their index1).
 std::size_t GroupOf(ParameterNumber p, std::uint8_t row_index1) {
-  const bool lines_by_index = IsEncodeRecord(p) || IsDecodeRecord(p) || (p >= kFirstChannelIdentity && p < kFirstChannelIdentity + 8);
+  const bool lines_by_index = IsEncodeRecord(p) || IsDecodeRecord(p) || (p >= kParamFirstChannelIdentity && p < kParamFirstChannelIdentity + 8);
   const std::uint8_t key = lines_by_index ? 0 : row_index1;
   for (std::size_t g = 0; g < g_state.groups.size(); ++g) {
     if (g_state.groups[g].parameter == p && g_state.groups[g].index1 == key) return g;
@@ -452,26 +451,26 @@ std::size_t GroupOf(ParameterNumber p, std::uint8_t row_index1) {
 
 }  // namespace
 
-bool SelcallOn(int) { return Byte(param::kSelcall) != 0; }
+bool SelcallOn(int) { return Byte(kParamSelcall) != 0; }
 bool SelcallDecodesRule(int) { return SelcallDecodes(); }
 bool CtcssFittedRule(int) { return CtcssFitted(); }
 bool signalling::ToneburstRule(int) { return SoftKeyHolds(editor::kKeyToneburst); }
-bool signalling::DtmfRule(int) { return Byte(param::kDtmf) != 0; }
+bool signalling::DtmfRule(int) { return Byte(kParamDtmf) != 0; }
 bool signalling::RepeatInhibitOn(ParameterNumber record) { return Byte(record, 2) != 0; }
 
 // PTT OFF opens the channel only where PTT does.
 bool signalling::PttOffOperateAllowed(std::int32_t value) {
-  return value == 0 || (value == 1 && Byte(kOpenChannelWithPtt) == 1);
+  return value == 0 || (value == 1 && Byte(kParamOpenChannelWithPtt) == 1);
 }
 
 bool EncodeRecordInUse(ParameterNumber record) {
   switch (record) {
-    case kSend1: return SoftKeyHolds(editor::kKeySend1);
-    case kSend2: return SoftKeyHolds(editor::kKeySend2);
-    case kAlarm: return Byte(param::kAlarm) != 0;
-    case kTranspond:
-    case kAutoInterrogate: return SelcallDecodes();
-    default: return record == kPttOn || record == kPttOff;
+    case kParamSend1Record: return SoftKeyHolds(editor::kKeySend1);
+    case kParamSend2Record: return SoftKeyHolds(editor::kKeySend2);
+    case kParamAlarmRecord: return Byte(kParamAlarm) != 0;
+    case kParamTranspondRecord:
+    case kParamAutoInterrogateRecord: return SelcallDecodes();
+    default: return record == kParamPttOnRecord || record == kParamPttOffRecord;
   }
 }
 
@@ -484,19 +483,19 @@ bool SelcallEncodeScreenAvailable(int screen) {
   return false;
 }
 
-bool ChannelIdentitiesOn(int) { return Byte(param::kChannelIdentities) == 1; }
+bool ChannelIdentitiesOn(int) { return Byte(kParamChannelIdentities) == 1; }
 
 // A decode record at or beyond "Max. decode idents" is hidden, so a screen
 // whose first record is below the limit shows at least that record's column.
 bool SelcallDecodeScreenAvailable(int screen) {
   const int first_record = (screen - kFirstDecodeScreen) * kDecodeRecordsPerScreen;
-  return SelcallDecodes() && first_record >= 0 && first_record < Byte(param::kMaxDecodeIdents);
+  return SelcallDecodes() && first_record >= 0 && first_record < Byte(kParamMaxDecodeIdents);
 }
 
-bool AlarmDecodeOptionsAvailable(int) { return SelcallDecodes() || Byte(param::kAlarm) != 0; }
+bool AlarmDecodeOptionsAvailable(int) { return SelcallDecodes() || Byte(kParamAlarm) != 0; }
 
 bool UserToneSetAvailable(int) {
-  for (ParameterNumber p : {param::kEncodeSystem1, param::kEncodeSystem2, param::kDecodeSystem}) {
+  for (ParameterNumber p : {kParamEncodeSystem1, kParamEncodeSystem2, kParamDecodeSystem}) {
     if (Byte(p) == editor::kUserDefinedToneSet) return true;
   }
   return false;
@@ -505,7 +504,7 @@ bool UserToneSetAvailable(int) {
 // Tone burst, CTCSS, DTMF and timed reset options: the screen is wanted when
 // one of them can be used. Timed reset follows a selcall decode.
 bool GeneralSignallingAvailable(int) {
-  return CtcssFitted() || SelcallDecodes() || SoftKeyHolds(editor::kKeyToneburst) || Byte(param::kDtmf) != 0;
+  return CtcssFitted() || SelcallDecodes() || SoftKeyHolds(editor::kKeyToneburst) || Byte(kParamDtmf) != 0;
 }
 
 bool DtmfMenuAvailable(int) { return MenuSlotHolds(editor::kMenuDtmf); }
@@ -521,10 +520,10 @@ std::unique_ptr<ui::Form> CreateSignallingScreen(const ScreenDescriptor& descrip
     const ScreenField* row = RowOfItem(*form, item);
     if (!row || !BoundToParameter(*row)) continue;
     ui::Field& f = form->field(item);
-    if (row->parameter == kUserTone || row->parameter == kToneburstFrequency) {
+    if (row->parameter == kParamUserTone || row->parameter == kParamToneBurstFrequency) {
       f.allowed = "0123456789";
       f.on_leave = LeaveHertz;
-    } else if (row->parameter == kStatusMessage) {
+    } else if (row->parameter == kParamStatusMessage) {
       f.on_leave = LeaveStatusMessage;
     } else if (row->kind == ItemKind::Custom) {
       const std::size_t g = GroupOf(row->parameter, row->index1);
@@ -559,17 +558,17 @@ int StatusItem(const ui::Form& form, ParameterNumber p, int row_index) {
 }
 
 void DeleteStatusEntry(ui::Form& form, int entry) {
-  const int count = Byte(kStatusCount);
+  const int count = Byte(kParamStatusMessageCount);
   if (entry >= count || !AskYesNo(kDeleteStatus)) return;
   CustomerDataImage& image = TheCustomerData();
   for (int k = entry; k + 1 < count; ++k) {
     std::array<std::uint8_t, kvx::kStatusDigits> digits{};
-    image.ReadParameter(kStatusDigitsParam, static_cast<std::uint8_t>(k + 1), 0, 0, digits.data(), kvx::kStatusDigits);
-    (void)image.WriteParameter(kStatusDigitsParam, static_cast<std::uint8_t>(k), 0, 0, digits.data(), kvx::kStatusDigits);
-    const std::string text = image.ReadParameterText(kStatusMessage, static_cast<std::uint8_t>(k + 1), 0, 0, 12);
-    (void)image.WriteParameterText(kStatusMessage, static_cast<std::uint8_t>(k), 0, 0, text, 12);
+    image.ReadParameter(kParamStatusDigits, static_cast<std::uint8_t>(k + 1), 0, 0, digits.data(), kvx::kStatusDigits);
+    (void)image.WriteParameter(kParamStatusDigits, static_cast<std::uint8_t>(k), 0, 0, digits.data(), kvx::kStatusDigits);
+    const std::string text = image.ReadParameterText(kParamStatusMessage, static_cast<std::uint8_t>(k + 1), 0, 0, 12);
+    (void)image.WriteParameterText(kParamStatusMessage, static_cast<std::uint8_t>(k), 0, 0, text, 12);
   }
-  (void)image.WriteParameterValue(kStatusCount, 0, 0, 0, static_cast<std::uint32_t>(count - 1), 1);
+  (void)image.WriteParameterValue(kParamStatusMessageCount, 0, 0, 0, static_cast<std::uint32_t>(count - 1), 1);
   if (g_status_top > 0 && g_status_top + kStatusRows >= count) --g_status_top;
   ReloadScreen(form);
 }
@@ -583,7 +582,7 @@ int StatusMessagesHook(ui::Form& form, int, ParameterNumber parameter, std::uint
     ReloadScreen(form);
     return kNotOnScreen;
   }
-  if (parameter != kStatusDigitsParam && parameter != kStatusMessage) return kNotOnScreen;
+  if (parameter != kParamStatusDigits && parameter != kParamStatusMessage) return kNotOnScreen;
   if (index1 < g_status_top || index1 >= g_status_top + kStatusRows) ScrollStatus(form, index1 - kStatusRows / 2);
   return StatusItem(form, parameter, index1 - g_status_top);
 }

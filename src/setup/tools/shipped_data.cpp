@@ -238,7 +238,7 @@ void LoadSampleImage(const SetupRecord& setup) {
   WriteNumber(55, 0, 0, 2);     // max. message tones
   WriteNumber(235, 0, 0, 10 * 8);  // group tone A, as a tone digit
   WriteNumber(238, 0, 0, 255);     // no remote reset tone
-  for (ParameterNumber p = 247; p <= 261; ++p) WriteIdentity(p, {});
+  for (ParameterNumber p = kParamFirstEncodeRecord; p <= kParamLastDecodeRecord; ++p) WriteIdentity(p, {});
   WriteIdentity(250, "21013");  // TRANSPOND
   WriteNumber(250, 1, 0, 3);    // operate: always
   WriteIdentity(254, "21013");  // the radio's own call
@@ -346,7 +346,7 @@ void FullSelcall() {
   // The user defined set: the CCIR frequencies.
   for (std::uint8_t t = 0; t < kTonesPerSystem; ++t) WriteNumber(349, t, 0, kCcir[t], 2);
 
-  for (ParameterNumber p = 247; p <= 261; ++p) WriteIdentity(p, {});
+  for (ParameterNumber p = kParamFirstEncodeRecord; p <= kParamLastDecodeRecord; ++p) WriteIdentity(p, {});
   const std::pair<ParameterNumber, std::string_view> encode[] = {
       {247, "31000"}, {248, "31999"}, {249, "31911"}, {250, "31042"}, {251, "31042"}, {252, "31042"}};
   for (const auto& [p, tones] : encode) {
@@ -376,7 +376,7 @@ void FullSelcall() {
   // The new section is zeros, eight identities of seventeen "0" digits:
   // the unused ones are emptied.
   WriteNumber(140, 0, 0, 1);  // channel identities
-  for (ParameterNumber p = 268; p <= 275; ++p) WriteIdentity(p, {});
+  for (ParameterNumber p = kParamFirstChannelIdentity; p <= kParamLastChannelIdentity; ++p) WriteIdentity(p, {});
   const std::string_view channel_identities[] = {"31001", "31002", "31003"};
   for (std::size_t k = 0; k < std::size(channel_identities); ++k) {
     WriteIdentity(static_cast<ParameterNumber>(268 + k), channel_identities[k]);
