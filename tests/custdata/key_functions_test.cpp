@@ -157,7 +157,7 @@ TEST_F(FeatureChanges, RemovalsOfTheSoftwareOptions) {
     SetUp();
     Set(image_, 131, 2);
     std::uint8_t column = 0;
-    ParameterNumber key = 153;
+    ParameterNumber key = kParamFirstSoftKey;
     for (auto list : {&c.removed, &c.kept}) {
       for (std::uint8_t code : *list) {
         Key(key, column, code);

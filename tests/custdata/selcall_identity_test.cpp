@@ -150,7 +150,7 @@ class SelcallImage : public ::testing::Test {
     Write(134, 3);
     for (std::uint8_t k = 0; k < 4; ++k) Write(243, 40 + 10 * k, k);
     Bytes empty = Filled({});
-    for (ParameterNumber p = 247; p <= 261; ++p) Identity(p, empty);
+    for (ParameterNumber p = kParamFirstEncodeRecord; p <= kParamLastDecodeRecord; ++p) Identity(p, empty);
   }
   void TearDown() override { ClearCustomerData(); }
   static void Write(ParameterNumber p, std::uint32_t v, std::uint8_t i1 = 0, std::uint8_t size = 1) {

@@ -39,8 +39,8 @@ class Signalling : public EditorTest {
     Set(55, 2);
     Set(235, 80);
     Set(238, 255);
-    for (ParameterNumber p = 247; p <= 275; ++p) {
-      if (p <= 261 || p >= 268) Identity(p, {"", "", ""});
+    for (ParameterNumber p = kParamFirstEncodeRecord; p <= kParamLastChannelIdentity; ++p) {
+      if (p <= kParamLastDecodeRecord || p >= kParamFirstChannelIdentity) Identity(p, {"", "", ""});
     }
     for (std::uint8_t e = 0; e < 10; ++e) Identity(315, {"", "", ""}, false, e);
     Identity(247, {"12*", "000", "121"});

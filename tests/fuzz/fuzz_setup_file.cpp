@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t selcall = 3;
   (void)WriteParameter(134, 0, 0, 0, &selcall, 1);
   // The system selections come from the record too, so every table is reached.
-  for (ParameterNumber p = 232; p <= 234; ++p) {
-    const std::uint8_t system = record.bytes[static_cast<std::size_t>(p - 232)] % 11;
+  for (ParameterNumber p = kParamEncodeSystem1; p <= kParamDecodeSystem; ++p) {
+    const std::uint8_t system = record.bytes[static_cast<std::size_t>(p - kParamEncodeSystem1)] % 11;
     (void)WriteParameter(p, 0, 0, 0, &system, 1);
   }
   // And the user-defined tones, from 0 Hz to the 16-bit top.

@@ -226,7 +226,6 @@ TEST_F(PrintoutTest, DamagedFilesPrintWithoutFault) {
 
 // ---- The screens that list entries, on the sample grown to need more pages
 
-constexpr ParameterNumber kStatusCount = 130, kStatusText = 296, kRotaryControl = 110, kFirstMenuSlot = 111;
 constexpr std::uint8_t kDtmfMenu = 3;
 
 std::vector<std::string> Pages(const std::string& printed) {
@@ -292,10 +291,10 @@ class EntryPrintoutTest : public PrintoutTest {
       ASSERT_EQ(AddSearchGroup(image, 0, number), ResultOk);
       image.WriteParameterText(kParamGroupName, 0, g, 0, "GROUP " + std::to_string(number), 12);
     }
-    image.WriteParameterValue(kStatusCount, 0, 0, 0, 45, 1);
+    image.WriteParameterValue(kParamStatusMessageCount, 0, 0, 0, 45, 1);
     for (int entry = 0; entry < 45; ++entry)
-      image.WriteParameterText(kStatusText, static_cast<std::uint8_t>(entry), 0, 0, "STATUS " + std::to_string(entry + 1), 12);
-    image.WriteParameterValue(kRotaryControl, 0, 0, 0, 1, 1);
+      image.WriteParameterText(kParamStatusMessage, static_cast<std::uint8_t>(entry), 0, 0, "STATUS " + std::to_string(entry + 1), 12);
+    image.WriteParameterValue(kParamRotaryControl, 0, 0, 0, 1, 1);
     image.WriteParameterValue(kParamRotaryMenu, 0, 0, 0, 2, 2);
     image.WriteParameterValue(kParamRotaryMenu, 0, 1, 0, 7, 2);
   }
@@ -342,11 +341,11 @@ TEST_F(EntryPrintoutTest, SearchGroupsAndStatusMessagesBreakTheirPagesWhereTheyS
 TEST_F(EntryPrintoutTest, TheDtmfMenuIsLeftOutWhileNoMenuSlotHoldsIt) {
   const std::string title = GetMessage(ScreenTable[56].title);
   ASSERT_FALSE(title.empty());
-  for (ParameterNumber slot = kFirstMenuSlot; slot < kFirstMenuSlot + 13; ++slot)
+  for (ParameterNumber slot = kParamFirstMenuSlot; slot <= kParamLastMenuSlot; ++slot)
     ASSERT_NE(ParameterByte(slot), kDtmfMenu);
   ASSERT_EQ(PrintCustomerData(), ResultOk);
   EXPECT_EQ(Printed().find(title), std::string::npos);
-  TheCustomerData().WriteParameterValue(kFirstMenuSlot, 0, 0, 0, kDtmfMenu, 1);
+  TheCustomerData().WriteParameterValue(kParamFirstMenuSlot, 0, 0, 0, kDtmfMenu, 1);
   ASSERT_EQ(PrintCustomerData(), ResultOk);
   EXPECT_NE(Printed().find(" " + title + "\n"), std::string::npos);
 }

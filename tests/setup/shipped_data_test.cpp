@@ -158,10 +158,10 @@ TEST_F(Sample, SelcallIdentitiesAndLimitsAgree) {
     return !digits.empty();
   };
   bool encode_defined[7] = {}, decode_transponds = false;
-  for (ParameterNumber p = 247; p <= 253; ++p) encode_defined[p - 247] = check(p, encode_system, 'A');
-  for (ParameterNumber p = 254; p <= 261; ++p) {
+  for (ParameterNumber p = kParamFirstEncodeRecord; p <= kParamLastEncodeRecord; ++p) encode_defined[p - kParamFirstEncodeRecord] = check(p, encode_system, 'A');
+  for (ParameterNumber p = kParamFirstDecodeRecord; p <= kParamLastDecodeRecord; ++p) {
     if (!check(p, decode_system, 'B')) continue;
-    EXPECT_LT(p - 254u, max_decode) << p;
+    EXPECT_LT(static_cast<unsigned>(p - kParamFirstDecodeRecord), max_decode) << p;
     const std::uint32_t acknowledge = Value(p, 5);
     decode_transponds = decode_transponds || acknowledge == 1 || acknowledge == 3;
     if (acknowledge == 1 || acknowledge == 3) {
@@ -181,7 +181,7 @@ TEST_F(Sample, SelcallIdentitiesAndLimitsAgree) {
 
 TEST_F(Sample, MenusAndTheSearchGroupReferToWhatExists) {
   bool channel_menu = false, bank_menu = false;
-  for (ParameterNumber p = 111; p <= 123; ++p) {
+  for (ParameterNumber p = kParamFirstMenuSlot; p <= kParamLastMenuSlot; ++p) {
     channel_menu = channel_menu || Value(p) == 1;
     bank_menu = bank_menu || Value(p) == 6;
   }
