@@ -154,6 +154,25 @@ TEST_F(InstalledProgrammer, SetupScreenSavesIntoTheUsersConfig) {
       << paths.output;
 }
 
+// An upload by the installed programmer from a directory of the user's,
+// with nothing along PATH, reads the application file the package ships:
+// no "not found on Disk" question, no need for --yes.
+TEST_F(InstalledProgrammer, UploadFindsTheShippedApplicationFileFromAnyDirectory) {
+  const fs::path work = fs::path(dir_.path()) / "work";
+  fs::create_directories(work);
+  const std::string link = (fs::path(dir_.path()) / "radio-tty").string();
+  const std::string radio = (prefix_ / "bin/kvx40-radio").string();
+  const Outcome read = RunShell(
+      "cd '" + work.string() + "' && { '" + radio + "' --link '" + link + "' >/dev/null 2>&1 & r=$!; " +
+      "for i in $(seq 100); do [ -e '" + link + "' ] && break; sleep 0.05; done; " +
+      "env -u XDG_CONFIG_HOME -u KVX40DP_PORTS PATH=/usr/bin:/bin HOME='" + home_.string() + "' '" +
+      (prefix_ / "bin/kvx40-cli").string() + "' read out.dpc --port '" + link + "' </dev/null; s=$?; " +
+      "kill $r; wait $r; exit $s; }");
+  EXPECT_EQ(read.status, 0) << read.output;
+  EXPECT_EQ(read.output.find("not found"), std::string::npos) << read.output;
+  EXPECT_TRUE(fs::is_regular_file(work / "out.dpc"));
+}
+
 // The build's own programs keep everything beside them, whatever the
 // user's config directory holds.
 TEST(PortableProgrammer, FilesBesideTheProgramWin) {

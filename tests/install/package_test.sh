@@ -32,6 +32,14 @@ for f in usr/bin/kvx40dp usr/bin/kvx40-cli usr/bin/kvx40-radio \
 done
 if grep -E ' \./(usr/)?(bin|share/kvx40dp)/.*(_tests|make_)' <<<"$files"; then fail "test or tool programs packaged"; fi
 dpkg -x "$deb" "$scratch/root"
+# The udev rule names where the package put it, and keeps ModemManager off
+# every lead it matches.
+rule=usr/lib/udev/rules.d/60-kvx40-lead.rules
+grep -qE "^#.* /$rule\$" "$scratch/root/$rule" || fail "the udev rule's comment does not name /$rule"
+leads=$(grep -c '^ATTRS{idVendor}' "$scratch/root/$rule")
+((leads > 0)) || fail "the udev rule matches no lead"
+ignored=$(grep '^ATTRS{idVendor}' "$scratch/root/$rule" | grep -c 'ENV{ID_MM_DEVICE_IGNORE}="1"')
+((ignored == leads)) || fail "$((leads - ignored)) of $leads leads in the udev rule lack ENV{ID_MM_DEVICE_IGNORE}=\"1\""
 mkdir -p "$scratch/home"
 out=$(env -u XDG_CONFIG_HOME -u KVX40DP_PORTS HOME="$scratch/home" "$scratch/root/usr/bin/kvx40-cli" --version)
 grep -q '^kvx40-cli [0-9]' <<<"$out" || fail "no version: $out"
