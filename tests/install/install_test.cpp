@@ -66,7 +66,8 @@ TEST_F(InstalledProgrammer, LayoutOfThePrefix) {
                            "share/kvx40dp/pcwhelp.hlp", "share/kvx40dp/KVXSETUP.DAT", "share/kvx40dp/KVXPORTS.CFG",
                            "share/kvx40dp/KVXALIGN.DPC", "share/kvx40dp/SAMPLE.DPC", "share/kvx40dp/FULL.DPC",
                            "share/kvx40dp/KVX40STD.DPC", "share/kvx40dp/radio-state.default",
-                           "share/man/man1/kvx40dp.1", "share/man/man1/kvx40-cli.1", "share/man/man1/kvx40-radio.1",
+                           "share/man/man1/kvx40dp.1.gz", "share/man/man1/kvx40-cli.1.gz", "share/man/man1/kvx40-radio.1.gz",
+                           "share/doc/kvx40dp/copyright", "share/doc/kvx40dp/changelog.gz",
                            "share/bash-completion/completions/kvx40-cli", "lib/udev/rules.d/60-kvx40-lead.rules"})
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
   EXPECT_FALSE(fs::exists(prefix_ / "bin/SYS$MSG.DAT"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package from this build tree: cpack into a scratch directory,
-# its control fields and file list, then unpacked with dpkg -x and run.
-# Exit 77 (skipped) without dpkg-deb.
+# its control fields and file list, lintian when it is installed, then
+# unpacked with dpkg -x and run. Exit 77 (skipped) without dpkg-deb.
 set -euo pipefail
 build=$1
 if ! command -v dpkg-deb >/dev/null || ! command -v cpack >/dev/null; then
@@ -26,11 +26,20 @@ for f in usr/bin/kvx40dp usr/bin/kvx40-cli usr/bin/kvx40-radio \
   'usr/share/kvx40dp/SYS$MSG.DAT' usr/share/kvx40dp/pcwhelp.hlp usr/share/kvx40dp/KVXSETUP.DAT \
   usr/share/kvx40dp/KVXPORTS.CFG usr/share/kvx40dp/KVXALIGN.DPC usr/share/kvx40dp/SAMPLE.DPC \
   usr/share/kvx40dp/FULL.DPC usr/share/kvx40dp/KVX40STD.DPC usr/share/kvx40dp/radio-state.default \
-  usr/share/man/man1/kvx40dp.1 usr/share/man/man1/kvx40-cli.1 usr/share/man/man1/kvx40-radio.1 \
+  usr/share/man/man1/kvx40dp.1.gz usr/share/man/man1/kvx40-cli.1.gz usr/share/man/man1/kvx40-radio.1.gz \
+  usr/share/doc/kvx40dp/copyright usr/share/doc/kvx40dp/changelog.gz \
   usr/share/bash-completion/completions/kvx40-cli usr/lib/udev/rules.d/60-kvx40-lead.rules; do
   grep -qF " ./$f" <<<"$files" || fail "$f missing from the package: $files"
 done
 if grep -E ' \./(usr/)?(bin|share/kvx40dp)/.*(_tests|make_)' <<<"$files"; then fail "test or tool programs packaged"; fi
+# The package as Debian's checker sees it: no error and no warning (the
+# hardening tags among them: the programs are built with dpkg-buildflags').
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { grep -v 'root privileges' "$scratch/lintian.log"; fail "lintian reports errors or warnings"; }
+else
+  echo "lintian not found: the package's lintian check is skipped"
+fi
 dpkg -x "$deb" "$scratch/root"
 # The udev rule names where the package put it, and keeps ModemManager off
 # every lead it matches.
