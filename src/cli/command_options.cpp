@@ -85,7 +85,12 @@ constexpr std::size_t kLineWidth = 79;
 // "  --port COM1|COM2|DEVICE  radio port ...": `prefix` ("write: ") and the
 // help filled into the text column, to kLineWidth.
 std::string OptionLines(const CliOption& o, std::string_view prefix = {}) {
-  std::string head = "  " + std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value));
+  std::string head(2, ' ');
+  head += o.name;
+  if (!o.value.empty()) {
+    head += ' ';
+    head += o.value;
+  }
   head.resize(std::max(head.size() + 2, kNameColumn), ' ');
   std::string text = std::string(prefix) + std::string(o.help);
   std::replace(text.begin(), text.end(), '\n', ' ');
