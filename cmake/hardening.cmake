@@ -5,7 +5,9 @@
 # builds keep their flags; so does a system without dpkg-buildflags.
 option(KVX_HARDENING "Build optimised programs with dpkg-buildflags' hardening flags" ON)
 find_program(KVX_DPKG_BUILDFLAGS dpkg-buildflags)
+set(KVX_HARDENED OFF)
 if(KVX_HARDENING AND KVX_DPKG_BUILDFLAGS AND NOT KVX_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(KVX_HARDENED ON)
   set(kvx_hardening_flags)
   foreach(kind CPPFLAGS CXXFLAGS CFLAGS LDFLAGS)
     execute_process(

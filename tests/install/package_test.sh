@@ -3,7 +3,10 @@
 # its control fields and file list, lintian when it is installed, then
 # unpacked with dpkg -x and run. Exit 77 (skipped) without dpkg-deb.
 set -euo pipefail
+# package_test.sh BUILD_DIR [HARDENED]: HARDENED is ON when the build has
+# the distribution's hardening flags (cmake/hardening.cmake).
 build=$1
+hardened=${2:-ON}
 if ! command -v dpkg-deb >/dev/null || ! command -v cpack >/dev/null; then
   echo "dpkg-deb or cpack not found: the package test is skipped"
   exit 77
@@ -34,7 +37,11 @@ done
 if grep -E ' \./(usr/)?(bin|share/kvx40dp)/.*(_tests|make_)' <<<"$files"; then fail "test or tool programs packaged"; fi
 # The package as Debian's checker sees it: no error and no warning (the
 # hardening tags among them: the programs are built with dpkg-buildflags').
-if command -v lintian >/dev/null; then
+# A sanitizer or Debug build is no package anyone ships: its lintian
+# would only repeat that it lacks the hardening flags.
+if [ "$hardened" != ON ]; then
+  echo "not a hardened build: the package's lintian check is skipped"
+elif command -v lintian >/dev/null; then
   lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
     { grep -v 'root privileges' "$scratch/lintian.log"; fail "lintian reports errors or warnings"; }
 else
