@@ -197,10 +197,10 @@ const char* CliRadioOptionsHelp() {
 
 const char* CliRadioExitStatusHelp() {
   return "exit status of the radio commands: 0 done, 1 failed, 2 bad command line,\n"
-         "3 stopped at a question (give --yes to go on), 4 the radio's data differ\n"
-         "from the file (verify, and the read-back after write), 130/143/129 stopped\n"
-         "by SIGINT/SIGTERM/SIGHUP (the exchange is finished safely and the state told;\n"
-         "a second signal ends at once)\n";
+         "3 stopped at a question (read, write, flash-read: give --yes to go on), 4 the\n"
+         "radio's data differ from the file (verify, and the read-back after write),\n"
+         "130/143/129 stopped by SIGINT/SIGTERM/SIGHUP (the exchange is finished\n"
+         "safely and the state told; a second signal ends at once)\n";
 }
 
 }  // namespace kvx

@@ -35,15 +35,18 @@ for f in usr/bin/kvx40dp usr/bin/kvx40-cli usr/bin/kvx40-radio \
   grep -qF " ./$f" <<<"$files" || fail "$f missing from the package: $files"
 done
 if grep -E ' \./(usr/)?(bin|share/kvx40dp)/.*(_tests|make_)' <<<"$files"; then fail "test or tool programs packaged"; fi
-# The package as Debian's checker sees it: no error and no warning (the
-# hardening tags among them: the programs are built with dpkg-buildflags').
+# The package as Debian's checker sees it: no error, no warning and no
+# hardening tag (the programs are built with dpkg-buildflags' flags).
 # A sanitizer or Debug build is no package anyone ships: its lintian
 # would only repeat that it lacks the hardening flags.
 if [ "$hardened" != ON ]; then
   echo "not a hardened build: the package's lintian check is skipped"
 elif command -v lintian >/dev/null; then
-  lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
+  # The hardening tags are only informational in some lintian versions:
+  # they fail the check as well.
+  lintian --display-info --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
     { grep -v 'root privileges' "$scratch/lintian.log"; fail "lintian reports errors or warnings"; }
+  if grep ' hardening-' "$scratch/lintian.log"; then fail "lintian finds programs built without hardening"; fi
 else
   echo "lintian not found: the package's lintian check is skipped"
 fi
