@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "cli/command_options.h"
 #include "cli/radio_commands.h"
 #include "cli/tool_commands.h"
 #include "files/file_results.h"
@@ -69,10 +70,15 @@ const CliRadioCommand* FindRadioCommand(std::string_view name) {
 int RunRadio(const CliRadioCommand& c, std::span<const std::string_view> rest, CliContext& context) {
   for (const std::string_view a : rest) {
     if (a == "--help" || a == "-h") {
-      std::fprintf(context.out, "usage: kvx40-cli %s%s%s [OPTIONS]\n\n%s.\n\noptions:\n%s", c.name,
-                   *c.operands ? " " : "", c.operands, c.summary, CliRadioOptionsHelp());
+      std::fprintf(context.out, "usage: kvx40-cli %s%s%s [OPTIONS]\n\n%s.\n\noptions:\n%s%s", c.name,
+                   *c.operands ? " " : "", c.operands, c.summary, CommandOptionsHelp(c.name).c_str(),
+                   CliRadioExitStatusHelp());
       return kExitOk;
     }
+  }
+  if (!CheckCommandOptions(c.name, rest, context.err)) {
+    std::fprintf(context.err, "usage: kvx40-cli %s%s%s [OPTIONS]\n", c.name, *c.operands ? " " : "", c.operands);
+    return kExitUsage;
   }
   return c.run(std::vector<std::string>(rest.begin(), rest.end()));
 }
@@ -80,6 +86,9 @@ int RunRadio(const CliRadioCommand& c, std::span<const std::string_view> rest, C
 void PrintCommandHelp(CliContext& context, const CliCommand& c) {
   std::fprintf(context.out, "usage: kvx40-cli %.*s\n\n%.*s", static_cast<int>(c.synopsis.size()),
                c.synopsis.data(), static_cast<int>(c.help.size()), c.help.data());
+  if (const std::string options = CommandOptionsHelp(c.name); !options.empty()) {
+    std::fprintf(context.out, "\noptions:\n%s", options.c_str());
+  }
 }
 
 }  // namespace
@@ -169,6 +178,7 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
       return kExitOk;
     }
   }
+  if (!CheckCommandOptions(command->name, rest, context.err)) return Usage(context, *command);
   // Error texts come from the message library beside the program.
   (void)OpenMessageLibrary(FindProgramFile(MessageLibraryFileName).path);
   g_context = &context;

@@ -932,27 +932,6 @@ constexpr std::array<CliRadioCommand, 9> kCommands{{
 
 std::span<const CliRadioCommand> CliRadioCommands() { return kCommands; }
 
-const char* CliRadioOptionsHelp() {
-  return "  --port COM1|COM2|DEVICE  radio port (default: the setup's port, through KVXPORTS.CFG)\n"
-         "  --baud N                 baud rate (default: the setup's rate)\n"
-         "  --trace FILE             append every frame, both ways, with a time stamp to FILE\n"
-         "  --yes                    answer the programmer's questions with go on\n"
-         "  --no-backup              write: do not save the radio's data first\n"
-         "  --no-verify              write: do not read the data back afterwards\n"
-         "  --force                  write: download data that fail validation\n"
-         "  --description TEXT       read: description stored in the file\n"
-         "  -o OUT                   align-print, align-dump: write OUT instead of standard output\n"
-         "  --plain                  align-print: the pages as they stand on paper (overprints\n"
-         "                           resolved, a rule line for each form feed, UTF-8)\n"
-         "  --date TEXT              align-print: TEXT in the page headers instead of today's date\n"
-         "  --json                   align-dump: one JSON object (docs/cli.md)\n"
-         "exit status of the radio commands: 0 done, 1 failed, 2 bad command line,\n"
-         "3 stopped at a question (give --yes to go on), 4 the radio's data differ\n"
-         "from the file (verify, and the read-back after write), 130/143/129 stopped\n"
-         "by SIGINT/SIGTERM/SIGHUP (the exchange is finished safely and the state told;\n"
-         "a second signal ends at once)\n";
-}
-
 int CliRadioInfo(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, InfoBody); }
 int CliFleetWorker(const std::vector<std::string>& args, int event_fd) {
   g_event_fd = event_fd;

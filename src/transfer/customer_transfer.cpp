@@ -75,7 +75,7 @@ Result LoadTransceiverApplication() {
 
   const char* path_variable = std::getenv("PATH");
   std::string found = FindApplicationFile(ApplicationFileName(package), CurrentDirectory(),
-                                          path_variable ? path_variable : "");
+                                          path_variable ? path_variable : "", ApplicationFilePlaces());
   SetTransferFileName(found);
   // The loaded data keep their descriptor table until the user goes on:
   // stopping here must not leave them with the table gone.

@@ -69,6 +69,46 @@ TEST_F(Cli, HelpAndBadUsage) {
   }
 }
 
+// Only the options of the command's row pass; "-", a negative number and the
+// value of an option that takes one are no options, whatever they look like.
+TEST_F(Cli, OnlyTheCommandsOwnOptionsPass) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* refused;  // the option told as not taken; nullptr: it passes
+  };
+  const std::string port = dir_ / "no-such-tty";
+  const Case cases[] = {
+      {{"info", "--no-backup", "--port", port}, "info takes no option --no-backup"},
+      {{"read", "OUT.DPC", "--json", "--port", port}, "read takes no option --json"},
+      {{"verify", "SAMPLE.DPC", "--yes", "--port", port}, "verify takes no option --yes"},
+      {{"channels", "SAMPLE.DPC", "-o", "x"}, "channels takes no option -o"},
+      {{"dump", "SAMPLE.DPC", "--json"}, "dump takes no option --json"},
+      {{"read", "OUT.DPC", "--description", "--json", "--port", port}, nullptr},
+      {{"write", "SAMPLE.DPC", "--no-backup", "--force", "--port", port}, nullptr},
+      {{"set", "SAMPLE.DPC", "1", "0", "0", "0", "-5"}, nullptr},
+      {{"channels", "SAMPLE.DPC", "--bank", "0", "--json"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const test::ProgramRun run = Run(c.args);
+    if (c.refused != nullptr) {
+      EXPECT_EQ(run.status, 2) << c.args[0] << " " << c.args[1];
+      EXPECT_NE(run.err.find(c.refused), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("usage: kvx40-cli " + c.args[0]), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err.find("takes no option"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("usage:"), std::string::npos) << run.err;
+    }
+  }
+  // Each command's help lists only its own options.
+  const test::ProgramRun info = Run({"info", "--help"});
+  EXPECT_EQ(info.status, 0);
+  for (const char* other : {"--no-backup", "--force", "--date", "--json", "--yes", "--description"})
+    EXPECT_EQ(info.out.find(std::string("\n  ") + other), std::string::npos) << other << "\n" << info.out;
+  EXPECT_NE(info.out.find("  --port COM1|COM2|DEVICE"), std::string::npos) << info.out;
+  const test::ProgramRun channels = Run({"help", "channels"});
+  EXPECT_NE(channels.out.find("options:\n  --bank B "), std::string::npos) << channels.out;
+}
+
 TEST_F(Cli, DumpMatchesTheGoldenJson) {
   const auto run = Run({"dump", "SAMPLE.DPC"});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -209,6 +209,7 @@ TEST_F(CliRadioTest, PortThatCannotBeOpenedAndBadOptionsFail) {
 
 TEST_F(CliRadioTest, ReadNeedsYesWithoutTheApplicationFileAndWritesTheRadiosStream) {
   sim::RadioState state = RadioHolding(kRadioCode, 30);
+  state.application_package = "KVX40ALT";  // a package whose file no place holds
   StartRadio(state);
   CliRun refused = Cli({"read", "out.dpc"});
   EXPECT_EQ(refused.status, 3) << refused.err;
@@ -233,6 +234,18 @@ TEST_F(CliRadioTest, ReadWithTheApplicationFileAlongPathNeedsNoQuestion) {
   ASSERT_EQ(WriteCustomerDataFile(dir_ / "apps/KVX40STD.DPC", "application"), ResultOk);
   CliRun read = Cli({"read", "out.dpc"});
   EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_TRUE(fs::exists(Work("out.dpc")));
+}
+
+// The build's bin directory holds KVX40STD.DPC as an installed programmer's
+// shared data do: found there from any working directory, with nothing
+// along PATH.
+TEST_F(CliRadioTest, ReadFindsTheApplicationFileShippedWithTheProgram) {
+  ASSERT_TRUE(fs::exists(std::string(KVX_BIN_DIR) + "/KVX40STD.DPC"));
+  StartRadio(RadioHolding(kRadioCode));
+  CliRun read = Cli({"read", "out.dpc"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.err.find("not found"), std::string::npos) << read.err;
   EXPECT_TRUE(fs::exists(Work("out.dpc")));
 }
 
