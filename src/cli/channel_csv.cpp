@@ -119,12 +119,7 @@ std::string Lower(std::string_view text) {
 }
 
 std::string MessageWith(Result code, std::initializer_list<MessageArg> args) {
-  std::string text;
-  for (const std::string& line : FormatMessageLines(GetMessage(MessageOf(code)), args, kMessageBoxLimits)) {
-    if (!text.empty()) text += ' ';
-    text += line;
-  }
-  return TextToUtf8(text);
+  return TextToUtf8(FormatMessageOneLine(GetMessage(MessageOf(code)), args));
 }
 
 std::optional<unsigned long> WholeNumber(std::string_view text, unsigned long highest) {

@@ -20,12 +20,7 @@ CliContext* g_context = nullptr;
 
 std::string MessageText(Result code, std::string_view argument) {
   const std::array<MessageArg, 1> args{MessageArg(argument)};
-  std::string text;
-  for (const std::string& line : FormatMessageLines(GetMessage(MessageOf(code)), args, kMessageBoxLimits)) {
-    if (!text.empty()) text += ' ';
-    text += line;
-  }
-  return text;
+  return FormatMessageOneLine(GetMessage(MessageOf(code)), args);
 }
 
 // Messages that file operations show on their own go to stderr here.

@@ -123,10 +123,12 @@ std::string MessageLabel(MessageNumber number) {
   return label;
 }
 
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  return text;
+// The same on one line, for the trace.
+std::string MessageOneLine(MessageNumber number, std::string_view argument) {
+  const std::optional<std::string> text = FindMessage(number);
+  if (!text) return MessageText(number, argument);
+  const std::array<MessageArg, 1> args{MessageArg(argument)};
+  return Utf8(FormatMessageOneLine(*text, args));
 }
 
 // First line of a text table entry (the progress window's heading).
@@ -180,7 +182,7 @@ class CliTransferUser final : public TransferUser {
     if (message < 0 && first_error_ == ResultOk) first_error_ = static_cast<Result>(message);
     const std::string text = MessageText(message, argument);
     std::cerr << "kvx40-cli: " << text << "\n";
-    TraceNote(MessageLabel(message) + ": " + OneLine(text));
+    TraceNote(MessageLabel(message) + ": " + MessageOneLine(message, argument));
   }
 
   void ShowProgress(TransferKind kind, int percent) override {

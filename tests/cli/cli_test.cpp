@@ -224,6 +224,24 @@ TEST_F(Cli, FilesThatAreNotCustomerDataAreRefusedWithTheirMessage) {
   EXPECT_NE(run.out.find("type: S (programmer setup)\ndescription: Programmer setup file"), std::string::npos);
 }
 
+TEST_F(Cli, MessagesKeepThePathApartFromTheAdviceAfterIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"dump", "/dev/null"},
+       "kvx40-cli: This is not a regular file: /dev/null. Devices, pipes and directories"},
+      {{"channels", "x.DPC"}, "for reading: x.DPC. Check that the file exists"},
+      {{"export-csv", "SAMPLE.DPC", "-o", "no/such/dir/OUT.csv"}, "no/such/dir/OUT.csv. Check that the directory"},
+  };
+  for (const Case& c : cases) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.status, 1) << c.args[0];
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(Cli, DescribeTellsARadioSoftwareFileOfAnySizeAndCase) {
   // Radio software files have no header; a large image is not a damaged one.
   struct Case {
