@@ -30,19 +30,19 @@ void PrintFileMessage(Result code, const char* argument) {
   }
 }
 
-void PrintCommandList(CliContext& context) {
+void PrintCommandList(std::FILE* to) {
   std::fputs(
       "usage: kvx40-cli COMMAND [ARGUMENTS]\n"
       "       kvx40-cli COMMAND --help\n"
-      "       kvx40-cli --version | --paths   (where each file was found)\n\n"
+      "       kvx40-cli --version | -V | --paths   (where each file was found)\n\n"
       "The programmer's functions for scripts. Exit status 0 on success, 1 on\n"
       "failure (the reason on stderr), 2 on a bad command line.\n\ncommands:\n",
-      context.out);
+      to);
   // A synopsis wider than its column still keeps two spaces before the
   // summary, which is where the manual page's generator splits the line.
   const auto row = [&](std::string_view synopsis, std::string_view summary) {
     const int width = std::max(34, static_cast<int>(synopsis.size()) + 1);
-    std::fprintf(context.out, "  %-*.*s %.*s\n", width, static_cast<int>(synopsis.size()), synopsis.data(),
+    std::fprintf(to, "  %-*.*s %.*s\n", width, static_cast<int>(synopsis.size()), synopsis.data(),
                  static_cast<int>(summary.size()), summary.data());
   };
   for (const CliCommand& c : FileCommands()) row(c.synopsis, c.summary);
@@ -50,7 +50,7 @@ void PrintCommandList(CliContext& context) {
     const std::string synopsis = std::string(c.name) + (*c.operands ? " " : "") + c.operands + " [OPTIONS]";
     row(synopsis, c.summary);
   }
-  std::fprintf(context.out, "\noptions of the radio commands:\n%s", CliRadioOptionsHelp());
+  std::fprintf(to, "\noptions of the radio commands:\n%s", CliRadioOptionsHelp());
 }
 
 const CliRadioCommand* FindRadioCommand(std::string_view name) {
@@ -121,12 +121,13 @@ const CliCommand* FindCommand(std::string_view name) {
 }
 
 int RunCli(std::span<const std::string_view> args, CliContext& context) {
+  // No command is a bad command line like any other: the usage goes to stderr.
   if (args.empty()) {
-    PrintCommandList(context);
+    PrintCommandList(context.err);
     return kExitUsage;
   }
-  if (args.size() == 1 && (args[0] == "--version" || args[0] == "--paths")) {
-    if (args[0] == "--version") std::fputs("kvx40-cli " KVX_VERSION "\n\n", context.out);
+  if (args.size() == 1 && (args[0] == "--version" || args[0] == "-V" || args[0] == "--paths")) {
+    if (args[0] != "--paths") std::fputs("kvx40-cli " KVX_VERSION "\n\n", context.out);
     std::fputs(ProgramFilesReport().c_str(), context.out);
     return kExitOk;
   }
@@ -141,7 +142,7 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
         return RunRadio(*c, help, context);
       }
     }
-    PrintCommandList(context);
+    PrintCommandList(context.out);
     return kExitOk;
   }
   const CliCommand* command = FindCommand(args[0]);

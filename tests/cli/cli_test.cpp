@@ -47,7 +47,16 @@ TEST_F(Cli, HelpAndBadUsage) {
   run = Run({"set", "--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("usage: kvx40-cli set FILE.DPC P I1 I2 I3 VALUE"), std::string::npos);
-  EXPECT_EQ(Run({}).status, 2);
+  // No command at all is a bad command line: the usage on stderr only.
+  run = Run({});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with("usage: kvx40-cli COMMAND")) << run.err;
+  for (const char* version : {"--version", "-V"}) {
+    run = Run({version});
+    EXPECT_EQ(run.status, 0) << version << run.err;
+    EXPECT_TRUE(run.out.starts_with("kvx40-cli ")) << version << run.out;
+  }
   run = Run({"frobnicate"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("unknown command"), std::string::npos);
