@@ -19,6 +19,9 @@ namespace kvx::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the error text is on stderr
 inline constexpr int kExitUsage = 2;    // bad command line; the usage is on stderr
+// validate and diff: a file could not be read, as diff(1) tells trouble
+// (1 is their answer: failed, different).
+inline constexpr int kExitUnreadable = 2;
 
 struct CliContext {
   std::FILE* out = stdout;
@@ -34,6 +37,8 @@ struct CliCommand {
   int (*run)(std::span<const std::string_view> args, CliContext& context);
 };
 
+// The text of a result code on one line, UTF-8, `argument` (UTF-8) for its %s.
+std::string ResultText(Result code, std::string_view argument = {});
 // Prints "kvx40-cli: <text of the code>" (with `argument` for its %s) to
 // context.err and returns kExitFailure.
 int Fail(CliContext& context, Result code, std::string_view argument = {});

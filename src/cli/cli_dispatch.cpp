@@ -6,6 +6,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/radio_commands.h"
+#include "cli/value_syntax.h"
 #include "files/file_results.h"
 #include "platform/file_places.h"
 #include "platform/system_info.h"
@@ -18,15 +19,11 @@ namespace {
 
 CliContext* g_context = nullptr;
 
-std::string MessageText(Result code, std::string_view argument) {
-  const std::array<MessageArg, 1> args{MessageArg(argument)};
-  return FormatMessageOneLine(GetMessage(MessageOf(code)), args);
-}
 
 // Messages that file operations show on their own go to stderr here.
 void PrintFileMessage(Result code, const char* argument) {
   if (g_context != nullptr) {
-    std::fprintf(g_context->err, "kvx40-cli: %s\n", MessageText(code, argument).c_str());
+    std::fprintf(g_context->err, "kvx40-cli: %s\n", ResultText(code, argument).c_str());
   }
 }
 
@@ -78,8 +75,14 @@ void PrintCommandHelp(CliContext& context, const CliCommand& c) {
 
 }  // namespace
 
+std::string ResultText(Result code, std::string_view argument) {
+  const std::array<MessageArg, 1> args{MessageArg(argument)};
+  // The text made UTF-8 first, so that the argument (a name as given) stays as it is.
+  return FormatMessageOneLine(TextToUtf8(GetMessage(MessageOf(code))), args);
+}
+
 int Fail(CliContext& context, Result code, std::string_view argument) {
-  std::fprintf(context.err, "kvx40-cli: %s\n", MessageText(code, argument).c_str());
+  std::fprintf(context.err, "kvx40-cli: %s\n", ResultText(code, argument).c_str());
   return kExitFailure;
 }
 

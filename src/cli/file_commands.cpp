@@ -115,8 +115,10 @@ constexpr CliCommand kCommands[] = {
      "the programmer opens for it. Then the receive frequencies that interfere with\n"
      "the reference oscillators, if any, and the reference option that would avoid\n"
      "them. Exit status 0 when every rule passes, 1 when any fails (or the data do\n"
-     "not fit the radio's EEPROM).\n"
-     "--json prints one JSON object instead (docs/cli.md).\n",
+     "not fit the radio's EEPROM), 2 when the file cannot be read (or a bad command\n"
+     "line).\n"
+     "--json prints one JSON object instead (docs/cli.md), also with the error of a\n"
+     "file that cannot be read.\n",
      RunValidate},
     kDiffCommand,
     kPortsCommand,
@@ -399,7 +401,18 @@ int RunValidate(std::span<const std::string_view> args, CliContext& context) {
   if (operands.size() != 1) return Usage(context, Command("validate"));
   const std::string path(operands[0]);
   std::string description;
-  if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
+  if (const Result r = LoadCustomerData(path, description); r != ResultOk) {
+    // Data that could not be read were not validated: not status 1, which
+    // says that they failed; a script reading the JSON gets it there too.
+    if (json) {
+      const std::string out = "{\n  \"schema\": \"kvx40-cli validate 1\",\n  \"file\": " + JsonPathString(path) +
+                              ",\n  \"passed\": false,\n  \"error\": {\"code\": \"" + CodeText(r) +
+                              "\", \"text\": " + JsonPathString(ResultText(r, path)) + "}\n}\n";
+      std::fputs(out.c_str(), context.out);
+    }
+    Fail(context, r, path);
+    return kExitUnreadable;
+  }
   ReadSetupBesideProgram();
   const CustomerDataImage& image = TheCustomerData();
   RefreshWorkingHardwareCode(image);  // the screens' availability follows the file's code

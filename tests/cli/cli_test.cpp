@@ -722,7 +722,37 @@ TEST_F(CliValidate, ListsEveryFailureAndExitsByTheResult) {
       << json.out;
   EXPECT_EQ(Run({"validate"}).status, 2);
   EXPECT_EQ(Run({"validate", "A.DPC", "B.DPC"}).status, 2);
-  EXPECT_EQ(Run({"validate", "MISSING.DPC"}).status, 1);
+}
+
+// Data that could not be read are not data that failed: status 2, and the
+// JSON still comes, with the error.
+TEST_F(CliValidate, AFileThatCannotBeReadIsToldApartFromFailedData) {
+  std::filesystem::create_directory(dir_ / "DIR.DPC");
+  test::WriteBytes(dir_ / "SHORT.DPC", std::vector<std::uint8_t>(100, 'x'));
+  struct Case {
+    const char* file;
+    const char* code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"MISSING.DPC", "0x80CA", "The file cannot be opened for reading: MISSING.DPC. Check that"},
+      {"DIR.DPC", "0x81B0", "This is not a regular file: DIR.DPC. Devices, pipes"},
+      {"SHORT.DPC", "0x80D9", "This is not a data file of this programmer: SHORT.DPC. Choose"},
+  };
+  for (const Case& c : cases) {
+    const auto text = Run({"validate", c.file});
+    EXPECT_EQ(text.status, 2) << c.file;
+    EXPECT_EQ(text.out, "") << c.file;
+    EXPECT_NE(text.err.find(c.text), std::string::npos) << text.err;
+    const auto json = Run({"validate", "--json", c.file});
+    EXPECT_EQ(json.status, 2) << c.file;
+    EXPECT_NE(json.err.find(c.text), std::string::npos) << json.err;
+    EXPECT_TRUE(json.out.starts_with("{\n  \"schema\": \"kvx40-cli validate 1\",\n  \"file\": \"" +
+                                     std::string(c.file) + "\",\n  \"passed\": false,\n  \"error\": {\"code\": \"" +
+                                     c.code + "\", \"text\": \"" + c.text))
+        << json.out;
+    EXPECT_TRUE(json.out.ends_with("\"}\n}\n")) << json.out;
+  }
 }
 
 }  // namespace
