@@ -693,7 +693,9 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
   CustomerDataImage& image = TheCustomerData();
   if (image.MainBlockSize() == 0) return FailText(context, "the file holds no customer data");
   std::vector<std::uint8_t> bytes;
-  if (const Result r = ReadWholeFile(csv, kMaxCsvBytes, bytes); r != ResultOk) return Fail(context, r, csv);
+  if (const Result r = ReadWholeFile(csv, kMaxCsvBytes, bytes); r != ResultOk) {
+    return FailReading(context, r, csv, kMaxCsvBytes);
+  }
   std::vector<CsvRecord> records;
   CsvError bad;
   if (!ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), records, bad)) {

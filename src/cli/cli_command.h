@@ -42,6 +42,9 @@ std::string ResultText(Result code, std::string_view argument = {});
 // Prints "kvx40-cli: <text of the code>" (with `argument` for its %s) to
 // context.err and returns kExitFailure.
 int Fail(CliContext& context, Result code, std::string_view argument = {});
+// Fail for a read of `path` limited to `max_bytes`: a file too large for
+// it also says how large one may be.
+int FailReading(CliContext& context, Result code, const std::string& path, std::size_t max_bytes);
 // Prints "kvx40-cli: <text>" and returns kExitFailure.
 int FailText(CliContext& context, std::string_view text);
 // Takes the lock of `path` for a writing command's whole read-modify-write,

@@ -104,6 +104,11 @@ int WriteOutput(CliContext& context, const std::optional<std::string>& path, std
   return kExitOk;
 }
 
+int FailReading(CliContext& context, Result code, const std::string& path, std::size_t max_bytes) {
+  if (code != ErrFileTooLarge) return Fail(context, code, path);
+  return FailText(context, ResultText(code, path) + " It may hold at most " + std::to_string(max_bytes) + " bytes.");
+}
+
 int FailText(CliContext& context, std::string_view text) {
   std::fprintf(context.err, "kvx40-cli: %.*s\n", static_cast<int>(text.size()), text.data());
   return kExitFailure;

@@ -304,7 +304,7 @@ int RunDescribe(std::span<const std::string_view> args, CliContext& context) {
   }
   std::vector<std::uint8_t> bytes;
   if (const Result r = ReadWholeFile(path, kMaxCustomerDataFileSize * 2, bytes); r != ResultOk) {
-    return Fail(context, r, path);
+    return FailReading(context, r, path, kMaxCustomerDataFileSize * 2);
   }
   FileHeaderFields header;
   if (const Result r = ParseFileHeader(bytes, header); r != ResultOk) return Fail(context, r, path);

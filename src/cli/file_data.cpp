@@ -15,10 +15,7 @@ namespace kvx::cli {
 
 Result LoadCustomerData(const std::string& path, std::string& description) {
   std::vector<std::uint8_t> bytes;
-  if (const Result r = ReadWholeFile(FindExistingFileNoCase(path), kMaxCustomerDataFileSize, bytes);
-      r != ResultOk) {
-    return r;
-  }
+  if (const Result r = ReadCustomerDataBytes(path, bytes); r != ResultOk) return r;
   FileHeaderFields header;
   if (ParseFileHeader(bytes, header) == ResultOk) description = header.description;
   return LoadCustomerDataFile(path);

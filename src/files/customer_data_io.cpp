@@ -48,13 +48,15 @@ Result WriteCustomerDataFile(const std::string& path, std::string_view descripti
   return r;
 }
 
+Result ReadCustomerDataBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  const Result r = ReadWholeFile(FindExistingFileNoCase(path), kMaxCustomerDataFileSize, bytes);
+  return r == ErrFileTooLarge ? ErrCustomerDataTooLarge : r;
+}
+
 Result ReadCustomerDataFile(const std::string& path) {
   SetCurrentFileName(path);
   std::vector<std::uint8_t> bytes;
-  if (const Result r = ReadWholeFile(FindExistingFileNoCase(path), kMaxCustomerDataFileSize, bytes);
-      r != ResultOk) {
-    return r;
-  }
+  if (const Result r = ReadCustomerDataBytes(path, bytes); r != ResultOk) return r;
   CustomerDataFileContents contents;
   if (const Result r = ParseCustomerDataFile(bytes, contents); r != ResultOk) return r;
 

@@ -251,6 +251,37 @@ TEST_F(Cli, MessagesKeepThePathApartFromTheAdviceAfterIt) {
   }
 }
 
+// A file beyond the size of its kind is told as too large, with the size
+// one may have, not as damaged or too short. The files are sparse.
+TEST_F(Cli, AFileTooLargeForItsKindSaysHowLargeItMayBe) {
+  std::filesystem::copy_file(dir_ / "SAMPLE.DPC", dir_ / "BIG.DPC");
+  std::filesystem::resize_file(dir_ / "BIG.DPC", 300u << 20);
+  std::filesystem::copy_file(dir_ / "SAMPLE.DPC", dir_ / "EDGE.DPC");
+  std::filesystem::resize_file(dir_ / "EDGE.DPC", kMaxCustomerDataFileSize + 1);
+  test::WriteBytes(dir_ / "BIG.csv", std::vector<std::uint8_t>{'b', 'a', 'n', 'k', '\n'});
+  std::filesystem::resize_file(dir_ / "BIG.csv", (4u << 20) + 1);
+  const std::string dpc_limit =
+      ". A customer data file holds at most " + std::to_string(kMaxCustomerDataFileSize) + " bytes";
+  struct Case {
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"dump", "BIG.DPC"}, "The file is too large to be customer data: BIG.DPC" + dpc_limit},
+      {{"channels", "EDGE.DPC"}, "The file is too large to be customer data: EDGE.DPC" + dpc_limit},
+      {{"validate", "BIG.DPC"}, "The file is too large to be customer data: BIG.DPC" + dpc_limit},
+      {{"import-csv", "SAMPLE.DPC", "BIG.csv"},
+       "The file is too large for its kind: BIG.csv. Choose a file of the kind this operation reads. "
+       "It may hold at most 4194304 bytes."},
+  };
+  for (const Case& c : cases) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.status, c.args[0] == "validate" ? 2 : 1) << c.args[1];
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(Cli, DescribeTellsARadioSoftwareFileOfAnySizeAndCase) {
   // Radio software files have no header; a large image is not a damaged one.
   struct Case {

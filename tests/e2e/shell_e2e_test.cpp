@@ -159,6 +159,16 @@ TEST_F(ProgrammerTest, ANameOutsideAsciiReachesReadFileAsGiven) {
   EXPECT_EQ(s->ScreenText().find("not found"), std::string::npos) << s->ScreenText();
 }
 
+TEST_F(ProgrammerTest, ReadFileOfAFileTooLargeSaysHowLargeOneMayBe) {
+  const std::string big = box_.work_dir() + "/BIG.DPC";
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", big);
+  std::filesystem::resize_file(big, 300u << 20);  // sparse
+  auto s = Start({"BIG"});
+  ASSERT_TRUE(s->WaitForText("The file is too large to be customer data:")) << s->ScreenText();
+  EXPECT_TRUE(s->WaitForText("A customer data file holds at most 657419 bytes")) << s->ScreenText();
+  EXPECT_EQ(s->ScreenText().find("damaged"), std::string::npos) << s->ScreenText();
+}
+
 TEST_F(ProgrammerTest, CommandLineLengthLimit) {
   auto too_long = Start({std::string(77, 'a')});
   EXPECT_EQ(too_long->WaitForExit(), 2);
