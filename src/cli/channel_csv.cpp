@@ -642,7 +642,7 @@ int RunExportCsv(std::span<const std::string_view> args, CliContext& context) {
       ++k;
     } else if (args[k] == "-o" && k + 1 < args.size() && !out) {
       out = std::string(args[++k]);
-    } else if (!file && !args[k].starts_with("-")) {
+    } else if (!file && IsOperand(args[k])) {
       file = args[k];
     } else {
       return Usage(context, kExportCsvCommand);
@@ -675,16 +675,20 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
       out = std::string(args[++k]);
     } else if (args[k] == "--bank" && k + 1 < args.size() && ParseBankOption(args[k + 1], bank)) {
       ++k;
-    } else if (!args[k].starts_with("-") && operands.size() < 2) {
+    } else if (IsOperand(args[k]) && operands.size() < 2) {
       operands.push_back(args[k]);
     } else {
       return Usage(context, kImportCsvCommand);
     }
   }
-  if (operands.size() != 2) return Usage(context, kImportCsvCommand);
+  if (operands.size() != 2 || (IsStandardStream(operands[0]) && IsStandardStream(operands[1]))) {
+    return Usage(context, kImportCsvCommand);  // standard input is one of them at most
+  }
   const std::string path(operands[0]), csv(operands[1]);
   const std::string target = out.value_or(path);
-  if (!out && QueryFileState(path) == ErrFileNotFound) return Fail(context, ErrFileCannotBeOpened, path);
+  if (!out && !IsStandardStream(path) && QueryFileState(path) == ErrFileNotFound) {
+    return Fail(context, ErrFileCannotBeOpened, path);
+  }
   // Held from the read to the rename, as set holds it.
   FileLock lock;
   if (const Result r = LockForCommand(context.err, target, lock); r != ResultOk) return Fail(context, r, target);
@@ -693,7 +697,7 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
   CustomerDataImage& image = TheCustomerData();
   if (image.MainBlockSize() == 0) return FailText(context, "the file holds no customer data");
   std::vector<std::uint8_t> bytes;
-  if (const Result r = ReadWholeFile(csv, kMaxCsvBytes, bytes); r != ResultOk) {
+  if (const Result r = ReadInput(csv, kMaxCsvBytes, bytes); r != ResultOk) {
     return FailReading(context, r, csv, kMaxCsvBytes);
   }
   std::vector<CsvRecord> records;
@@ -725,7 +729,7 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
     if (const Result r = UpdateSelcallDerivedValues(); r != ResultOk) return Fail(context, r, target);
   }
   TellInterference(context, csv, image);
-  if (const Result r = WriteCustomerDataFile(target, description); r != ResultOk) return Fail(context, r, target);
+  if (const Result r = SaveCustomerData(target, description); r != ResultOk) return Fail(context, r, target);
   return kExitOk;
 }
 

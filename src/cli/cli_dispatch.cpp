@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "cli/file_data.h"
 #include "cli/radio_commands.h"
 #include "cli/value_syntax.h"
 #include "files/file_results.h"
@@ -33,7 +34,8 @@ void PrintCommandList(std::FILE* to) {
       "       kvx40-cli COMMAND --help\n"
       "       kvx40-cli --version | -V | --paths   (where each file was found)\n\n"
       "The programmer's functions for scripts. Exit status 0 on success, 1 on\n"
-      "failure (the reason on stderr), 2 on a bad command line.\n\ncommands:\n",
+      "failure (the reason on stderr), 2 on a bad command line. A file given as \"-\"\n"
+      "is standard input, or standard output for -o and a file the command writes.\n\ncommands:\n",
       to);
   // A synopsis wider than its column still keeps two spaces before the
   // summary, which is where the manual page's generator splits the line.
@@ -87,6 +89,7 @@ int Fail(CliContext& context, Result code, std::string_view argument) {
 }
 
 Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock) {
+  if (IsStandardStream(path)) return ResultOk;  // a stream is no file another program shares
   const Result r = LockFileForUpdate(path, 0, lock);
   if (r != ErrFileInUse) return r;
   std::fprintf(err, "kvx40-cli: %s is in use by another program; waiting up to %d seconds\n",
@@ -95,7 +98,7 @@ Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock) {
 }
 
 int WriteOutput(CliContext& context, const std::optional<std::string>& path, std::string_view text) {
-  if (!path) {
+  if (!path || IsStandardStream(*path)) {
     std::fwrite(text.data(), 1, text.size(), context.out);
     return kExitOk;
   }

@@ -232,7 +232,9 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   const std::string path(args[0]);
   // A file that is not there is told as the read tells it, not as a lock
   // that cannot be made in a missing directory.
-  if (QueryFileState(path) == ErrFileNotFound) return Fail(context, ErrFileCannotBeOpened, path);
+  if (!IsStandardStream(path) && QueryFileState(path) == ErrFileNotFound) {
+    return Fail(context, ErrFileCannotBeOpened, path);
+  }
   // Held from the read to the rename, so that concurrent sets all count.
   FileLock lock;
   if (const Result r = LockForCommand(context.err, path, lock); r != ResultOk) return Fail(context, r, path);
@@ -264,9 +266,7 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   if (!held && !ShapeOf(image, e.p, e.i1, e.i2, e.i3)) {
     return FailText(context, ElementText(e) + " is not in this customer data; nothing was written");
   }
-  if (const Result r = WriteCustomerDataFile(path, description); r != ResultOk) {
-    return Fail(context, r, path);
-  }
+  if (const Result r = SaveCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
   return kExitOk;
 }
 
@@ -279,15 +279,13 @@ int RunConvert(std::span<const std::string_view> args, CliContext& context) {
   if (const Result r = LockForCommand(context.err, out, lock); r != ResultOk) return Fail(context, r, out);
   std::string description;
   if (const Result r = LoadCustomerData(in, description); r != ResultOk) return Fail(context, r, in);
-  if (const Result r = WriteCustomerDataFile(out, description); r != ResultOk) {
-    return Fail(context, r, out);
-  }
+  if (const Result r = SaveCustomerData(out, description); r != ResultOk) return Fail(context, r, out);
   return kExitOk;
 }
 
 int RunDescribe(std::span<const std::string_view> args, CliContext& context) {
   if (args.size() != 1) return Usage(context, Command("describe"));
-  const std::string path = FindExistingFileNoCase(std::string(args[0]));
+  const std::string path = IsStandardStream(args[0]) ? std::string(args[0]) : FindExistingFileNoCase(std::string(args[0]));
   // Radio software files have no header and may be far larger than any
   // customer data file: only their size is told.
   if (path.size() >= 4 && ::strcasecmp(path.c_str() + path.size() - 4, ".DPS") == 0) {
@@ -303,7 +301,7 @@ int RunDescribe(std::span<const std::string_view> args, CliContext& context) {
     return kExitOk;
   }
   std::vector<std::uint8_t> bytes;
-  if (const Result r = ReadWholeFile(path, kMaxCustomerDataFileSize * 2, bytes); r != ResultOk) {
+  if (const Result r = ReadInput(path, kMaxCustomerDataFileSize * 2, bytes); r != ResultOk) {
     return FailReading(context, r, path, kMaxCustomerDataFileSize * 2);
   }
   FileHeaderFields header;

@@ -275,6 +275,11 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, un
     } else if (a.size() > 1 && a[0] == '-') {
       std::cerr << "kvx40-cli: unknown option " << a << "\n";
       return false;
+    } else if (a == "-") {
+      // The radio's files are kept, backed up and compared as files.
+      std::cerr << "kvx40-cli: the radio commands read and write named files, not standard input or "
+                   "output (-); name a file\n";
+      return false;
     } else {
       options.operands.push_back(a);
     }

@@ -57,6 +57,8 @@ Result ParseCustomerDataFile(std::span<const std::uint8_t> bytes, CustomerDataFi
 // 0x80C1 cannot create, 0x80CE write or read-back failure (0x817F is
 // reported through the file message hook with the path first).
 Result WriteCustomerDataFile(const std::string& path, std::string_view description);
+// The bytes WriteCustomerDataFile writes, for another destination.
+Result FormatCurrentCustomerData(std::string_view description, std::vector<std::uint8_t>& bytes);
 
 // The bytes of the customer data file `path` (found without regard to
 // case); a file larger than kMaxCustomerDataFileSize is 0x81B3, which says
@@ -72,5 +74,7 @@ Result ReadCustomerDataFile(const std::string& path);
 // Reads `path` as the menu's Read file does: the file, then the version
 // conversion. On failure the image is marked as not loaded.
 Result LoadCustomerDataFile(const std::string& path);
+// The same for the bytes of a file read elsewhere (standard input).
+Result LoadCustomerDataBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace kvx

@@ -29,6 +29,13 @@ class Cli : public ::testing::Test {
   test::ProgramRun Run(const std::vector<std::string>& args) {
     return test::RunProgram(std::string(KVX_BIN_DIR) + "/kvx40-cli", args, dir_.path());
   }
+  test::ProgramRun RunWithInput(const std::vector<std::string>& args, const std::string& input) {
+    return test::RunProgram(std::string(KVX_BIN_DIR) + "/kvx40-cli", args, dir_.path(), &input);
+  }
+  std::string FileText(const std::string& name) {
+    const auto bytes = test::ReadBytes(dir_ / name);
+    return std::string(bytes.begin(), bytes.end());
+  }
   // Writes the image of the run as customer data file `name` of the directory.
   void WriteImage(const std::string& name) {
     CustomerDataNotes() = "test data";
@@ -280,6 +287,58 @@ TEST_F(Cli, AFileTooLargeForItsKindSaysHowLargeItMayBe) {
     EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
   }
+}
+
+// "-" is standard output for -o and an output operand, standard input for
+// an input operand, as in every tool; no file named "-" is ever made.
+TEST_F(Cli, DashIsStandardInputOrOutput) {
+  const std::string sample = FileText("SAMPLE.DPC");
+  const auto csv = Run({"export-csv", "SAMPLE.DPC"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const struct {
+    std::vector<std::string> with_dash;
+    std::vector<std::string> with_files;  // the same with named files; "" compares standard output
+    std::string output_file;
+    bool sample_on_input;
+  } cases[] = {
+      {{"export-csv", "SAMPLE.DPC", "-o", "-"}, {"export-csv", "SAMPLE.DPC"}, "", false},
+      {{"export-csv", "-", "--generic"}, {"export-csv", "SAMPLE.DPC", "--generic"}, "", true},
+      {{"print", "SAMPLE.DPC", "--date", "X", "-o", "-"}, {"print", "SAMPLE.DPC", "--date", "X"}, "", false},
+      {{"print", "-", "--short", "--date", "X"}, {"print", "SAMPLE.DPC", "--short", "--date", "X"}, "", true},
+      {{"channels", "-", "--bank", "1"}, {"channels", "SAMPLE.DPC", "--bank", "1"}, "", true},
+      {{"get", "-", "1", "1", "2"}, {"get", "SAMPLE.DPC", "1", "1", "2"}, "", true},
+      {{"convert", "-", "-"}, {"convert", "SAMPLE.DPC", "C.DPC"}, "C.DPC", true},
+      {{"set", "-", "52", "0", "0", "0", "1"}, {"convert", "SAMPLE.DPC", "S.DPC"}, "", true},
+      {{"import-csv", "-", "IN.csv"}, {"import-csv", "SAMPLE.DPC", "IN.csv", "-o", "I.DPC"}, "I.DPC", true},
+  };
+  test::WriteBytes(dir_ / "IN.csv", std::vector<std::uint8_t>(csv.out.begin(), csv.out.end()));
+  ASSERT_EQ(Run({"set", "S.DPC", "52", "0", "0", "0", "1"}).status, 1);  // not there yet
+  for (const auto& c : cases) {
+    const auto dashed = c.sample_on_input ? RunWithInput(c.with_dash, sample) : Run(c.with_dash);
+    EXPECT_EQ(dashed.status, 0) << c.with_dash[0] << ": " << dashed.err;
+    const auto named = Run(c.with_files);
+    ASSERT_EQ(named.status, 0) << c.with_files[0] << ": " << named.err;
+    if (c.with_dash[0] == "set") {
+      ASSERT_EQ(Run({"set", "S.DPC", "52", "0", "0", "0", "1"}).status, 0);
+      EXPECT_EQ(dashed.out, FileText("S.DPC")) << "set - writes what set FILE writes";
+      continue;
+    }
+    EXPECT_EQ(dashed.out, c.output_file.empty() ? named.out : FileText(c.output_file)) << c.with_dash[0];
+  }
+  // The CSV from standard input.
+  const auto imported = RunWithInput({"import-csv", "SAMPLE.DPC", "-", "-o", "J.DPC"}, csv.out);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(FileText("J.DPC"), FileText("I.DPC"));
+  const auto same = RunWithInput({"diff", "-", "SAMPLE.DPC"}, sample);
+  EXPECT_EQ(same.status, 0) << same.err;
+  // One standard input cannot be two files; the radio's files are named files.
+  for (const std::vector<std::string>& twice :
+       {std::vector<std::string>{"diff", "-", "-"}, {"import-csv", "-", "-"}, {"read", "-"}, {"write", "-"}}) {
+    const auto run = RunWithInput(twice, sample);
+    EXPECT_EQ(run.status, 2) << twice[0];
+    EXPECT_EQ(run.out, "") << twice[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "-"));
 }
 
 TEST_F(Cli, DescribeTellsARadioSoftwareFileOfAnySizeAndCase) {
