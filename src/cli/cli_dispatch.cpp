@@ -6,8 +6,10 @@
 
 #include "cli/cli_command.h"
 #include "cli/command_options.h"
+#include "cli/file_data.h"
 #include "cli/radio_commands.h"
 #include "cli/tool_commands.h"
+#include "cli/value_syntax.h"
 #include "files/file_results.h"
 #include "platform/file_places.h"
 #include "platform/system_info.h"
@@ -20,36 +22,28 @@ namespace {
 
 CliContext* g_context = nullptr;
 
-std::string MessageText(Result code, std::string_view argument) {
-  const std::array<MessageArg, 1> args{MessageArg(argument)};
-  std::string text;
-  for (const std::string& line : FormatMessageLines(GetMessage(MessageOf(code)), args, kMessageBoxLimits)) {
-    if (!text.empty()) text += ' ';
-    text += line;
-  }
-  return text;
-}
 
 // Messages that file operations show on their own go to stderr here.
 void PrintFileMessage(Result code, const char* argument) {
   if (g_context != nullptr) {
-    std::fprintf(g_context->err, "kvx40-cli: %s\n", MessageText(code, argument).c_str());
+    std::fprintf(g_context->err, "kvx40-cli: %s\n", ResultText(code, argument).c_str());
   }
 }
 
-void PrintCommandList(CliContext& context) {
+void PrintCommandList(std::FILE* to) {
   std::fputs(
       "usage: kvx40-cli COMMAND [ARGUMENTS]\n"
       "       kvx40-cli COMMAND --help\n"
-      "       kvx40-cli --version | --paths   (where each file was found)\n\n"
+      "       kvx40-cli --version | -V | --paths   (where each file was found)\n\n"
       "The programmer's functions for scripts. Exit status 0 on success, 1 on\n"
-      "failure (the reason on stderr), 2 on a bad command line.\n\ncommands:\n",
-      context.out);
+      "failure (the reason on stderr), 2 on a bad command line. A file given as \"-\"\n"
+      "is standard input, or standard output for -o and a file the command writes.\n\ncommands:\n",
+      to);
   // A synopsis wider than its column still keeps two spaces before the
   // summary, which is where the manual page's generator splits the line.
   const auto row = [&](std::string_view synopsis, std::string_view summary) {
     const int width = std::max(34, static_cast<int>(synopsis.size()) + 1);
-    std::fprintf(context.out, "  %-*.*s %.*s\n", width, static_cast<int>(synopsis.size()), synopsis.data(),
+    std::fprintf(to, "  %-*.*s %.*s\n", width, static_cast<int>(synopsis.size()), synopsis.data(),
                  static_cast<int>(summary.size()), summary.data());
   };
   for (const CliCommand& c : FileCommands()) row(c.synopsis, c.summary);
@@ -57,7 +51,7 @@ void PrintCommandList(CliContext& context) {
     const std::string synopsis = std::string(c.name) + (*c.operands ? " " : "") + c.operands + " [OPTIONS]";
     row(synopsis, c.summary);
   }
-  std::fprintf(context.out, "\noptions of the radio commands:\n%s", CliRadioOptionsHelp());
+  std::fprintf(to, "\noptions of the radio commands:\n%s", CliRadioOptionsHelp());
 }
 
 const CliRadioCommand* FindRadioCommand(std::string_view name) {
@@ -93,14 +87,19 @@ void PrintCommandHelp(CliContext& context, const CliCommand& c) {
 
 }  // namespace
 
-std::string ResultText(Result code, std::string_view argument) { return MessageText(code, argument); }
+std::string ResultText(Result code, std::string_view argument) {
+  const std::array<MessageArg, 1> args{MessageArg(argument)};
+  // The text made UTF-8 first, so that the argument (a name as given) stays as it is.
+  return FormatMessageOneLine(TextToUtf8(GetMessage(MessageOf(code))), args);
+}
 
 int Fail(CliContext& context, Result code, std::string_view argument) {
-  std::fprintf(context.err, "kvx40-cli: %s\n", MessageText(code, argument).c_str());
+  std::fprintf(context.err, "kvx40-cli: %s\n", ResultText(code, argument).c_str());
   return kExitFailure;
 }
 
 Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock) {
+  if (IsStandardStream(path)) return ResultOk;  // a stream is no file another program shares
   const Result r = LockFileForUpdate(path, 0, lock);
   if (r != ErrFileInUse) return r;
   std::fprintf(err, "kvx40-cli: %s is in use by another program; waiting up to %d seconds\n",
@@ -109,13 +108,18 @@ Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock) {
 }
 
 int WriteOutput(CliContext& context, const std::optional<std::string>& path, std::string_view text) {
-  if (!path) {
+  if (!path || IsStandardStream(*path)) {
     std::fwrite(text.data(), 1, text.size(), context.out);
     return kExitOk;
   }
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   if (const Result r = ReplaceFileContents(*path, bytes); r != ResultOk) return Fail(context, r, *path);
   return kExitOk;
+}
+
+int FailReading(CliContext& context, Result code, const std::string& path, std::size_t max_bytes) {
+  if (code != ErrFileTooLarge) return Fail(context, code, path);
+  return FailText(context, ResultText(code, path) + " It may hold at most " + std::to_string(max_bytes) + " bytes.");
 }
 
 int FailText(CliContext& context, std::string_view text) {
@@ -138,12 +142,13 @@ const CliCommand* FindCommand(std::string_view name) {
 }
 
 int RunCli(std::span<const std::string_view> args, CliContext& context) {
+  // No command is a bad command line like any other: the usage goes to stderr.
   if (args.empty()) {
-    PrintCommandList(context);
+    PrintCommandList(context.err);
     return kExitUsage;
   }
-  if (args.size() == 1 && (args[0] == "--version" || args[0] == "--paths")) {
-    if (args[0] == "--version") std::fputs("kvx40-cli " KVX_VERSION "\n\n", context.out);
+  if (args.size() == 1 && (args[0] == "--version" || args[0] == "-V" || args[0] == "--paths")) {
+    if (args[0] != "--paths") std::fputs("kvx40-cli " KVX_VERSION "\n\n", context.out);
     std::fputs(ProgramFilesReport().c_str(), context.out);
     return kExitOk;
   }
@@ -158,7 +163,7 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
         return RunRadio(*c, help, context);
       }
     }
-    PrintCommandList(context);
+    PrintCommandList(context.out);
     return kExitOk;
   }
   if (args[0] == "fleet-worker") return RunFleetWorker(args.subspan(1));

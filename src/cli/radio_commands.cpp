@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -143,10 +144,12 @@ std::string MessageLabel(MessageNumber number) {
   return label;
 }
 
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  return text;
+// The same on one line, for the trace.
+std::string MessageOneLine(MessageNumber number, std::string_view argument) {
+  const std::optional<std::string> text = FindMessage(number);
+  if (!text) return MessageText(number, argument);
+  const std::array<MessageArg, 1> args{MessageArg(argument)};
+  return Utf8(FormatMessageOneLine(*text, args));
 }
 
 // First line of a text table entry (the progress window's heading).
@@ -200,7 +203,7 @@ class CliTransferUser final : public TransferUser {
     if (message < 0 && first_error_ == ResultOk) first_error_ = static_cast<Result>(message);
     const std::string text = MessageText(message, argument);
     std::cerr << "kvx40-cli: " << text << "\n";
-    TraceNote(MessageLabel(message) + ": " + OneLine(text));
+    TraceNote(MessageLabel(message) + ": " + MessageOneLine(message, argument));
   }
 
   void ShowProgress(TransferKind kind, int percent) override {
@@ -303,6 +306,11 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, un
       }
     } else if (a.size() > 1 && a[0] == '-') {
       std::cerr << "kvx40-cli: unknown option " << a << "\n";
+      return false;
+    } else if (a == "-") {
+      // The radio's files are kept, backed up and compared as files.
+      std::cerr << "kvx40-cli: the radio commands read and write named files, not standard input or "
+                   "output (-); name a file\n";
       return false;
     } else {
       options.operands.push_back(a);
@@ -828,14 +836,20 @@ Result ReadFleetIdentity(std::string& serial) {
   return ResultOk;
 }
 
+// The event pipe carries one line per event.
+std::string Flattened(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 std::string FirstErrorText(RadioSession& session) {
   const Result r = session.User().FirstError();
-  return r == ResultOk ? std::string() : OneLine(MessageText(static_cast<MessageNumber>(r), {}));
+  return r == ResultOk ? std::string() : MessageOneLine(static_cast<MessageNumber>(r), {});
 }
 
 void Done(std::string_view result, const WriteRecord& record, const std::string& message) {
   Event("done " + std::string(result) + "\t" + record.verify + "\t" + record.sha256 + "\t" + record.backup + "\t" +
-        OneLine(message));
+        Flattened(message));
 }
 
 // One radio on the lead, from its identity to its result.

@@ -64,7 +64,7 @@ Result ResultOfReading(const FileProblem& problem) {
   switch (problem.fault) {
     case FileFault::kNone: return ResultOk;
     case FileFault::kNotRegular: return ErrNotARegularFile;
-    case FileFault::kTooLarge:
+    case FileFault::kTooLarge: return ErrFileTooLarge;
     case FileFault::kReadFailed: return ErrFileReadError;
     case FileFault::kMissing:
     case FileFault::kDenied:

@@ -73,7 +73,7 @@ Result ReplaceFileContents(const std::string& path, std::span<const std::uint8_t
                            ReplaceCheck verify = nullptr, const void* context = nullptr);
 
 // Reads a whole regular file (at most `max_bytes`; more is refused with
-// 0x80CB). 0x80CA cannot open, 0x81B0 not a regular file, 0x80CB read error.
+// 0x81B2). 0x80CA cannot open, 0x81B0 not a regular file, 0x80CB read error.
 Result ReadWholeFile(const std::string& path, std::size_t max_bytes,
                      std::vector<std::uint8_t>& out);
 

@@ -29,6 +29,13 @@ class Cli : public ::testing::Test {
   test::ProgramRun Run(const std::vector<std::string>& args) {
     return test::RunProgram(std::string(KVX_BIN_DIR) + "/kvx40-cli", args, dir_.path());
   }
+  test::ProgramRun RunWithInput(const std::vector<std::string>& args, const std::string& input) {
+    return test::RunProgram(std::string(KVX_BIN_DIR) + "/kvx40-cli", args, dir_.path(), &input);
+  }
+  std::string FileText(const std::string& name) {
+    const auto bytes = test::ReadBytes(dir_ / name);
+    return std::string(bytes.begin(), bytes.end());
+  }
   // Writes the image of the run as customer data file `name` of the directory.
   void WriteImage(const std::string& name) {
     CustomerDataNotes() = "test data";
@@ -47,7 +54,16 @@ TEST_F(Cli, HelpAndBadUsage) {
   run = Run({"set", "--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("usage: kvx40-cli set FILE.DPC P I1 I2 I3 VALUE"), std::string::npos);
-  EXPECT_EQ(Run({}).status, 2);
+  // No command at all is a bad command line: the usage on stderr only.
+  run = Run({});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with("usage: kvx40-cli COMMAND")) << run.err;
+  for (const char* version : {"--version", "-V"}) {
+    run = Run({version});
+    EXPECT_EQ(run.status, 0) << version << run.err;
+    EXPECT_TRUE(run.out.starts_with("kvx40-cli ")) << version << run.out;
+  }
   run = Run({"frobnicate"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("unknown command"), std::string::npos);
@@ -308,6 +324,107 @@ TEST_F(Cli, FilesThatAreNotCustomerDataAreRefusedWithTheirMessage) {
   run = Run({"describe", "KVXSETUP.DAT"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("type: S (programmer setup)\ndescription: Programmer setup file"), std::string::npos);
+}
+
+TEST_F(Cli, MessagesKeepThePathApartFromTheAdviceAfterIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"dump", "/dev/null"},
+       "kvx40-cli: This is not a regular file: /dev/null. Devices, pipes and directories"},
+      {{"channels", "x.DPC"}, "for reading: x.DPC. Check that the file exists"},
+      {{"export-csv", "SAMPLE.DPC", "-o", "no/such/dir/OUT.csv"}, "no/such/dir/OUT.csv. Check that the directory"},
+  };
+  for (const Case& c : cases) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.status, 1) << c.args[0];
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+  }
+}
+
+// A file beyond the size of its kind is told as too large, with the size
+// one may have, not as damaged or too short. The files are sparse.
+TEST_F(Cli, AFileTooLargeForItsKindSaysHowLargeItMayBe) {
+  std::filesystem::copy_file(dir_ / "SAMPLE.DPC", dir_ / "BIG.DPC");
+  std::filesystem::resize_file(dir_ / "BIG.DPC", 300u << 20);
+  std::filesystem::copy_file(dir_ / "SAMPLE.DPC", dir_ / "EDGE.DPC");
+  std::filesystem::resize_file(dir_ / "EDGE.DPC", kMaxCustomerDataFileSize + 1);
+  test::WriteBytes(dir_ / "BIG.csv", std::vector<std::uint8_t>{'b', 'a', 'n', 'k', '\n'});
+  std::filesystem::resize_file(dir_ / "BIG.csv", (4u << 20) + 1);
+  const std::string dpc_limit =
+      ". A customer data file holds at most " + std::to_string(kMaxCustomerDataFileSize) + " bytes";
+  struct Case {
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"dump", "BIG.DPC"}, "The file is too large to be customer data: BIG.DPC" + dpc_limit},
+      {{"channels", "EDGE.DPC"}, "The file is too large to be customer data: EDGE.DPC" + dpc_limit},
+      {{"validate", "BIG.DPC"}, "The file is too large to be customer data: BIG.DPC" + dpc_limit},
+      {{"import-csv", "SAMPLE.DPC", "BIG.csv"},
+       "The file is too large for its kind: BIG.csv. Choose a file of the kind this operation reads. "
+       "It may hold at most 4194304 bytes."},
+  };
+  for (const Case& c : cases) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.status, c.args[0] == "validate" ? 2 : 1) << c.args[1];
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
+  }
+}
+
+// "-" is standard output for -o and an output operand, standard input for
+// an input operand, as in every tool; no file named "-" is ever made.
+TEST_F(Cli, DashIsStandardInputOrOutput) {
+  const std::string sample = FileText("SAMPLE.DPC");
+  const auto csv = Run({"export-csv", "SAMPLE.DPC"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const struct {
+    std::vector<std::string> with_dash;
+    std::vector<std::string> with_files;  // the same with named files; "" compares standard output
+    std::string output_file;
+    bool sample_on_input;
+  } cases[] = {
+      {{"export-csv", "SAMPLE.DPC", "-o", "-"}, {"export-csv", "SAMPLE.DPC"}, "", false},
+      {{"export-csv", "-", "--generic"}, {"export-csv", "SAMPLE.DPC", "--generic"}, "", true},
+      {{"print", "SAMPLE.DPC", "--date", "X", "-o", "-"}, {"print", "SAMPLE.DPC", "--date", "X"}, "", false},
+      {{"print", "-", "--short", "--date", "X"}, {"print", "SAMPLE.DPC", "--short", "--date", "X"}, "", true},
+      {{"channels", "-", "--bank", "1"}, {"channels", "SAMPLE.DPC", "--bank", "1"}, "", true},
+      {{"get", "-", "1", "1", "2"}, {"get", "SAMPLE.DPC", "1", "1", "2"}, "", true},
+      {{"convert", "-", "-"}, {"convert", "SAMPLE.DPC", "C.DPC"}, "C.DPC", true},
+      {{"set", "-", "52", "0", "0", "0", "1"}, {"convert", "SAMPLE.DPC", "S.DPC"}, "", true},
+      {{"import-csv", "-", "IN.csv"}, {"import-csv", "SAMPLE.DPC", "IN.csv", "-o", "I.DPC"}, "I.DPC", true},
+  };
+  test::WriteBytes(dir_ / "IN.csv", std::vector<std::uint8_t>(csv.out.begin(), csv.out.end()));
+  ASSERT_EQ(Run({"set", "S.DPC", "52", "0", "0", "0", "1"}).status, 1);  // not there yet
+  for (const auto& c : cases) {
+    const auto dashed = c.sample_on_input ? RunWithInput(c.with_dash, sample) : Run(c.with_dash);
+    EXPECT_EQ(dashed.status, 0) << c.with_dash[0] << ": " << dashed.err;
+    const auto named = Run(c.with_files);
+    ASSERT_EQ(named.status, 0) << c.with_files[0] << ": " << named.err;
+    if (c.with_dash[0] == "set") {
+      ASSERT_EQ(Run({"set", "S.DPC", "52", "0", "0", "0", "1"}).status, 0);
+      EXPECT_EQ(dashed.out, FileText("S.DPC")) << "set - writes what set FILE writes";
+      continue;
+    }
+    EXPECT_EQ(dashed.out, c.output_file.empty() ? named.out : FileText(c.output_file)) << c.with_dash[0];
+  }
+  // The CSV from standard input.
+  const auto imported = RunWithInput({"import-csv", "SAMPLE.DPC", "-", "-o", "J.DPC"}, csv.out);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(FileText("J.DPC"), FileText("I.DPC"));
+  const auto same = RunWithInput({"diff", "-", "SAMPLE.DPC"}, sample);
+  EXPECT_EQ(same.status, 0) << same.err;
+  // One standard input cannot be two files; the radio's files are named files.
+  for (const std::vector<std::string>& twice :
+       {std::vector<std::string>{"diff", "-", "-"}, {"import-csv", "-", "-"}, {"read", "-"}, {"write", "-"}}) {
+    const auto run = RunWithInput(twice, sample);
+    EXPECT_EQ(run.status, 2) << twice[0];
+    EXPECT_EQ(run.out, "") << twice[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "-"));
 }
 
 TEST_F(Cli, DescribeTellsARadioSoftwareFileOfAnySizeAndCase) {
@@ -796,7 +913,37 @@ TEST_F(CliValidate, ListsEveryFailureAndExitsByTheResult) {
       << json.out;
   EXPECT_EQ(Run({"validate"}).status, 2);
   EXPECT_EQ(Run({"validate", "A.DPC", "B.DPC"}).status, 2);
-  EXPECT_EQ(Run({"validate", "MISSING.DPC"}).status, 1);
+}
+
+// Data that could not be read are not data that failed: status 2, and the
+// JSON still comes, with the error.
+TEST_F(CliValidate, AFileThatCannotBeReadIsToldApartFromFailedData) {
+  std::filesystem::create_directory(dir_ / "DIR.DPC");
+  test::WriteBytes(dir_ / "SHORT.DPC", std::vector<std::uint8_t>(100, 'x'));
+  struct Case {
+    const char* file;
+    const char* code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"MISSING.DPC", "0x80CA", "The file cannot be opened for reading: MISSING.DPC. Check that"},
+      {"DIR.DPC", "0x81B0", "This is not a regular file: DIR.DPC. Devices, pipes"},
+      {"SHORT.DPC", "0x80D9", "This is not a data file of this programmer: SHORT.DPC. Choose"},
+  };
+  for (const Case& c : cases) {
+    const auto text = Run({"validate", c.file});
+    EXPECT_EQ(text.status, 2) << c.file;
+    EXPECT_EQ(text.out, "") << c.file;
+    EXPECT_NE(text.err.find(c.text), std::string::npos) << text.err;
+    const auto json = Run({"validate", "--json", c.file});
+    EXPECT_EQ(json.status, 2) << c.file;
+    EXPECT_NE(json.err.find(c.text), std::string::npos) << json.err;
+    EXPECT_TRUE(json.out.starts_with("{\n  \"schema\": \"kvx40-cli validate 1\",\n  \"file\": \"" +
+                                     std::string(c.file) + "\",\n  \"passed\": false,\n  \"error\": {\"code\": \"" +
+                                     c.code + "\", \"text\": \"" + c.text))
+        << json.out;
+    EXPECT_TRUE(json.out.ends_with("\"}\n}\n")) << json.out;
+  }
 }
 
 }  // namespace

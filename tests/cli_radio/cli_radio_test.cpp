@@ -200,7 +200,11 @@ TEST_F(CliRadioTest, TraceOfAFailedRun) {
 }
 
 TEST_F(CliRadioTest, PortThatCannotBeOpenedAndBadOptionsFail) {
-  EXPECT_EQ(Cli({"info", "--port", dir_ / "no-such-tty"}, false).status, 1);
+  const CliRun missing = Cli({"info", "--port", dir_ / "no-such-tty"}, false);
+  EXPECT_EQ(missing.status, 1);
+  // The device as given, in a sentence: no COM port, no port map's origin.
+  EXPECT_EQ(missing.err, "kvx40-cli: cannot open the radio port: the device " + (dir_ / "no-such-tty") +
+                             " given on the command line does not exist\n");
   StartRadio(sim::DefaultRadioState());
   EXPECT_EQ(Cli({"info", "--baud", "fast"}).status, 2);
   EXPECT_EQ(Cli({"read"}).status, 2);
@@ -590,6 +594,28 @@ TEST_F(CliRadioTest, SignalStopsAtTheNextWaitAndFreesThePort) {
     }
     EXPECT_EQ(radio.Stop().customer_data, state.customer_data);
   }
+}
+
+// A lead pulled out mid-transfer (here the radio's end of the line closes):
+// the line hangs up, which is told as the connection lost, at once, not as
+// a garbled answer after every retry.
+TEST_F(CliRadioTest, ALineThatHangsUpMidTransferIsToldAsTheConnectionLost) {
+  SimRadio radio;
+  ASSERT_TRUE(radio.Start(RadioHolding(kRadioCode, 170), {"--baud", "2400"})) << radio.Error();
+  const std::string trace = Work("trace");
+  RunningCli running = StartCli({"read", "out.dpc", "--yes", "--port", radio.Device(), "--trace", trace}, false);
+  ASSERT_TRUE(WaitForText(trace, "(ACK ")) << ReadBytes(trace).size();
+  const auto pulled = std::chrono::steady_clock::now();
+  radio.Stop();
+  const CliRun run = FinishCli(running);
+  EXPECT_LT(SecondsSince(pulled), 3.0) << "no retries on a line that is gone";
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("The connection to the radio was lost"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("garbled"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("does not answer"), std::string::npos) << run.err;
+  const std::vector<std::uint8_t> bytes = ReadBytes(trace);
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("ErrLinkLost"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Work("out.dpc")));
 }
 
 // While the first signal's download is finished (the end frame to a radio
