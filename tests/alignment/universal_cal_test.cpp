@@ -287,6 +287,39 @@ TEST_F(UniversalCalTest, PageKeysWrapAroundTheTwelvePages) {
   EXPECT_EQ(Stored(23, 0), 77u);
 }
 
+// Up and Down go to the nearest field on the row above or below: from "RF
+// Power vs Volts" (its column holds a PA timer above and the VCO deviation
+// below), a value typed after Down goes to the VCO deviation at High and
+// one typed after Down, Down, Up too; Up from there is the last high power
+// PA timer.
+TEST_F(UniversalCalTest, UpAndDownGoToTheNearestRowAboveOrBelow) {
+  struct Case {
+    const char* what;
+    std::vector<ui::LogicalKey> keys;  // after the cursor is on RF Power vs Volts
+    Wire sent;
+  } cases[] = {
+      {"down", {key::kDown}, {0x82, {2, 77}}},
+      {"down, down, up", {key::kDown, key::kDown, key::kUp}, {0x82, {2, 77}}},
+      {"up", {key::kUp}, {0xB4, {17, 77}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartRadio();
+    TheCustomerData() = MakeDefaultImage(state_.hardware_code);
+    // TCXO, twelve power values, the PA align frequency, sixteen PA
+    // timers and RF Power vs Temp come before it.
+    for (int i = 0; i < 31; ++i) term_.Key(key::kTab);
+    for (ui::LogicalKey k : c.keys) term_.Key(k);
+    term_.Type("77");
+    term_.Keys({key::kEnter, key::kEscape});
+    ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
+    std::vector<Wire> wire;
+    for (const LoggedCommand& s : Sent()) wire.push_back({s.code, s.data});
+    EXPECT_EQ(wire, std::vector<Wire>{c.sent});
+    radio_.Stop();
+  }
+}
+
 // ---- The printout
 
 class AlignmentPrintoutTest : public ::testing::Test {
