@@ -203,7 +203,8 @@ struct CalPages {
     const bool refused = refused_field == item;
     if (!f.edited && !refused) return ui::LeaveResult::Accept;
     refused_field = -1;
-    if (!end.IsEscape()) {
+    // Esc sends a typed value as Tab does; Esc again after a refusal gives it up.
+    if (!(end.IsEscape() && refused && !f.edited)) {
       const PageEntry entry = EnterPageValue(pf, f.text);
       if (entry.refused) {
         ui::Beep();
@@ -212,7 +213,7 @@ struct CalPages {
       }
       if (entry.result != ResultOk) ShowEntryFailure(entry);
     }
-    // Esc gives the change up; otherwise the value stored, converted back.
+    // The value stored, converted back.
     f.text = PageFieldText(pf);
     ui::RedrawField(form, item);
     return ui::LeaveResult::Accept;
