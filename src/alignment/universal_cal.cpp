@@ -207,7 +207,10 @@ struct CalPages {
     if (!(end.IsEscape() && refused && !f.edited)) {
       const PageEntry entry = EnterPageValue(pf, f.text);
       if (entry.refused) {
-        ui::Beep();
+        // A frequency field refuses only what is no frequency: say what one looks like.
+        if (pf.kind == PageFieldKind::kFrequency && pf.handler != PageHandler::kNone)
+          ShowMessage(TextFrequencyForm, Trim(f.text));
+        else ui::Beep();
         refused_field = item;
         return ui::LeaveResult::Stay;
       }

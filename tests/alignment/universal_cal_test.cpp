@@ -301,6 +301,26 @@ TEST_F(UniversalCalTest, PageKeysWrapAroundTheTwelvePages) {
   EXPECT_EQ(Stored(23, 0), 77u);
 }
 
+// The PA align frequency (after TCXO and the twelve power values) given a
+// text that is no frequency: the box says what a frequency looks like, and
+// nothing is sent.
+TEST_F(UniversalCalTest, ATextThatIsNoFrequencySaysWhatOneLooksLike) {
+  StartRadio();
+  for (int i = 0; i < 13; ++i) term_.Key(key::kTab);
+  term_.Type("147.0.1");
+  term_.Key(key::kTab);
+  std::vector<ui::CellGrid> seen;
+  term_.OnEmpty([&](ui::ScriptedBackend& t) {
+    seen.push_back(t.screen());
+    t.Key(key::kEscape);
+  });
+  ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
+  term_.OnEmpty(nullptr);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(seen[0].Contains("Enter the frequency in MHz")) << seen[0].ToUtf8();
+  EXPECT_TRUE(Sent().empty());
+}
+
 // Up and Down go to the nearest field on the row above or below: from "RF
 // Power vs Volts" (its column holds a PA timer above and the VCO deviation
 // below), a value typed after Down goes to the VCO deviation at High and
