@@ -64,6 +64,18 @@ class UniversalCalTest : public AlignmentRadioBase {
   std::uint32_t Stored(ParameterNumber p, std::uint8_t element, std::uint8_t size = 1) const {
     return TheCustomerData().ReadParameterValue(p, element, 0, 0, size);
   }
+  // Runs the pages on the keys typed; whenever they run out the screen is
+  // kept and Esc pressed.
+  std::vector<ui::CellGrid> RunEscapingWhenDry() {
+    std::vector<ui::CellGrid> seen;
+    term_.OnEmpty([&](ui::ScriptedBackend& t) {
+      seen.push_back(t.screen());
+      t.Key(key::kEscape);
+    });
+    EXPECT_EQ(UniversalCalAdjustment(), ResultOk);
+    term_.OnEmpty(nullptr);
+    return seen;
+  }
 };
 
 struct Wire {
@@ -246,13 +258,7 @@ TEST_F(UniversalCalTest, EscOnATypedValueSendsItAsTabDoes) {
     StartRadio();
     TheCustomerData().WriteParameterValue(23, 0, 0, 0, 99, 1);
     term_.Type(c.typed);  // the TCXO value, page 1's first field
-    std::vector<ui::CellGrid> seen;
-    term_.OnEmpty([&](ui::ScriptedBackend& t) {
-      seen.push_back(t.screen());
-      t.Key(key::kEscape);
-    });
-    ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
-    term_.OnEmpty(nullptr);
+    const std::vector<ui::CellGrid> seen = RunEscapingWhenDry();
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(seen[0].Contains(c.typed)) << "Esc came with the value typed\n" << seen[0].ToUtf8();
     std::vector<Wire> wire;
@@ -309,13 +315,7 @@ TEST_F(UniversalCalTest, ATextThatIsNoFrequencySaysWhatOneLooksLike) {
   for (int i = 0; i < 13; ++i) term_.Key(key::kTab);
   term_.Type("147.0.1");
   term_.Key(key::kTab);
-  std::vector<ui::CellGrid> seen;
-  term_.OnEmpty([&](ui::ScriptedBackend& t) {
-    seen.push_back(t.screen());
-    t.Key(key::kEscape);
-  });
-  ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
-  term_.OnEmpty(nullptr);
+  const std::vector<ui::CellGrid> seen = RunEscapingWhenDry();
   ASSERT_FALSE(seen.empty());
   EXPECT_TRUE(seen[0].Contains("Enter the frequency in MHz")) << seen[0].ToUtf8();
   EXPECT_TRUE(Sent().empty());
