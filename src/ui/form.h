@@ -26,10 +26,11 @@
 // A handler that returns no event leaves the reading to the form; the leave
 // hooks then see each event that the form reads while the cursor is there.
 // Text-like types edit with the text editor; choice types show the choice
-// text, cycle with Space and pop up the list with Enter; every type ends on
-// Esc with the value it shows, as on Tab, so leaving a form with Esc keeps it (the Toggle type asks
+// text, cycle with Space and pop up the list with Enter (the Toggle type asks
 // the field's check function, -1 = pop up again, as the program's two-way
 // choice does); Action runs nothing (set Field::edit for a routine of its own).
+// Every type ends on Esc with the value it shows, as on Tab, so that leaving
+// a form with Esc keeps what the screen shows.
 #pragma once
 #include <cstdint>
 #include <functional>
