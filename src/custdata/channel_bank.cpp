@@ -196,7 +196,9 @@ Result OrderChannels(CustomerDataImage& image, std::uint8_t bank) {
 Result CheckRoomForChannel(const CustomerDataImage& image) {
   const std::uint32_t total = image.TotalChannelCount();
   const std::uint32_t most = image.ReadParameterValue(kMaxChannels, 0, 0, 0, 2);
-  if (total >= most || total >= kBitArrayChannels) return ErrMaxChannelsReached;
+  // At the radio's ceiling raising "Max. channels" cannot help.
+  if (total >= kBitArrayChannels || (total >= most && most >= kBitArrayChannels)) return ErrChannelCeiling;
+  if (total >= most) return ErrMaxChannelsReached;
   if (image.EepromUsagePercent(kChannelRecordSize) >= kEditorUsageLimit) return ErrChannelUsageLimit;
   return ResultOk;
 }

@@ -254,6 +254,39 @@ TEST_F(Signalling, UserToneIsStoredAsTheFrequencyItsCodeGives) {
   EXPECT_EQ(Get(349, 1, 2), 700u);
   EXPECT_TRUE(Seen(1).Contains("outside 740 to 2800 Hz")) << Seen(1).ToUtf8();
   EXPECT_TRUE(Seen(1).Contains("undefined")) << Seen(1).ToUtf8();
+
+  // Esc leaves the screen with the tone typed, as Tab does.
+  steps_.clear();
+  seen_.clear();
+  Then([](auto& t) {
+    t.Keys({key::kTab, key::kTab});
+    t.Type("1999");
+    t.Key(key::kEscape);
+  });
+  RunScreen(53);
+  EXPECT_EQ(Get(349, 0, 2), 2000u) << "168000 / 1999 = 84, 168000 / 84 = 2000";
+}
+
+// Esc on an identity's three-line group gives the entry up (every other
+// item is stored on Esc as on Tab), and its lines show the stored identity
+// again.
+TEST_F(Signalling, EscGivesAnIdentityGroupUp) {
+  SignallingData();
+  Then([](auto& t) {  // the SEND 1 tone line, then Esc
+    t.Type("555");
+    t.Key(key::kEscape);
+  });
+  const Bytes before = IdentityOf(247);
+  std::unique_ptr<ui::Form> form;
+  Run([&] {
+    const ScreenDescriptor& d = ScreenTable[43];
+    form = d.create(d, 43);
+    if (d.hook) d.hook(*form, 43, kNoParameterField, 0, 0, 0);
+    ui::RunForm(*form);
+  });
+  EXPECT_EQ(IdentityOf(247), before);
+  EXPECT_EQ(form->field(form->current_field()).text, "12*") << "the line shows the stored identity";
+  ui::CloseForm(*form);
 }
 
 TEST_F(Signalling, StatusMessageDeletedMovesTheLaterOnesUp) {

@@ -19,6 +19,7 @@
 #include "text/message_file.h"
 #include "ui/attributes.h"
 #include "ui/input.h"
+#include "ui/interface.h"
 
 namespace kvx {
 
@@ -152,9 +153,11 @@ ui::LeaveResult LeaveGroupLine(ui::Form& form, int item, const ui::Event& end, s
       static_cast<std::size_t>(std::find(g.items.begin(), g.items.end(), item) - g.items.begin());
   const bool stacked = g.items.size() > 1 && form.field(g.items[0]).row != form.field(g.items[1]).row;
   if (MovesWithin(g, line, end, stacked)) return ui::LeaveResult::Accept;
+  // Esc gives the group's entry up, and the screen shows it so.
   if (end.IsEscape()) {
     g.pending = false;
     LoadGroup(form, g);
+    ui::RefreshScreen();
     return ui::LeaveResult::Accept;
   }
   const Result r = StoreGroup(form, g);
@@ -252,18 +255,18 @@ ui::LeaveResult LeavePlainItem(ui::Form& form, int item, const ui::Event& end) {
   return ui::LeaveResult::Accept;
 }
 
-// The row of an item left after an edit; none when there is nothing to
-// store: not edited, or given up with Esc (the screen shows the stored
-// values again).
+// The row of an item left after an edit, Esc included; none when there is
+// nothing to store. Esc on an entry refused before gives it up: the screen
+// shows the stored values again.
 const ScreenField* EditedRowBeingLeft(ui::Form& form, int item, const ui::Event& end) {
   const ScreenField* row = RowOfItem(form, item);
   ui::Field& f = form.field(item);
-  if (!row || !f.edited) return nullptr;
-  f.edited = false;
-  if (end.IsEscape()) {
-    ReloadScreen(form);
+  if (!row) return nullptr;
+  if (!f.edited) {
+    if (end.IsEscape()) ReloadScreen(form);
     return nullptr;
   }
+  f.edited = false;
   return row;
 }
 
