@@ -478,15 +478,6 @@ Result UploadStream(std::vector<std::uint8_t>& stream) {
 
 using Body = int (*)(RadioSession& session);
 
-std::string SignalName(int signal_number) {
-  switch (signal_number) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-  }
-  return "signal " + std::to_string(signal_number);
-}
-
 // A stop request (SIGINT, SIGTERM, SIGHUP) ends the exchange under way; the
 // command does no further step, the port is closed (its exclusive mode
 // cleared), what the radio and the files now hold is told, and the exit

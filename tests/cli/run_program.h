@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvx::test {
@@ -17,8 +19,10 @@ struct ProgramRun {
   std::string err;
 };
 
+// `env`: variables set for the program on top of the test's own.
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& cwd) {
+                             const std::string& cwd,
+                             const std::vector<std::pair<std::string, std::string>>& env = {}) {
   int out_pipe[2], err_pipe[2];
   ProgramRun run;
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) return run;
@@ -27,6 +31,7 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
