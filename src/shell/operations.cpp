@@ -4,6 +4,7 @@
 #include "shell/operations.h"
 
 #include <array>
+#include <cstdio>
 #include <optional>
 
 #include "alignment/alignment.h"
@@ -12,8 +13,10 @@
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
 #include "editor/validation_failure.h"
+#include "files/file_system.h"
 #include "link/radio_protocol.h"
 #include "link/serial_link.h"
+#include "platform/stop_signals.h"
 #include "print/customer_printout.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
@@ -25,6 +28,7 @@
 #include "transfer/transfer_state.h"
 #include "transfer/transfer_user.h"
 #include "ui/help.h"
+#include "ui/interface.h"
 #include "validate/validation.h"
 
 namespace kvx {
@@ -68,6 +72,29 @@ const OperationEntry* EntryOf(Operation op) {
   return i < kOperations.size() ? &kOperations[i] : nullptr;
 }
 
+Operation g_running = Operation::kUploadCustomerData;
+bool g_any_running = false;
+
+// What the operation under way leaves when the program is told to end: the
+// alignment puts the radio's own data back first; the others say what the
+// radio and the file written now hold. One line on stderr, if any.
+void FinishBeforeEnd(int signal_number) {
+  std::string told;
+  if (g_any_running && g_running == Operation::kAlignment) {
+    SetTransferUser(nullptr);  // nothing is asked and nothing shown: the terminal is gone
+    told = RestoreTransceiverBeforeEnd();
+  } else if (g_any_running) {
+    told = RadioDownloadNote();
+    if (const std::optional<FileReplacement>& file = LastFileReplacement()) {
+      if (!told.empty()) told += "; ";
+      told += file->written ? file->path + " was written" : "nothing was written to " + file->path;
+    }
+  }
+  if (told.empty()) return;
+  const std::string why = signal_number != 0 ? "ended by " + SignalName(signal_number) : "the terminal went away";
+  std::fprintf(stderr, "kvx40dp: %s: %s\n", why.c_str(), told.c_str());
+}
+
 }  // namespace
 
 void RunOperation(Operation op) {
@@ -76,7 +103,13 @@ void RunOperation(Operation op) {
     std::optional<RadioWaitScope> waiting;
     if (entry->radio) waiting.emplace();
     ui::PushHelpTopic(entry->help);
+    g_running = op;
+    g_any_running = true;
     entry->run();
+    // Told and seen: an end from here on leaves nothing of it to tell.
+    g_any_running = false;
+    ForgetRadioDownloadNote();
+    ForgetFileReplacement();
     ui::PopHelpTopic();
     return;
   }
@@ -118,6 +151,7 @@ void InstallOperationDialogs() {
   InstallEditorValidationUser();
   SetValidationHook([](bool show_success) { return RunValidation(show_success) == 1; });
   SetSoftwareFileListHandler(FileListForEntry);
+  ui::SetHangupWork(FinishBeforeEnd);
 }
 
 std::string OpenSetupSerialPort() {

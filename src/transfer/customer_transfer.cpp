@@ -260,7 +260,15 @@ Result RunCustomerDataDownload() {
   WriteParameter(kParamProgrammerSerial, 0, 0, 0,
                  reinterpret_cast<const std::uint8_t*>(identity.data()), kIdentitySize);
 
+  SetRadioDownloadNote(
+      "the customer data download did not finish: the radio's customer data may be incomplete; "
+      "download them again before using the radio");
   Result r = TransferBlocksToRadio();
+  if (r == ResultOk) {
+    const std::string& file = CurrentFileName();
+    SetRadioDownloadNote("the customer data download was complete: the radio holds the programmer's data" +
+                         (file.empty() ? std::string() : " (read from " + file + ")"));
+  }
 
   WriteImageHardwareCode(kept_code.data());
   if (r != ResultOk) {

@@ -26,6 +26,7 @@ struct TerminalInput {
   MouseButton button = MouseButton::None;
   int row = 0;
   int column = 0;
+  int signal_number = 0;  // Hangup: the signal that told the program to end, 0 = the terminal went away
 };
 
 class TerminalBackend {
