@@ -106,7 +106,9 @@ void RunOperation(Operation op) {
     g_running = op;
     g_any_running = true;
     entry->run();
-    // Told and seen: an end from here on leaves nothing of it to tell.
+    // A signal that came while it ran ends the program now, while what the
+    // operation left can still be told.
+    if (const int signal_number = ui::PendingEndSignal()) ui::EndAfterHangup(signal_number);
     g_any_running = false;
     ForgetRadioDownloadNote();
     ForgetFileReplacement();

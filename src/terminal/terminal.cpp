@@ -296,6 +296,8 @@ void Terminal::Restore() {
   m.screen = nullptr;
 }
 
+int Terminal::PendingEndSignal() const { return impl_ && impl_->active ? g_signalled : 0; }
+
 int Terminal::Rows() const { return impl_ && impl_->active ? LINES : ui::kScreenRows; }
 int Terminal::Columns() const { return impl_ && impl_->active ? COLS : ui::kScreenColumns; }
 bool Terminal::HasMouse() const { return impl_ && impl_->mouse; }

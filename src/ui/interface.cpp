@@ -151,6 +151,8 @@ void EndAfterHangup(int signal_number) {
   EndProgram(1);
 }
 
+int PendingEndSignal() { return Backend() != nullptr ? Backend()->PendingEndSignal() : 0; }
+
 void EndProgram(int status) {
   GiveBackTerminal();
   std::cout.flush();

@@ -65,5 +65,7 @@ void SetTerminalRestorer(TerminalRestorer restore);
 using HangupWork = std::function<void(int signal_number)>;
 void SetHangupWork(HangupWork work);
 [[noreturn]] void EndAfterHangup(int signal_number);
+// The backend's PendingEndSignal (0 without a backend).
+int PendingEndSignal();
 
 }  // namespace kvx::ui
