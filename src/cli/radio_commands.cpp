@@ -537,6 +537,12 @@ int ReadBody(RadioSession& session) {
   if (r != ResultOk || Stopping()) return session.Exit(r);  // already shown
   if (Result w = WriteCustomerDataFile(out, session.Opts().description)) return session.ShowAndExit(w, out);
   session.SetStopState("the radio is unchanged; its customer data were written to " + out);
+  // The upload showed why the part number could not be read.
+  if (!RadioSoftwarePartNumber().read && !Stopping()) {
+    std::cerr << "kvx40-cli: the radio's customer data were written to " << out
+              << "; only reading the radio's software part number afterwards failed\n";
+    return kCliFailed;
+  }
   return kCliOk;
 }
 

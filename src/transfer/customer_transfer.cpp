@@ -229,6 +229,7 @@ Result RunCustomerDataUpload() {
     }
   }
   SetDataFromRadio(true);
+  ClearRadioSoftwarePartNumber();  // another radio's number must not stand for this one's
   if (Result p = ReadSoftwarePartNumber()) TellUser(static_cast<MessageNumber>(p));
   return ResultOk;
 }

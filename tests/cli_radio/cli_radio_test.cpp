@@ -2,6 +2,8 @@
 // statuses, files written and left alone, what the radio ends up holding.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <sys/ioctl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -127,6 +130,7 @@ class CliRadioTest : public ::testing::Test {
       setenv("PATH", (dir_ / "apps").c_str(), 1);
       setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
       setenv("HOME", (dir_ / "home").c_str(), 1);
+      for (const auto& [name, value] : env_) setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> c;
       for (auto& a : argv) c.push_back(a.data());
       c.push_back(nullptr);
@@ -196,6 +200,7 @@ class CliRadioTest : public ::testing::Test {
 
   TempDir dir_;
   SimRadio radio_;
+  std::vector<std::pair<std::string, std::string>> env_;  // for the programs started
 };
 
 TEST_F(CliRadioTest, InfoAndVersionPrintTheRadiosIdentity) {
@@ -621,6 +626,49 @@ TEST_F(CliRadioTest, SignalStopsAtTheNextWaitAndFreesThePort) {
   }
 }
 
+// A signal half-way through writing the file a radio command fetched: the
+// file is not written (a former one keeps its contents), no temporary file
+// is left, and what stderr tells is so. The signal comes at a set moment of
+// the save (tests/cli/stop_at_save.c, preloaded), not by a race.
+TEST_F(CliRadioTest, ASignalDuringTheFileWriteWritesNothing) {
+  struct Case {
+    std::vector<std::string> command;
+    const char* file;
+    int signal_number;
+    const char* told;
+  };
+  const std::vector<Case> cases = {
+      {{"read", "out.dpc", "--yes"}, "out.dpc", SIGINT,
+       "stopped by SIGINT: the radio is unchanged; nothing was written to out.dpc"},
+      {{"flash-read", "out.dps", "--yes"}, "out.dps", SIGTERM,
+       "stopped by SIGTERM: the radio is unchanged; nothing was written to out.dps"},
+  };
+  sim::RadioState state = RadioHolding(kRadioCode);
+  state.software = Pattern(600, 5);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    SimRadio radio;
+    ASSERT_TRUE(radio.Start(state, {})) << radio.Error();
+    WriteBytes(Work(c.file), Pattern(100, 1));
+    env_ = {{"LD_PRELOAD", KVX_STOP_AT_SAVE},
+            {"KVX_STOP_AT", "write"},
+            {"KVX_STOP_SIGNAL", std::to_string(c.signal_number)},
+            {"ASAN_OPTIONS", std::string(asan != nullptr && *asan ? std::string(asan) + ":" : "") +
+                                 "verify_asan_link_order=0"}};
+    std::vector<std::string> args = c.command;
+    args.insert(args.end(), {"--port", radio.Device()});
+    const CliRun run = Cli(args, false);
+    env_.clear();
+    EXPECT_EQ(run.status, 128 + c.signal_number) << run.err;
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadBytes(Work(c.file)) == Pattern(100, 1)) << "the former file is as it was";
+    for (const auto& e : fs::directory_iterator(dir_ / "work")) {
+      EXPECT_NE(e.path().filename().string()[0], '.') << "left over: " << e.path();
+    }
+  }
+}
+
 // While the first signal's download is finished (the end frame to a radio
 // that went silent takes its retries), a second signal ends the program at
 // once, and the port is free all the same.
@@ -659,6 +707,10 @@ TEST_F(CliRadioTest, FailuresAfterTheMainStepSayWhatWasWritten) {
       {"write, backup refused", {"--refuse-upload"}, {"write", "in.dpc"},
        "no backup of the radio's data could be made; nothing was written",
        "refused to send its customer data"},
+      {"read, software part number refused", {"--refuse-command", "0x17"}, {"read", "out.dpc", "--yes"},
+       "the radio's customer data were written to out.dpc; only reading the radio's software part number "
+       "afterwards failed",
+       "rejected the data (NAK)"},
       {"flash-read, version unanswered", {"--silent-after", "1"}, {"flash-read", "out.dps"},
        "the radio software was written to out.dps; only reading the radio's software version "
        "afterwards failed",
@@ -695,6 +747,9 @@ TEST_F(CliRadioTest, FailuresAfterTheMainStepSayWhatWasWritten) {
     }
     if (c.command[0] == "flash-read") {
       EXPECT_EQ(ReadBytes(Work("out.dps")), after.software);
+    }
+    if (c.command[0] == "read") {
+      EXPECT_TRUE(fs::exists(Work("out.dpc")));
     }
     if (c.command[0] == "flash-write") {
       ASSERT_GE(after.software.size(), software.size());
