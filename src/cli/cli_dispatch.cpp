@@ -40,8 +40,7 @@ void PrintFileMessage(Result code, const char* argument) {
 // which one it is.
 std::string StoppedFileNote() {
   const std::optional<FileReplacement>& last = LastFileReplacement();
-  if (!last) return "no file was written";
-  return last->written ? last->path + " was written" : "nothing was written to " + last->path;
+  return last ? ReplacementOutcome(*last) : "no file was written";
 }
 
 void PrintCommandList(CliContext& context) {

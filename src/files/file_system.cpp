@@ -291,6 +291,10 @@ Result DeleteFile(const std::string& path) {
 const std::optional<FileReplacement>& LastFileReplacement() { return g_last_replacement; }
 void ForgetFileReplacement() { g_last_replacement.reset(); }
 
+std::string ReplacementOutcome(const FileReplacement& replacement) {
+  return replacement.written ? replacement.path + " was written" : "nothing was written to " + replacement.path;
+}
+
 namespace {
 
 Result ReplaceFile(const std::string& link_or_path, std::span<const std::uint8_t> bytes,

@@ -84,6 +84,8 @@ struct FileReplacement {
 // Nothing: no replacement since the start or the last ForgetFileReplacement.
 const std::optional<FileReplacement>& LastFileReplacement();
 void ForgetFileReplacement();
+// "PATH was written" or "nothing was written to PATH".
+std::string ReplacementOutcome(const FileReplacement& replacement);
 
 // Reads a whole regular file (at most `max_bytes`; more is refused with
 // 0x80CB). 0x80CA cannot open, 0x81B0 not a regular file, 0x80CB read error.

@@ -72,22 +72,20 @@ const OperationEntry* EntryOf(Operation op) {
   return i < kOperations.size() ? &kOperations[i] : nullptr;
 }
 
-Operation g_running = Operation::kUploadCustomerData;
-bool g_any_running = false;
+std::optional<Operation> g_running;
 
 // What the operation under way leaves when the program is told to end: the
 // alignment puts the radio's own data back first; the others say what the
 // radio and the file written now hold. One line on stderr, if any.
 void FinishBeforeEnd(int signal_number) {
   std::string told;
-  if (g_any_running && g_running == Operation::kAlignment) {
+  if (g_running == Operation::kAlignment) {
     SetTransferUser(nullptr);  // nothing is asked and nothing shown: the terminal is gone
     told = RestoreTransceiverBeforeEnd();
-  } else if (g_any_running) {
+  } else if (g_running) {
     told = RadioDownloadNote();
     if (const std::optional<FileReplacement>& file = LastFileReplacement()) {
-      if (!told.empty()) told += "; ";
-      told += file->written ? file->path + " was written" : "nothing was written to " + file->path;
+      told += (told.empty() ? "" : "; ") + ReplacementOutcome(*file);
     }
   }
   if (told.empty()) return;
@@ -103,13 +101,13 @@ void RunOperation(Operation op) {
     std::optional<RadioWaitScope> waiting;
     if (entry->radio) waiting.emplace();
     ui::PushHelpTopic(entry->help);
+    const std::optional<Operation> outer = g_running;  // the exit flow's Write file runs inside another
     g_running = op;
-    g_any_running = true;
     entry->run();
     // A signal that came while it ran ends the program now, while what the
     // operation left can still be told.
     if (const int signal_number = ui::PendingEndSignal()) ui::EndAfterHangup(signal_number);
-    g_any_running = false;
+    g_running = outer;
     ForgetRadioDownloadNote();
     ForgetFileReplacement();
     ui::PopHelpTopic();
