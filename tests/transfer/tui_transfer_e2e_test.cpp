@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -178,11 +179,13 @@ TEST(ProgrammerTransfers, ASignalMidDownloadEndsAfterItSayingWhatTheRadioHolds) 
     test::ProgramSandbox box(KVX_BIN_DIR);
     CustomerDataImage& image = TheCustomerData();
     image = MakeDefaultImage(state.hardware_code);
-    image.WriteParameterValue(279, 0, 0, 0, 30, 2);  // 1521 bytes: a few seconds at 9600 baud
-    for (std::uint16_t ch = 0; ch < 30; ++ch) image.WriteParameterValue(0, 0, ch, 0, ch + 1u, 2);
+    // About 3 kB each: the downloads last some seconds at 9600 baud, so the
+    // signal comes well before their end.
+    image.WriteParameterValue(279, 0, 0, 0, 90, 2);
+    for (std::uint16_t ch = 0; ch < 90; ++ch) image.WriteParameterValue(0, 0, ch, 0, ch + 1u, 2);
     image.WriteParameterValue(111, 0, 0, 0, 1);
     ASSERT_EQ(WriteCustomerDataFile(box.work_dir() + "/IN.DPC", "signal test"), ResultOk);
-    const std::vector<std::uint8_t> software(1000, 0x5A);
+    const std::vector<std::uint8_t> software(3000, 0x5A);
     std::ofstream(box.work_dir() + "/SW.DPS", std::ios::binary)
         .write(reinterpret_cast<const char*>(software.data()), static_cast<std::streamsize>(software.size()));
 
@@ -209,8 +212,11 @@ TEST(ProgrammerTransfers, ASignalMidDownloadEndsAfterItSayingWhatTheRadioHolds) 
       s.Press(test::Key::kEnter);
     }
     ASSERT_TRUE(s.WaitForText(c.downloading, 20000)) << s.ScreenText();
+    const auto signalled = std::chrono::steady_clock::now();
     ::kill(s.Pid(), c.signal_number);
     EXPECT_EQ(s.WaitForExit(30000), 1);
+    EXPECT_GT(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(500))
+        << "the signal came after the download, not in it";
     for (const std::string& text : c.told) {
       EXPECT_NE(s.Output().find(text), std::string::npos)
           << text << "\n" << s.Output().substr(s.Output().size() > 600 ? s.Output().size() - 600 : 0);
