@@ -18,6 +18,7 @@
 #include "link/serial_link.h"
 #include "platform/stop_signals.h"
 #include "print/customer_printout.h"
+#include "print/printer.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
 #include "shell/help_topics.h"
@@ -87,6 +88,7 @@ void FinishBeforeEnd(int signal_number) {
     if (const std::optional<FileReplacement>& file = LastFileReplacement()) {
       told += (told.empty() ? "" : "; ") + ReplacementOutcome(*file);
     }
+    if (ThePrinter().stream) told += (told.empty() ? "the printout to " : "; the printout to ") + ThePrinter().name + " was cut short";
   }
   if (told.empty()) return;
   const std::string why = signal_number != 0 ? "ended by " + SignalName(signal_number) : "the terminal went away";

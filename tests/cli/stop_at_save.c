@@ -3,6 +3,8 @@
 // there instead of racing it:
 //   KVX_STOP_SIGNAL=2 KVX_STOP_AT=write    half of the temporary file written
 //   KVX_STOP_SIGNAL=2 KVX_STOP_AT=rename   just after the rename
+//   ... KVX_STOP_AT=write KVX_STOP_FILE=NAME  half of the first write into
+//                                          the file NAME (a printout, say)
 //   KVX_STOP_SIGNAL=2 KVX_STOP_AT=lock     in the wait for another program's
 //                                          lock (its second refusal: the first
 //                                          is the look before the wait)
@@ -31,8 +33,9 @@ static void* Next(const char* name) {
   return dlsym(RTLD_NEXT, name);
 }
 
-// A replacement writes ".NAME.XXXXXX" beside its file (".NAME.lock" is the lock).
-static int IsTemporaryFile(int fd) {
+// A replacement writes ".NAME.XXXXXX" beside its file (".NAME.lock" is the
+// lock); with KVX_STOP_FILE set, the file of that name is meant instead.
+static int IsWatchedFile(int fd) {
   char link[64];
   char name[4096];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -41,6 +44,8 @@ static int IsTemporaryFile(int fd) {
   name[n] = '\0';
   const char* base = strrchr(name, '/');
   base = base != NULL ? base + 1 : name;
+  const char* watched = getenv("KVX_STOP_FILE");
+  if (watched != NULL) return strcmp(base, watched) == 0;
   return base[0] == '.' && strstr(base, ".lock") == NULL;
 }
 
@@ -49,7 +54,7 @@ ssize_t write(int fd, const void* data, size_t size) {
   void* next = Next("write");
   memcpy(&real, &next, sizeof real);
   const int signal_number = SignalAt("write");
-  if (signal_number == 0 || size < 2 || !IsTemporaryFile(fd)) return real(fd, data, size);
+  if (signal_number == 0 || size < 2 || !IsWatchedFile(fd)) return real(fd, data, size);
   g_delivered = 1;
   const ssize_t n = real(fd, data, size / 2);
   raise(signal_number);

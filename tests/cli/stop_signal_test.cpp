@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +15,7 @@
 
 #include "../files/lock_holder.h"
 #include "run_program.h"
+#include "stop_at_save.h"
 #include "temp_dir.h"
 
 namespace kvx {
@@ -54,14 +54,6 @@ struct WorkFiles {
   test::TempDir dir;
 };
 
-std::string SanitizerOptions() {
-  // A sanitizer runtime wants to come first; the preloaded library does not
-  // replace anything it watches.
-  const char* own = std::getenv("ASAN_OPTIONS");
-  return std::string(own != nullptr ? own : "") + (own != nullptr && *own ? ":" : "") +
-         "verify_asan_link_order=0";
-}
-
 TEST(CliStop, ASignalDuringASaveLeavesTheOldOrTheNewFile) {
   struct Case {
     const char* what;
@@ -93,10 +85,7 @@ TEST(CliStop, ASignalDuringASaveLeavesTheOldOrTheNewFile) {
     const std::optional<std::string> old_contents = Contents(work.Dir() / c.target);
     ASSERT_TRUE(old_contents != new_contents) << "the case must change its file";
     const test::ProgramRun run =
-        work.Run(c.command, {{"LD_PRELOAD", KVX_STOP_AT_SAVE},
-                             {"KVX_STOP_AT", c.at},
-                             {"KVX_STOP_SIGNAL", std::to_string(c.signal_number)},
-                             {"ASAN_OPTIONS", SanitizerOptions()}});
+        work.Run(c.command, test::StopAtSave(KVX_STOP_AT_SAVE, c.at, c.signal_number));
     EXPECT_EQ(run.status, 128 + c.signal_number) << run.err;
     const bool renamed = std::string(c.at) == "rename";
     EXPECT_TRUE(Contents(work.Dir() / c.target) == (renamed ? new_contents : old_contents))
@@ -119,10 +108,7 @@ TEST(CliStop, ASignalEndsTheWaitForALock) {
   ASSERT_TRUE(holder.locked());
   const auto started = std::chrono::steady_clock::now();
   const test::ProgramRun run = work.Run({"set", "F.DPC", "1", "0", "0", "0", "\"NEW 1\""},
-                                        {{"LD_PRELOAD", KVX_STOP_AT_SAVE},
-                                         {"KVX_STOP_AT", "lock"},
-                                         {"KVX_STOP_SIGNAL", std::to_string(SIGTERM)},
-                                         {"ASAN_OPTIONS", SanitizerOptions()}});
+                                        test::StopAtSave(KVX_STOP_AT_SAVE, "lock", SIGTERM));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   holder.Release();
   EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;

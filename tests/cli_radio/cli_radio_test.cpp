@@ -15,7 +15,6 @@
 #include <sys/ioctl.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +29,7 @@
 #include "link/radio_command_codes.h"
 #include "pty_session.h"
 #include "sim_radio.h"
+#include "stop_at_save.h"
 
 namespace kvx::testing {
 namespace {
@@ -645,17 +645,12 @@ TEST_F(CliRadioTest, ASignalDuringTheFileWriteWritesNothing) {
   };
   sim::RadioState state = RadioHolding(kRadioCode);
   state.software = Pattern(600, 5);
-  const char* asan = std::getenv("ASAN_OPTIONS");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command[0]);
     SimRadio radio;
     ASSERT_TRUE(radio.Start(state, {})) << radio.Error();
     WriteBytes(Work(c.file), Pattern(100, 1));
-    env_ = {{"LD_PRELOAD", KVX_STOP_AT_SAVE},
-            {"KVX_STOP_AT", "write"},
-            {"KVX_STOP_SIGNAL", std::to_string(c.signal_number)},
-            {"ASAN_OPTIONS", std::string(asan != nullptr && *asan ? std::string(asan) + ":" : "") +
-                                 "verify_asan_link_order=0"}};
+    env_ = test::StopAtSave(KVX_STOP_AT_SAVE, "write", c.signal_number);
     std::vector<std::string> args = c.command;
     args.insert(args.end(), {"--port", radio.Device()});
     const CliRun run = Cli(args, false);

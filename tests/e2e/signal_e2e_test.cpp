@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "pty_session.h"
+#include "stop_at_save.h"
 
 namespace kvx::test {
 namespace {
@@ -30,12 +30,7 @@ TEST(ProgrammerEndedBySignal, AFileWriteUnderWayIsFinishedAndTold) {
   ASSERT_FALSE(box.Install("kvx40dp").empty());
   fs::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", box.work_dir() + "/SAMPLE.DPC");
   SessionOptions o = SessionOptions::In(box, "kvx40dp");
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  o.env = {{"LD_PRELOAD", KVX_STOP_AT_SAVE},
-           {"KVX_STOP_AT", "write"},
-           {"KVX_STOP_SIGNAL", std::to_string(SIGTERM)},
-           {"ASAN_OPTIONS", std::string(asan != nullptr && *asan ? std::string(asan) + ":" : "") +
-                                "verify_asan_link_order=0"}};
+  o.env = StopAtSave(KVX_STOP_AT_SAVE, "write", SIGTERM);
   PtySession s(o);
   ASSERT_TRUE(s.WaitForText("Initial Menu")) << s.ScreenText();
   s.Settle(50);
