@@ -12,6 +12,7 @@
 #include "cli/value_syntax.h"
 #include "files/file_results.h"
 #include "platform/file_places.h"
+#include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "setup/program_files.h"
 #include "text/message_file.h"
@@ -28,6 +29,13 @@ void PrintFileMessage(Result code, const char* argument) {
   if (g_context != nullptr) {
     std::fprintf(g_context->err, "kvx40-cli: %s\n", ResultText(code, argument).c_str());
   }
+}
+
+// A stop lets the file being replaced be either old or new, never partial:
+// which one it is.
+std::string StoppedFileNote() {
+  const std::optional<FileReplacement>& last = LastFileReplacement();
+  return last ? ReplacementOutcome(*last) : "no file was written";
 }
 
 void PrintCommandList(std::FILE* to) {
@@ -94,6 +102,7 @@ std::string ResultText(Result code, std::string_view argument) {
 }
 
 int Fail(CliContext& context, Result code, std::string_view argument) {
+  if (code == ErrStoppedBySignal) return kExitFailure;  // told once, by the stop's own line
   std::fprintf(context.err, "kvx40-cli: %s\n", ResultText(code, argument).c_str());
   return kExitFailure;
 }
@@ -188,7 +197,14 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
   (void)OpenMessageLibrary(FindProgramFile(MessageLibraryFileName).path);
   g_context = &context;
   SetFileMessageHook(PrintFileMessage);
-  const int status = command->run(rest, context);
+  InstallStopSignals("kvx40-cli: ended at once by a second signal; files being written keep their old contents\n");
+  int status = command->run(rest, context);
+  if (const int signal_number = StopSignal()) {
+    std::fprintf(context.err, "kvx40-cli: stopped by %s: %s\n", SignalName(signal_number).c_str(),
+                 StoppedFileNote().c_str());
+    status = 128 + signal_number;
+  }
+  RemoveStopSignals();
   SetFileMessageHook(nullptr);
   g_context = nullptr;
   return status;

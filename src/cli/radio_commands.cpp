@@ -517,15 +517,6 @@ Result UploadStream(std::vector<std::uint8_t>& stream) {
 
 using Body = int (*)(RadioSession& session);
 
-std::string SignalName(int signal_number) {
-  switch (signal_number) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-  }
-  return "signal " + std::to_string(signal_number);
-}
-
 // A stop request (SIGINT, SIGTERM, SIGHUP) ends the exchange under way; the
 // command does no further step, the port is closed (its exclusive mode
 // cleared), what the radio and the files now hold is told, and the exit
@@ -593,6 +584,12 @@ int ReadBody(RadioSession& session) {
   if (r != ResultOk || Stopping()) return session.Exit(r);  // already shown
   if (Result w = WriteCustomerDataFile(out, session.Opts().description)) return session.ShowAndExit(w, out);
   session.SetStopState("the radio is unchanged; its customer data were written to " + out);
+  // The upload showed why the part number could not be read.
+  if (!RadioSoftwarePartNumber().read && !Stopping()) {
+    std::cerr << "kvx40-cli: the radio's customer data were written to " << out
+              << "; only reading the radio's software part number afterwards failed\n";
+    return kCliFailed;
+  }
   return kCliOk;
 }
 

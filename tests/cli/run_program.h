@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvx::test {
@@ -19,10 +21,14 @@ struct ProgramRun {
   std::string err;
 };
 
+using ProgramEnvironment = std::vector<std::pair<std::string, std::string>>;
+
 // `input`, when given, is the program's standard input (written while its
-// output is read, so that neither side waits for the other).
+// output is read, so that neither side waits for the other); `env`:
+// variables set for the program on top of the test's own.
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& cwd, const std::string* input = nullptr) {
+                             const std::string& cwd, const std::string* input,
+                             const ProgramEnvironment& env) {
   int out_pipe[2], err_pipe[2], in_pipe[2] = {-1, -1};
   ProgramRun run;
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) return run;
@@ -33,6 +39,7 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     ::dup2(err_pipe[1], 2);
     if (input != nullptr) ::dup2(in_pipe[0], 0);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -83,6 +90,16 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
   ::waitpid(pid, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& cwd, const std::string* input = nullptr) {
+  return RunProgram(program, args, cwd, input, {});
+}
+
+inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& cwd, const ProgramEnvironment& env) {
+  return RunProgram(program, args, cwd, nullptr, env);
 }
 
 }  // namespace kvx::test
