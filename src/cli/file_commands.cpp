@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/channel_csv.h"
@@ -224,6 +225,17 @@ int RunGet(std::span<const std::string_view> args, CliContext& context) {
   return kExitOk;
 }
 
+// A text value holds only what the screens let a technician type (its NUL
+// padding aside); the first character that it may not hold, if any.
+std::optional<std::size_t> RefusedTextCharacter(std::span<const std::uint8_t> bytes) {
+  std::size_t length = bytes.size();
+  while (length > 0 && bytes[length - 1] == 0) --length;
+  for (std::size_t k = 0; k < length; ++k) {
+    if (!TextCharacterAllowed(static_cast<char>(bytes[k]))) return k;
+  }
+  return std::nullopt;
+}
+
 int RunSet(std::span<const std::string_view> args, CliContext& context) {
   ElementArgs e;
   if (args.size() != 6 || !ParseElementArgs(args.subspan(1, 4), e)) return Usage(context, Command("set"));
@@ -250,6 +262,13 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   std::string error;
   const auto value = ParseValue(args[5], *shape, error);
   if (!value) return FailText(context, error);
+  if (const auto at = shape->kind == ValueKind::kText ? RefusedTextCharacter(*value) : std::nullopt) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", (*value)[*at]);
+    return FailText(context, "character " + std::to_string(*at + 1) + " of the text (" + code +
+                                 ") is one that a text of the customer data cannot hold: only space to z "
+                                 "(codes 32 to 122), as on the programmer's screens");
+  }
   if (e.p == 219 && (*value)[0] >= HardwareCodeCandidateCount(e.i1)) {
     return FailText(context, "hardware code field " + std::to_string(e.i1) + " has " +
                                  std::to_string(HardwareCodeCandidateCount(e.i1)) + " candidates");

@@ -260,6 +260,10 @@ constexpr RecordList kRecordLists[] = {
 
 }  // namespace
 
+bool TextCharactersAllowed(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), TextCharacterAllowed);
+}
+
 std::vector<std::string> CountDisagreements(const CustomerDataImage& image) {
   std::vector<std::string> found;
   if (image.MainBlockSize() == 0) return found;

@@ -31,6 +31,14 @@ constexpr std::string_view ValueKindName(ValueKind kind) {
   return "hardware_code";
 }
 
+// The characters a stored text may hold, as the screens take them: codes 32
+// (space) to 122 ("z").
+constexpr bool TextCharacterAllowed(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 32 && u <= 122;
+}
+bool TextCharactersAllowed(std::string_view text);
+
 // How the indices of a parameter run.
 enum class IndexRule : std::uint8_t {
   kNone,          // all indices 0

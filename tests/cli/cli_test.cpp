@@ -122,10 +122,9 @@ TEST_F(Cli, SetOfAnIdentityUpdatesTheDerivedSelcallValues) {
 }
 
 TEST_F(Cli, WhatGetPrintsSetTakesBackUnchanged) {
-  // Texts with a quote, a backslash, a control byte or a NUL inside come out
-  // with JSON escapes; set reads the same escapes, so get's output goes
-  // straight back in.
-  const char* texts[] = {"\"A\\\"B\\\\C\"", "\"X\\u0000Y\\tZ\"", "\"\u00c4RZT\""};
+  // Texts with a quote or a backslash come out with JSON escapes; set reads
+  // the same escapes, so get's output goes straight back in.
+  const char* texts[] = {"\"A\\\"B\\\\C\"", "\"a/b z\""};
   for (const char* text : texts) {
     ASSERT_EQ(Run({"set", "SAMPLE.DPC", "1", "0", "0", "0", text}).status, 0) << text;
     const std::string printed = Run({"get", "SAMPLE.DPC", "1", "0", "0"}).out;
@@ -138,6 +137,37 @@ TEST_F(Cli, WhatGetPrintsSetTakesBackUnchanged) {
   for (const char* text : bad) {
     EXPECT_EQ(Run({"set", "SAMPLE.DPC", "1", "0", "0", "0", text}).status, 1) << text;
   }
+}
+
+// A text holds only the characters the screens take (space to "z"); get
+// still shows any other byte a file holds, as an escape.
+TEST_F(Cli, SetRefusesTextCharactersTheScreensRefuse) {
+  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+  const std::uint8_t name[12] = {'X', 0, 'Y', '\t', 'Z'};
+  TheCustomerData().WriteParameterRaw(1, 0, 1, 0, name, sizeof name);
+  WriteImage("ODD.DPC");
+  EXPECT_EQ(Run({"get", "ODD.DPC", "1", "0", "1"}).out, "\"X\\u0000Y\\tZ\"\n");
+  struct Case {
+    std::string value;
+    int status;
+  };
+  const Case cases[] = {
+      {"\"A\\nB\\u0001\"", 1}, {"\"X\\u0000Y\\tZ\"", 1}, {"\"\u00c4RZT\"", 1},
+      {"\"{1}\"", 1},              {"0x410a42", 1},               {"\"A\\u0000\\u0000\"", 0},
+      {"\"Base 2/z\"", 0},
+  };
+  for (const Case& c : cases) {
+    const auto before = test::ReadBytes(dir_ / "ODD.DPC");
+    const auto run = Run({"set", "ODD.DPC", "1", "0", "0", "0", c.value});
+    EXPECT_EQ(run.status, c.status) << c.value << ": " << run.err;
+    if (c.status == 0) continue;
+    EXPECT_NE(run.err.find("of the text (0x"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("only space to z (codes 32 to 122)"), std::string::npos) << run.err;
+    EXPECT_EQ(test::ReadBytes(dir_ / "ODD.DPC"), before) << c.value;
+  }
+  // Every text element, not only channel names: a menu text, a bank name.
+  EXPECT_EQ(Run({"set", "ODD.DPC", "206", "0", "0", "0", "\"MENU\\r\""}).status, 1);
+  EXPECT_EQ(Run({"set", "ODD.DPC", "280", "0", "0", "0", "\"~BANK\""}).status, 1);
 }
 
 TEST_F(Cli, SetWritesThroughTheParameterWriteAndSaves) {
