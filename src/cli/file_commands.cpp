@@ -275,9 +275,6 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   }
   const Result written = image.WriteParameter(e.p, e.i1, e.i2, e.i3, value->data(), shape->size);
   if (written != ResultOk) return Fail(context, written, path);
-  if (AffectsSelcallDerivedValues(e.p)) {
-    if (const Result r = UpdateSelcallDerivedValues(); r != ResultOk) return Fail(context, r, path);
-  }
   if (!held && !ShapeOf(image, e.p, e.i1, e.i2, e.i3)) {
     return FailText(context, ElementText(e) + " is not in this customer data; nothing was written");
   }

@@ -1,11 +1,13 @@
 // WriteParameter and the changes a write of certain parameters sets off.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
 #include "custdata/customer_data_image.h"
 #include "custdata/image_layout.h"
 #include "custdata/key_functions.h"
+#include "custdata/selcall_identity.h"
 
 namespace kvx {
 
@@ -250,6 +252,14 @@ Result StatusMessage(const Change& c) {  // 295
   return r;
 }
 
+Result StatusMessageText(const Change& c) {  // 296
+  // An entry beyond the count is made by its status digits, empty.
+  if (c.i1 < c.image.ReadParameterValue(130) || c.i1 == 0xFF) return ResultOk;
+  std::array<std::uint8_t, kStatusDigits> empty{};
+  (void)ParseStatusDigits("", empty);
+  return c.image.WriteParameter(295, c.i1, 0, 0, empty.data(), kStatusDigits);
+}
+
 struct ChangeRule {
   ParameterNumber first;
   ParameterNumber last;
@@ -275,7 +285,93 @@ constexpr ChangeRule kChangeRules[] = {
     {279, 279, ChannelCount},
     {281, 281, SearchGroupNumber, true},
     {295, 295, StatusMessage, true},
+    {296, 296, StatusMessageText, true},
 };
+
+// ---- Values kept in step with a stored value: run after the store, so that
+// the editor's screens, kvx40-cli and every other writer give one image.
+
+struct Stored {
+  CustomerDataImage& image;
+  ParameterNumber p;
+  std::uint8_t i1;
+  std::uint16_t i2;
+  std::uint16_t old_value;  // first byte, 16 bits for the transmit frequency
+  std::uint16_t new_value;
+};
+
+constexpr std::uint8_t kSystemNone = 10;                  // "Encode system 2": none
+constexpr std::uint8_t kRepeatInhibit = 2, kRepeatTime = 3;  // record sub-fields 247..261
+constexpr std::uint16_t kNoTransmit = 0xFFFF;
+
+Result ChannelWrite(const Stored& s, ParameterNumber p, std::uint32_t v) {
+  return s.image.WriteParameterValue(p, s.i1, s.i2, 0, v, 1);
+}
+
+Result EncodeSystem2(const Stored& s) {  // 233: none takes system 2 from every encode identity
+  return s.new_value == kSystemNone ? RewriteEncodeIdentitiesToSystem1(s.image) : ResultOk;
+}
+
+Result RecordRepeatInhibit(const Stored& s) {  // 247..261 sub-field 2: the time means nothing without it
+  if (s.i1 != kRepeatInhibit || s.new_value != 0) return ResultOk;
+  return Write(s.image, s.p, kRepeatTime, 0);
+}
+
+Result IdentityLimit(const Stored& s) {  // 53..55 lowered: the identities it governs are cleared
+  return s.new_value < s.old_value ? ClearIdentitiesOfLimit(s.image, s.p) : ResultOk;
+}
+
+Result ChannelTransmitFrequency(const Stored& s) {  // 2: receive only sends no selcall or DTMF
+  if (s.new_value != kNoTransmit) return ResultOk;
+  Result r = ResultOk;
+  for (ParameterNumber q : {4, 12, 13}) {  // selcall identity, DTMF, TX selcall
+    if (r == ResultOk) r = ChannelWrite(s, q, 0);
+  }
+  return r;
+}
+
+Result ChannelTxSelcall(const Stored& s) {  // 13 off: no selcall identity
+  return s.new_value == 0 ? ChannelWrite(s, 4, 0) : ResultOk;
+}
+
+Result ChannelRxSelcall(const Stored& s) {  // 14 off: the channel is open
+  return s.new_value == 0 ? ChannelWrite(s, 5, 1) : ResultOk;
+}
+
+struct StoredRule {
+  ParameterNumber first;
+  ParameterNumber last;
+  Result (*run)(const Stored&);
+};
+
+constexpr StoredRule kStoredRules[] = {
+    {2, 2, ChannelTransmitFrequency},
+    {13, 13, ChannelTxSelcall},
+    {14, 14, ChannelRxSelcall},
+    {53, 55, IdentityLimit},
+    {233, 233, EncodeSystem2},
+    {247, 261, RecordRepeatInhibit},
+};
+
+// The selcall system data beside the identities' own sources (their screen
+// recomputes the derived values after every store; 236, 241 and 242 are
+// those values and are not among them).
+constexpr ParameterNumber kSelcallSystemData[] = {53, 54, 55, 232, 233, 234, 235, 238, 239, 240, 350};
+bool SelcallSystemData(ParameterNumber p) {
+  return std::find(std::begin(kSelcallSystemData), std::end(kSelcallSystemData), p) != std::end(kSelcallSystemData);
+}
+
+Result KeepStoredValuesInStep(const Stored& s) {
+  Result r = ResultOk;
+  for (const StoredRule& rule : kStoredRules) {
+    if (s.p >= rule.first && s.p <= rule.last) r = rule.run(s);
+  }
+  if (AffectsSelcallDerivedValues(s.p) || SelcallSystemData(s.p)) {
+    const Result derived = UpdateSelcallDerivedValues(s.image);
+    if (r == ResultOk) r = derived;
+  }
+  return r;
+}
 
 // Settings whose change can take key functions, menus or banks away.
 bool FeatureSetting(ParameterNumber p) { return p == 52 || p == 144 || (p >= 131 && p <= 139); }
@@ -347,6 +443,11 @@ Result CustomerDataImage::WriteParameter(ParameterNumber p, std::uint8_t i1, std
   if (result == ResultOk && FeatureSetting(p)) {
     const auto before = static_cast<std::uint16_t>(old[0] | (p == 144 && size > 1 ? old[1] << 8 : 0));
     result = ApplyFeatureChange(*this, p, i1, before);
+  }
+  if (result == ResultOk && !count_failed && ParameterAddress(p, i1, i2, i3).Valid()) {
+    const bool word = p == 2 && size > 1;
+    result = KeepStoredValuesInStep({*this, p, i1, i2, static_cast<std::uint16_t>(old[0] | (word ? old[1] << 8 : 0)),
+                                     static_cast<std::uint16_t>(value[0] | (word ? value[1] << 8 : 0))});
   }
   return result;
 }

@@ -121,6 +121,26 @@ TEST_F(Cli, SetOfAnIdentityUpdatesTheDerivedSelcallValues) {
   EXPECT_EQ(Run({"get", "SAMPLE.DPC", "236"}).out, "1\n");
 }
 
+// set gives the image the screens give: "Encode system 2" none rewrites
+// every encode identity to system 1, a status message beyond the count makes
+// its entry, receive only takes selcall off the channel.
+TEST_F(Cli, SetKeepsTheValuesTheScreensKeepInStep) {
+  const std::vector<std::vector<std::string>> writes = {
+      {"134", "0", "0", "0", "3"}, {"233", "0", "0", "0", "9"}, {"247", "0", "0", "0", "0x080911F8"},
+      {"233", "0", "0", "0", "10"}, {"296", "3", "0", "0", "\"LUNCH\""}, {"13", "0", "1", "0", "1"},
+      {"2", "0", "1", "0", "65535"}};
+  for (const auto& w : writes) {
+    std::vector<std::string> args = {"set", "SAMPLE.DPC"};
+    args.insert(args.end(), w.begin(), w.end());
+    const auto run = Run(args);
+    ASSERT_EQ(run.status, 0) << w[0] << ": " << run.err;
+  }
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "247"}).out, "0x080810f800000000000000000000000000\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "130"}).out, "4\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "296", "3"}).out, "\"LUNCH\"\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "13", "0", "1"}).out, "0\n");
+}
+
 TEST_F(Cli, WhatGetPrintsSetTakesBackUnchanged) {
   // Texts with a quote or a backslash come out with JSON escapes; set reads
   // the same escapes, so get's output goes straight back in.
