@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "custdata/channel_bank.h"
 #include "custdata/customer_data_image.h"
 #include "custdata/image_layout.h"
 #include "custdata/key_functions.h"
@@ -232,7 +233,17 @@ Result SearchGroupCount(const Change& c) {  // 277
 }
 
 Result ChannelCount(const Change& c) {  // 279
-  return c.image.ResizeBank(kBankChannels, c.i1, c.old_value, c.new_value);
+  const std::uint32_t end = c.image.GlobalChannelIndex(c.i1, c.old_value);
+  const std::uint32_t new_end = c.image.GlobalChannelIndex(c.i1, c.new_value);
+  const std::uint32_t used = c.image.TotalChannelCount();
+  const Result r = c.image.ResizeBank(kBankChannels, c.i1, c.old_value, c.new_value);
+  if (r != ResultOk) return r;
+  // TX inhibit and spacing are kept by global channel index: the later
+  // banks' bits follow their channels, and a new channel takes none of
+  // theirs (beyond the channels the bits stay as they are).
+  MoveChannelBitsGlobal(c.image, end, new_end);
+  for (std::uint32_t g = end; g < new_end && g < used; ++g) c.image.WriteChannelArrayBits(g, {});
+  return r;
 }
 
 Result SearchGroupNumber(const Change& c) {  // 281
