@@ -228,8 +228,45 @@ Result ChannelIdentities(const Change& c) {  // 140
   return ResultOk;
 }
 
+// The "Protected" bits are one array by global search group index (bank 0
+// reaches every bit, as far as section 11 holds them).
+std::uint32_t FirstGroupOf(const CustomerDataImage& image, std::uint32_t bank) {
+  std::uint32_t first = 0;
+  for (std::uint32_t b = 0; b < bank; ++b) first += image.SearchGroupCount(static_cast<std::uint8_t>(b));
+  return first;
+}
+std::uint32_t ProtectBitsHeld(const CustomerDataImage& image) {
+  std::uint32_t n = 0;
+  while (n < 0xFFFF && image.ParameterAddress(kParamGroupProtect, 0, static_cast<std::uint16_t>(n), 0).Valid()) ++n;
+  return n;
+}
+std::uint32_t ProtectBit(const CustomerDataImage& image, std::uint32_t g) {
+  return image.ReadParameterRawValue(kParamGroupProtect, 0, static_cast<std::uint16_t>(g));
+}
+void SetProtectBit(CustomerDataImage& image, std::uint32_t g, std::uint32_t bit) {
+  image.WriteParameterRawValue(kParamGroupProtect, 0, static_cast<std::uint16_t>(g), 0, bit);
+}
+
 Result SearchGroupCount(const Change& c) {  // 277
-  return c.image.ResizeBank(kBankSearchGroups, c.i1, c.old_value, c.new_value);
+  CustomerDataImage& image = c.image;
+  const std::uint32_t end = FirstGroupOf(image, c.i1) + c.old_value;
+  const std::uint32_t new_end = end - c.old_value + c.new_value;
+  const std::uint32_t used = FirstGroupOf(image, image.BankCount());
+  const Result r = image.ResizeBank(kBankSearchGroups, c.i1, c.old_value, c.new_value);
+  if (r != ResultOk || end == new_end) return r;
+  // The later banks' bits follow their groups; a new group takes none of
+  // theirs (beyond the groups the bits stay as they are).
+  const std::uint32_t held = ProtectBitsHeld(image);
+  if (new_end > end) {
+    for (std::uint32_t g = held; g-- > end;) {
+      if (g + (new_end - end) < held) SetProtectBit(image, g + (new_end - end), ProtectBit(image, g));
+    }
+    for (std::uint32_t g = end; g < new_end && g < used && g < held; ++g) SetProtectBit(image, g, 0);
+  } else {
+    for (std::uint32_t g = end; g < held; ++g) SetProtectBit(image, new_end + (g - end), ProtectBit(image, g));
+    for (std::uint32_t g = held - std::min(held, end - new_end); g < held; ++g) SetProtectBit(image, g, 0);
+  }
+  return r;
 }
 
 Result ChannelCount(const Change& c) {  // 279
@@ -249,7 +286,14 @@ Result ChannelCount(const Change& c) {  // 279
 Result SearchGroupNumber(const Change& c) {  // 281
   std::uint8_t count = c.image.SearchGroupCount(c.i1);
   if (c.i2 < count || c.i2 >= 0xFF) return ResultOk;  // the count is a byte
-  return Write(c.image, 277, c.i1, c.i2 + 1u);
+  Result r = Write(c.image, 277, c.i1, c.i2 + 1u);
+  // A group made by its number lists nothing yet, as on its screen.
+  constexpr std::uint8_t kEntries = 12;  // entries 0..9, Pr1, Pr2
+  for (std::uint32_t g = count; r == ResultOk && g < c.image.SearchGroupCount(c.i1); ++g) {
+    for (std::uint8_t e = 0; e < kEntries && r == ResultOk; ++e)
+      r = c.image.WriteParameterValue(kParamGroupEntry, c.i1, static_cast<std::uint16_t>(g), e, 0xFFFF, 2);
+  }
+  return r;
 }
 
 Result StatusMessage(const Change& c) {  // 295
@@ -348,6 +392,8 @@ Result ChannelTxSelcall(const Stored& s) {  // 13 off: no selcall identity
 Result ChannelRxSelcall(const Stored& s) {  // 14 off: the channel is open
   return s.new_value == 0 ? ChannelWrite(s, 5, 1) : ResultOk;
 }
+
+
 
 struct StoredRule {
   ParameterNumber first;
