@@ -9,6 +9,7 @@
 #include "custdata/image_layout.h"
 #include "custdata/key_functions.h"
 #include "custdata/selcall_identity.h"
+#include "custdata/value_conversions.h"
 
 namespace kvx {
 
@@ -351,7 +352,7 @@ struct Stored {
   ParameterNumber p;
   std::uint8_t i1;
   std::uint16_t i2;
-  std::uint16_t old_value;  // first byte, 16 bits for the transmit frequency
+  std::uint16_t old_value;  // first byte, 16 bits for the channel frequencies
   std::uint16_t new_value;
 };
 
@@ -376,8 +377,25 @@ Result IdentityLimit(const Stored& s) {  // 53..55 lowered: the identities it go
   return s.new_value < s.old_value ? ClearIdentitiesOfLimit(s.image, s.p) : ResultOk;
 }
 
+// A channel frequency code gives its raster flag (6.25 or 5 kHz; a code on
+// neither keeps the flag) and, received, its clock pulling mark, in the
+// band of the image's hardware code.
+Result ChannelFrequencyMarks(const Stored& s, bool receive) {
+  const auto band = DecodeHardwareCodeField(s.image.ReadHardwareCode(), kFieldFrequencyBand);
+  const auto base = band ? BandBaseMHz(*band) : std::nullopt;
+  if (!base) return ResultOk;
+  const double mhz = FrequencyFromCode(s.new_value, *base);
+  const std::uint8_t raster = FrequencyRaster(mhz);
+  Result r = ResultOk;
+  if (raster == kRaster6k25 || raster == kRaster5k) r = ChannelWrite(s, receive ? 8 : 7, raster);
+  if (r == ResultOk && receive) r = ChannelWrite(s, 6, ClockPullingTest(mhz, band));
+  return r;
+}
+
+Result ChannelReceiveFrequency(const Stored& s) { return ChannelFrequencyMarks(s, true); }  // 3
+
 Result ChannelTransmitFrequency(const Stored& s) {  // 2: receive only sends no selcall or DTMF
-  if (s.new_value != kNoTransmit) return ResultOk;
+  if (s.new_value != kNoTransmit) return ChannelFrequencyMarks(s, false);
   Result r = ResultOk;
   for (ParameterNumber q : {4, 12, 13}) {  // selcall identity, DTMF, TX selcall
     if (r == ResultOk) r = ChannelWrite(s, q, 0);
@@ -403,6 +421,7 @@ struct StoredRule {
 
 constexpr StoredRule kStoredRules[] = {
     {2, 2, ChannelTransmitFrequency},
+    {3, 3, ChannelReceiveFrequency},
     {13, 13, ChannelTxSelcall},
     {14, 14, ChannelRxSelcall},
     {53, 55, IdentityLimit},
@@ -502,7 +521,7 @@ Result CustomerDataImage::WriteParameter(ParameterNumber p, std::uint8_t i1, std
     result = ApplyFeatureChange(*this, p, i1, before);
   }
   if (result == ResultOk && !count_failed && ParameterAddress(p, i1, i2, i3).Valid()) {
-    const bool word = p == 2 && size > 1;
+    const bool word = (p == 2 || p == 3) && size > 1;
     result = KeepStoredValuesInStep({*this, p, i1, i2, static_cast<std::uint16_t>(old[0] | (word ? old[1] << 8 : 0)),
                                      static_cast<std::uint16_t>(value[0] | (word ? value[1] << 8 : 0))});
   }

@@ -92,10 +92,14 @@ TEST_F(ChannelScreenTest, EveryStoreRuleIsTheParameterWrites) {
     void (*before)();
     int cell;
     std::vector<ui::LogicalKey> keys;
+    const char* typed;  // after the keys, then Tab
     ParameterNumber stored;
     std::uint8_t size;
     bool (*consequence)();
   };
+  const std::vector<ui::LogicalKey> erase = {key::kEnd,       key::kBackspace, key::kBackspace, key::kBackspace,
+                                             key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace,
+                                             key::kBackspace, key::kBackspace};
   const auto blocks = [] {
     const CustomerDataImage& image = TheCustomerData();
     return std::vector<std::vector<std::uint8_t>>{{image.MainBlock().begin(), image.MainBlock().end()},
@@ -112,15 +116,17 @@ TEST_F(ChannelScreenTest, EveryStoreRuleIsTheParameterWrites) {
     SetAt(ch::kMode, 0, 0);
   };
   const Case cases[] = {
-      {"transmit frequency emptied", transmitting_selcall, kTxFrequency,
-       {key::kEnd, key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace,
-        key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace, key::kTab},
-       ch::kTxFrequency, 2,
+      {"transmit frequency emptied", transmitting_selcall, kTxFrequency, erase, "", ch::kTxFrequency, 2,
        [] { return At(ch::kSelcallId, 0) == 0 && At(ch::kDtmf, 0) == 0 && At(ch::kTxSelcall, 0) == 0; }},
-      {"TX selcall disabled", transmitting_selcall, kTxSelcall, {key::kUp, key::kEnter, key::kTab}, ch::kTxSelcall, 1,
+      {"TX selcall disabled", transmitting_selcall, kTxSelcall, {key::kUp, key::kEnter}, "", ch::kTxSelcall, 1,
        [] { return At(ch::kTxSelcall, 0) == 0 && At(ch::kSelcallId, 0) == 0; }},
-      {"RX selcall disabled", transmitting_selcall, kRxSelcall, {key::kUp, key::kEnter, key::kTab}, ch::kRxSelcall, 1,
+      {"RX selcall disabled", transmitting_selcall, kRxSelcall, {key::kUp, key::kEnter}, "", ch::kRxSelcall, 1,
        [] { return At(ch::kRxSelcall, 0) == 0 && At(ch::kMode, 0) == 1; }},
+      // 441.000 MHz on 6.25 kHz without a mark; 441.005 on 5 kHz, 5 kHz above a multiple of 504 kHz.
+      {"receive frequency on the 5 kHz raster", [] {}, kRxFrequency, erase, "441.005", ch::kRxFrequency, 2,
+       [] { return At(ch::kRxRaster, 0) == 0 && At(ch::kClockPulling, 0) == 1; }},
+      {"transmit frequency on the 5 kHz raster", [] {}, kTxFrequency, erase, "441.005", ch::kTxFrequency, 2,
+       [] { return At(ch::kTxRaster, 0) == 0 && At(ch::kClockPulling, 0) == 0; }},
   };
   for (const Case& c : cases) {
     ResetImage();
@@ -129,8 +135,10 @@ TEST_F(ChannelScreenTest, EveryStoreRuleIsTheParameterWrites) {
     const auto untouched = blocks();
     seen_.clear();
     steps_.clear();
-    Then([keys = c.keys](auto& t) {
+    Then([keys = c.keys, typed = std::string(c.typed)](auto& t) {
       for (ui::LogicalKey k : keys) t.Key(k);
+      t.Type(typed);
+      t.Key(key::kTab);
     });
     Press({key::kEscape});
     RunScreen(CellItem(0, c.cell));

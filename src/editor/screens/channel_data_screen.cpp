@@ -425,9 +425,8 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       else ShowMessage(MessageOf(r));
       return kRefused;
     }
-    Result r = Write(bank_, c, tx ? ch::kTxRaster : ch::kRxRaster, f.raster);
-    if (r == ResultOk) r = Write(bank_, c, tx ? ch::kTxFrequency : ch::kRxFrequency, f.code, 2);
-    if (r == ResultOk && !tx) r = Write(bank_, c, ch::kClockPulling, ClockPullingTest(*mhz));
+    // The write sets the raster flag and, received, the clock pulling mark.
+    const Result r = Write(bank_, c, tx ? ch::kTxFrequency : ch::kRxFrequency, f.code, 2);
     return r == ResultOk ? ResultOk : Refuse(r);
   }
 
