@@ -17,6 +17,7 @@
 #include "editor/features.h"
 #include "editor/field_io.h"
 #include "text/message_file.h"
+#include "text/text_table.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
@@ -130,6 +131,9 @@ bool ColumnExists(const Columns& k, int cell) {
     case kTxCtcss: case kTxTone: case kRxCtcss: case kRxTone: return k.ctcss;
     case kMode: return k.mode;
     case kDtmf: return k.dtmf;
+    case kMascLet: return k.encryption != 0 && k.masc;
+    case kSecurity: return k.encryption == 2;
+    case kSpacing: return k.spacing;
     default: return true;
   }
 }
@@ -395,6 +399,8 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
     std::string text = typed;
     const int number = ParseChannelNumber(text);
     const bool fresh = KindOf(b) == BlockKind::Empty;
+    // An empty row left empty creates nothing, whatever was typed before.
+    if (fresh && number == kChannelNumberBlank) return ResultOk;
     if (fresh) {
       if (Result r = CheckRoomForChannel(TheCustomerData()); r != ResultOk) return Refuse(r);
     }
@@ -411,14 +417,16 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
   }
 
   Result StoreFrequency(std::uint16_t c, bool tx, const std::string& typed) {
+    // Receive only; the write takes selcall and DTMF off the channel.
     if (tx && TrimText(typed).empty()) {
-      for (auto [p, v, size] : {std::tuple{kParamTransmitFrequency, 0xFFFFu, 2}, {kParamSelcallId, 0u, 1}, {kParamChannelDtmf, 0u, 1},
-                                {kParamTransmitSelcall, 0u, 1}})
-        if (Result r = Write(bank_, c, p, v, static_cast<std::uint8_t>(size)); r != ResultOk) return Refuse(r);
+      if (Result r = Write(bank_, c, kParamTransmitFrequency, ch::kNoTransmit, 2); r != ResultOk) return Refuse(r);
       return ResultOk;
     }
     const std::optional<double> mhz = TypedReal(typed);
-    if (!mhz) return Refuse(kRefused);
+    if (!mhz) {
+      ShowMessage(TextFrequencyForm, TrimText(typed));
+      return kRefused;
+    }
     ChannelFrequency f;
     BandLimits limits;
     if (Result r = ConvertChannelFrequency(*mhz, f, limits); r != ResultOk) {
@@ -426,9 +434,8 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       else ShowMessage(MessageOf(r));
       return kRefused;
     }
-    Result r = Write(bank_, c, tx ? kParamTransmitRaster : kParamReceiveRaster, f.raster);
-    if (r == ResultOk) r = Write(bank_, c, tx ? kParamTransmitFrequency : kParamReceiveFrequency, f.code, 2);
-    if (r == ResultOk && !tx) r = Write(bank_, c, kParamClockPulling, ClockPullingTest(*mhz));
+    // The write sets the raster flag and, received, the clock pulling mark.
+    const Result r = Write(bank_, c, tx ? kParamTransmitFrequency : kParamReceiveFrequency, f.code, 2);
     return r == ResultOk ? ResultOk : Refuse(r);
   }
 
@@ -470,11 +477,9 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       }
       default: {
         if (f.value < 0 || f.value > 0xFF) return ResultOk;  // nothing chosen
-        const auto v = static_cast<std::uint32_t>(f.value);
-        Result r = ResultOk;
-        if (cell == kTxSelcall && v == 0) r = Write(bank_, c, kParamSelcallId, 0);
-        if (cell == kRxSelcall && v == 0) r = Write(bank_, c, kParamChannelMode, 1);
-        if (r == ResultOk) r = Write(bank_, c, p, v);
+        // TX selcall off also clears the selcall identity, RX selcall off
+        // opens the channel: the write's own rules.
+        const Result r = Write(bank_, c, p, static_cast<std::uint32_t>(f.value));
         return r == ResultOk ? ResultOk : Refuse(r);
       }
     }
@@ -561,15 +566,16 @@ ui::KeyResult ChannelScreen::Duplicate(std::uint16_t current) {
     ChannelFrequency tx{ch::kNoTransmit, 0}, rx;
     BandLimits limits;
     const std::optional<double> rx_mhz = ChannelFrequencyMHz(rx_code);
-    bool fits = rx_mhz && ConvertChannelFrequency(*rx_mhz + step, rx, limits) == ResultOk;
-    if (fits && tx_code != ch::kNoTransmit) {
+    Result fits = rx_mhz ? ConvertChannelFrequency(*rx_mhz + step, rx, limits) : ErrOutsideBandLimits;
+    if (fits == ResultOk && tx_code != ch::kNoTransmit) {
       const std::optional<double> tx_mhz = ChannelFrequencyMHz(tx_code);
-      fits = tx_mhz && ConvertChannelFrequency(*tx_mhz + step, tx, limits) == ResultOk;
-    } else if (fits) {
+      fits = tx_mhz ? ConvertChannelFrequency(*tx_mhz + step, tx, limits) : ErrOutsideBandLimits;
+    } else if (fits == ResultOk) {
       tx.raster = rx.raster;  // no transmit frequency: its flag follows the receive one
     }
-    if (!fits) {
-      ShowMessage(MessageOf(ErrDuplicateFrequency));
+    if (fits != ResultOk) {
+      // A step off the raster fails at any size; only a band failure wants a smaller one.
+      ShowMessage(MessageOf(fits == ErrOffChannelRaster ? ErrDuplicateOffRaster : ErrDuplicateFrequency));
       continue;
     }
     Result r = Write(bank_, added, kParamClockPulling, ClockPullingTest(*rx_mhz + step));
