@@ -272,7 +272,7 @@ bool NarrowbandRadio() {
   constexpr std::uint8_t kNarrowbandMark = 0xEA;
   const HardwareCode& code = WorkingHardwareCode();
   const auto spacing = DecodeHardwareCodeField(std::string_view(code.data(), code.size()), kFieldChannelSpacing);
-  return spacing == kSpacing25kHz && TheCustomerData().ReadParameterValue(352, 0) == kNarrowbandMark;
+  return spacing == kSpacing25kHz && TheCustomerData().ReadParameterValue(kParamPaTimers, 0) == kNarrowbandMark;
 }
 
 double& PaAlignFrequency() {

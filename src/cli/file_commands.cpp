@@ -193,7 +193,7 @@ int RunGet(std::span<const std::string_view> args, CliContext& context) {
   if (!shape) return FailText(context, ElementText(e) + " is not in this customer data");
   if (shape->kind == ValueKind::kHardwareCode) {
     std::uint8_t index = 0xFF;
-    image.ReadParameter(219, e.i1, 0, 0, &index, 1);
+    image.ReadParameter(kParamHardwareCode, e.i1, 0, 0, &index, 1);
     std::fprintf(context.out, "%s\n", index == 0xFF ? "null" : std::to_string(index).c_str());
     return kExitOk;
   }

@@ -62,7 +62,7 @@ void ReadSetupBesideProgram() {
 
 std::string HardwareCodeText(const CustomerDataImage& image) {
   char code[kHardwareCodeSize] = {};
-  image.ReadParameterRaw(219, 0, 0, 0, reinterpret_cast<std::uint8_t*>(code), kHardwareCodeSize);
+  image.ReadParameterRaw(kParamHardwareCode, 0, 0, 0, reinterpret_cast<std::uint8_t*>(code), kHardwareCodeSize);
   return std::string(code, kHardwareCodeCharacters);
 }
 

@@ -449,7 +449,7 @@ std::string TimeStamp() {
 }
 
 std::string RadioSerialNumber() {
-  std::string serial = TheCustomerData().ReadParameterText(51, 0, 0, 0, 8);
+  std::string serial = TheCustomerData().ReadParameterText(kParamRadioSerialNumber, 0, 0, 0, 8);
   if (serial.find_first_not_of(std::string("\0 ", 2)) == std::string::npos) {
     serial = TheCustomerData().ReadParameterText(189, 0, 0, 0, 8);
   }
@@ -687,9 +687,9 @@ int VerifyBody(RadioSession& session) {
   const std::vector<std::uint8_t> as_read = TheCustomerData().TransferStream();
   HardwareCodeText code{};
   if (Result r = CmdReadHardwareCode(code)) return session.ShowAndExit(r);
-  WriteParameterRaw(219, 0, 0, 0, reinterpret_cast<const std::uint8_t*>(code.data()), 17);
+  WriteParameterRaw(kParamHardwareCode, 0, 0, 0, reinterpret_cast<const std::uint8_t*>(code.data()), 17);
   std::string identity = ProgrammerIdentity();
-  WriteParameterRaw(205, 0, 0, 0, reinterpret_cast<const std::uint8_t*>(identity.data()), 12);
+  WriteParameterRaw(kParamProgrammerSerial, 0, 0, 0, reinterpret_cast<const std::uint8_t*>(identity.data()), 12);
   std::vector<std::uint8_t> expected = TheCustomerData().TransferStream();
   CustomerDataImage layout = TheCustomerData();
   std::vector<std::uint8_t> read;

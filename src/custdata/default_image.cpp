@@ -28,14 +28,14 @@ CustomerDataImage MakeDefaultImage(std::string_view hardware_code) {
   image.WriteParameterRaw(kParamHardwareCode, 0, 0, 0, code, sizeof code);
 
   image.WriteParameterValue(52, 0, 0, 0, 10);        // max. channel banks
-  image.WriteParameterValue(53, 0, 0, 0, 8);         // max. decode idents
-  image.WriteParameterValue(141, 0, 0, 0, 50);       // max. search groups
-  image.WriteParameterValue(144, 0, 0, 0, 300, 2);   // max. channels
+  image.WriteParameterValue(kParamMaxDecodeIdents, 0, 0, 0, 8);
+  image.WriteParameterValue(kParamMaxSearchGroups, 0, 0, 0, 50);
+  image.WriteParameterValue(kParamMaxChannels, 0, 0, 0, 300, 2);
   image.WriteParameterValue(97, 0, 0, 0, 1);         // alarm operation type: its list starts at 1
   image.WriteParameterText(186, 0, 0, 0, kDataVersion, 5);
-  image.WriteParameterText(190, 0, 0, 0, "DEFAULT", 8);
-  image.WriteParameterValue(131, 0, 0, 0, 1);        // one bank
-  image.WriteParameterText(280, 0, 0, 0, "BANK 1", 12);
+  image.WriteParameterText(kParamPackageNumber, 0, 0, 0, "DEFAULT", 8);
+  image.WriteParameterValue(kParamBankCount, 0, 0, 0, 1);  // one bank
+  image.WriteParameterText(kParamBankName, 0, 0, 0, "BANK 1", 12);
 
   std::uint8_t band = 0xFF, spacing = 0;
   image.ReadParameter(kParamHardwareCode, kFieldFrequencyBand, 0, 0, &band, 1);
@@ -59,7 +59,7 @@ CustomerDataImage MakeDefaultImage(std::string_view hardware_code) {
     image.WriteParameterValue(5, 0, c, 0, 1);
     image.WriteParameterValue(19, 0, c, 0, 1);
     image.WriteParameterValue(20, 0, c, 0, kDefaultLet);
-    image.WriteParameterValue(356, 0, c, 0, spacing == 2 ? 1 : 0);
+    image.WriteParameterValue(kParamSpacing, 0, c, 0, spacing == 2 ? 1 : 0);
   }
   image.RefreshImageHeader();
   image.SetDataModifiedFlag(false);

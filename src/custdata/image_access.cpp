@@ -152,7 +152,7 @@ std::uint32_t ImageAccess::RecordsBefore(const CustomerDataImage& image, std::ui
 }
 
 std::uint8_t CustomerDataImage::BankCount() const {
-  return static_cast<std::uint8_t>(ReadParameterRawValue(131));
+  return static_cast<std::uint8_t>(ReadParameterRawValue(kParamBankCount));
 }
 
 std::uint16_t CustomerDataImage::ChannelCount(std::uint8_t bank) const {

@@ -143,7 +143,7 @@ Result MaxChannelBanksLowered(CustomerDataImage& image) {
 }
 
 Result MaxChannelsLowered(CustomerDataImage& image) {
-  if (image.TotalChannelCount() <= image.ReadParameterValue(144, 0, 0, 0, 2)) return ResultOk;
+  if (image.TotalChannelCount() <= image.ReadParameterValue(kParamMaxChannels, 0, 0, 0, 2)) return ResultOk;
   Result r = Write(image, 131, 0, 1);
   Keep(r, Write(image, 279, 0, 1, 2));
   return r;

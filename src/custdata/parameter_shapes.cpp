@@ -133,7 +133,7 @@ IndexRange Index1Range(const CustomerDataImage& image, const ParameterShape& s) 
     case R::kBank:
     case R::kSearchGroup: return {0, image.BankCount()};
     case R::kBankPosition: return {0, image.RotaryMenuBanks()};
-    case R::kStatusEntry: return {0, static_cast<int>(std::min<std::uint32_t>(image.ReadParameterRawValue(130), 256))};
+    case R::kStatusEntry: return {0, static_cast<int>(std::min<std::uint32_t>(image.ReadParameterRawValue(kParamStatusMessageCount), 256))};
     default: return {s.only_index1, s.count + 1};  // kRecordField
   }
 }
@@ -304,7 +304,7 @@ void WalkCounts(const CustomerDataImage& image, Records say, Other extra) {
             " bytes are no whole number of records");
     }
   }
-  const int entries = static_cast<int>(std::min<std::uint32_t>(image.ReadParameterRawValue(130), 256));
+  const int entries = static_cast<int>(std::min<std::uint32_t>(image.ReadParameterRawValue(kParamStatusMessageCount), 256));
   int entries_held = 0;
   while (entries_held < entries && StorageHeld(image, 295, entries_held, 0, 0)) ++entries_held;
   if (entries_held < entries) {

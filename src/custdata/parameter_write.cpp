@@ -141,12 +141,12 @@ Result BankCount(const Change& c) {  // 131
   if (r != ResultOk) return r;
 
   image.WriteParameterRawValue(131, 0, 0, 0, new_banks);
-  if (image.ReadParameterValue(110) == 1) {
+  if (image.ReadParameterValue(kParamRotaryControl) == 1) {
     // Resized when present: the extra banks of some models create it early.
     r = AddOrResize(image, 8, RotaryBanks(image, old_banks), RotaryBanks(image, new_banks));
     if (r != ResultOk) return r;
   }
-  if (image.ReadParameterValue(133) == 1) {
+  if (image.ReadParameterValue(kParamDualWatch) == 1) {
     r = AddOrResize(image, 13, old_banks, new_banks);
     for (std::uint32_t b = old_banks; r == ResultOk && b < new_banks; ++b) {
       Write(image, 297, static_cast<std::uint8_t>(b), kNoChannel, 2);
@@ -298,22 +298,22 @@ Result SearchGroupNumber(const Change& c) {  // 281
 }
 
 Result StatusMessage(const Change& c) {  // 295
-  std::uint32_t count = c.image.ReadParameterValue(130);
+  std::uint32_t count = c.image.ReadParameterValue(kParamStatusMessageCount);
   if (c.i1 < count || c.i1 == 0xFF) return ResultOk;  // the count is a byte
   Result r = Write(c.image, 130, 0, c.i1 + 1u);
   // Without a count to raise (no image) the entries are not marked: each
   // marking write would raise the count again.
-  if (c.image.ReadParameterValue(130) != c.i1 + 1u) return r;
+  if (c.image.ReadParameterValue(kParamStatusMessageCount) != c.i1 + 1u) return r;
   for (std::uint32_t e = count; e < c.i1; ++e) Write(c.image, 295, static_cast<std::uint8_t>(e), kUnusedEntryMark);
   return r;
 }
 
 Result StatusMessageText(const Change& c) {  // 296
   // An entry beyond the count is made by its status digits, empty.
-  if (c.i1 < c.image.ReadParameterValue(130) || c.i1 == 0xFF) return ResultOk;
+  if (c.i1 < c.image.ReadParameterValue(kParamStatusMessageCount) || c.i1 == 0xFF) return ResultOk;
   std::array<std::uint8_t, kStatusDigits> empty{};
   (void)ParseStatusDigits("", empty);
-  return c.image.WriteParameter(295, c.i1, 0, 0, empty.data(), kStatusDigits);
+  return c.image.WriteParameter(kParamStatusDigits, c.i1, 0, 0, empty.data(), kStatusDigits);
 }
 
 struct ChangeRule {

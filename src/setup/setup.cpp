@@ -179,14 +179,14 @@ std::uint16_t DecodeCountFromHertz(double hertz) {
 void UserDefinedDecodeValues(std::uint8_t tone, std::uint16_t& max_count, std::uint16_t& min_count,
                              std::uint8_t& threshold) {
   const CustomerDataImage& image = TheCustomerData();
-  const auto hertz = image.ReadParameterValue(349, tone, 0, 0, 2);
+  const auto hertz = image.ReadParameterValue(kParamUserTone, tone, 0, 0, 2);
   max_count = min_count = 0;
   threshold = 0;
   if (hertz < kUserToneLowestHz || hertz > kUserToneHighestHz) return;
-  const double half_width = image.ReadParameterValue(347) / 1000.0;
+  const double half_width = image.ReadParameterValue(kParamDecodeAcceptance) / 1000.0;
   max_count = DecodeCountFromHertz(hertz * (1.0 + half_width));
   min_count = DecodeCountFromHertz(hertz * (1.0 - half_width));
-  const double duration_ms = image.ReadParameterValue(243, 0);
+  const double duration_ms = image.ReadParameterValue(kParamToneDurations, 0);
   const double periods = hertz * duration_ms / 2000.0;
   threshold = periods >= 255.0 ? 255 : static_cast<std::uint8_t>(periods);
 }
@@ -206,10 +206,10 @@ void LoadToneDefaults() {
       (void)image.WriteParameter(block.parameter, t, 0, 0, &setup.bytes[block.offset + t], 1);
     }
   }
-  if (image.ReadParameterValue(134) == 0) return;
-  const auto a = image.ReadParameterValue(232);
-  const auto b = image.ReadParameterValue(233);
-  const auto c = image.ReadParameterValue(234);
+  if (image.ReadParameterValue(kParamSelcall) == 0) return;
+  const auto a = image.ReadParameterValue(kParamEncodeSystem1);
+  const auto b = image.ReadParameterValue(kParamEncodeSystem2);
+  const auto c = image.ReadParameterValue(kParamDecodeSystem);
   // A system selection beyond the tables (233 = 10 "none") is held to the
   // last table word rather than read past the record.
   auto word = [&](char table, std::uint32_t system, std::size_t t) -> std::uint16_t {
@@ -217,7 +217,7 @@ void LoadToneDefaults() {
     return setup.ToneWord(table, system, t);
   };
   for (std::uint8_t t = 0; t < kTonesPerSystem; ++t) {
-    const auto user = static_cast<std::uint16_t>(image.ReadParameterValue(349, t, 0, 0, 2));
+    const auto user = static_cast<std::uint16_t>(image.ReadParameterValue(kParamUserTone, t, 0, 0, 2));
     const std::uint16_t encode = ToneCodeFromHertz(user);
     (void)image.WriteParameterValue(245, t, 0, 0, a == 9 ? encode : word('A', a, t), 2);
     (void)image.WriteParameterValue(246, t, 0, 0, b == 9 ? encode : word('A', b, t), 2);

@@ -149,19 +149,19 @@ inline constexpr auto kNotesFields = NotesFields();
 // 1: the hardware code and its fields (index1 is the field number).
 inline constexpr std::uint8_t kHwColumn = 28;
 inline constexpr ScreenField kHardwareFields[] = {
-    Locked(Item(219, 0, K::Display, 543, 1, 2, kHwColumn, 16)),
-    Item(219, 10, K::Choice, 1038, 3, 2, kHwColumn, 45, kModelNames),
-    Item(219, 0, K::Choice, 544, 4, 2, kHwColumn, 45, kMarketNames),
-    Item(219, 1, K::Choice, 546, 5, 2, kHwColumn, 45, kPowerNames),
-    Item(219, 2, K::Choice, 549, 6, 2, kHwColumn, 45, kCaseNames),
-    Item(219, 3, K::Choice, 556, 7, 2, kHwColumn, 45, kLabellingNames),
-    Item(219, 4, K::Choice, 561, 8, 2, kHwColumn, 45, kMajorOptionNames),
-    Item(219, 5, K::Choice, 568, 9, 2, kHwColumn, 45, kProgrammingNames),
-    Item(219, 7, K::Choice, 571, 10, 2, kHwColumn, 45, kBandNames),
-    Item(219, 6, K::Choice, 578, 11, 2, kHwColumn, 45, kSpacingNames),
-    Item(219, 8, K::Choice, 582, 12, 2, kHwColumn, 45, kReferenceNames),
-    Item(219, 9, K::Choice, 587, 13, 2, kHwColumn, 45, kSafetyNames),
-    Item(219, 12, K::Choice, 591, 14, 2, kHwColumn, 45, kLcdNames),
+    Locked(Item(kParamHardwareCode, 0, K::Display, 543, 1, 2, kHwColumn, 16)),
+    Item(kParamHardwareCode, 10, K::Choice, 1038, 3, 2, kHwColumn, 45, kModelNames),
+    Item(kParamHardwareCode, 0, K::Choice, 544, 4, 2, kHwColumn, 45, kMarketNames),
+    Item(kParamHardwareCode, 1, K::Choice, 546, 5, 2, kHwColumn, 45, kPowerNames),
+    Item(kParamHardwareCode, 2, K::Choice, 549, 6, 2, kHwColumn, 45, kCaseNames),
+    Item(kParamHardwareCode, 3, K::Choice, 556, 7, 2, kHwColumn, 45, kLabellingNames),
+    Item(kParamHardwareCode, 4, K::Choice, 561, 8, 2, kHwColumn, 45, kMajorOptionNames),
+    Item(kParamHardwareCode, 5, K::Choice, 568, 9, 2, kHwColumn, 45, kProgrammingNames),
+    Item(kParamHardwareCode, 7, K::Choice, 571, 10, 2, kHwColumn, 45, kBandNames),
+    Item(kParamHardwareCode, 6, K::Choice, 578, 11, 2, kHwColumn, 45, kSpacingNames),
+    Item(kParamHardwareCode, 8, K::Choice, 582, 12, 2, kHwColumn, 45, kReferenceNames),
+    Item(kParamHardwareCode, 9, K::Choice, 587, 13, 2, kHwColumn, 45, kSafetyNames),
+    Item(kParamHardwareCode, 12, K::Choice, 591, 14, 2, kHwColumn, 45, kLcdNames),
 };
 // Items of kHardwareFields.
 inline constexpr int kHwCodeItem = 0;
@@ -170,21 +170,21 @@ inline constexpr int kHwCodeItem = 0;
 inline constexpr std::uint8_t kSwLeft = 1, kSwLeftValue = 22, kSwRight = 42, kSwRightValue = 66;
 inline constexpr ScreenField kSoftwareFields[] = {
     Head(669, 0, kSwLeft),
-    Item(131, 0, K::Byte, 672, 1, kSwLeft, kSwLeftValue, 3),
-    Item(132, 0, K::Choice, 674, 2, kSwLeft, kSwLeftValue, 17, kSearching),
-    Item(133, 0, K::Toggle, 676, 3, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
-    Item(134, 0, K::Choice, 677, 4, kSwLeft, kSwLeftValue, 17, kSelcall),
-    With(Item(140, 0, K::Toggle, 679, 5, kSwLeft, kSwLeftValue, 8, kDisabledEnabled), ChannelIdentitiesShown),
-    Item(138, 0, K::Toggle, 680, 6, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
-    With(Item(139, 0, K::Toggle, 686, 7, kSwLeft, kSwLeftValue, 8, kDisabledEnabled), AlarmShown),
-    Item(144, 0, K::Word, 359, 8, kSwLeft, kSwLeftValue, 5),
-    Item(141, 0, K::Byte, 1093, 9, kSwLeft, kSwLeftValue, 3),
-    Item(137, 0, K::Custom, 1043, 10, kSwLeft, kSwLeftValue, 10, kAnalogueEncryption),
-    Item(137, 0, K::Custom, 1050, 11, kSwLeft, kSwLeftValue, 3, kNoYesLower),
-    Item(135, 0, K::Toggle, 1099, 12, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
+    Item(kParamBankCount, 0, K::Byte, 672, 1, kSwLeft, kSwLeftValue, 3),
+    Item(kParamSearching, 0, K::Choice, 674, 2, kSwLeft, kSwLeftValue, 17, kSearching),
+    Item(kParamDualWatch, 0, K::Toggle, 676, 3, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
+    Item(kParamSelcall, 0, K::Choice, 677, 4, kSwLeft, kSwLeftValue, 17, kSelcall),
+    With(Item(kParamChannelIdentities, 0, K::Toggle, 679, 5, kSwLeft, kSwLeftValue, 8, kDisabledEnabled), ChannelIdentitiesShown),
+    Item(kParamDtmf, 0, K::Toggle, 680, 6, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
+    With(Item(kParamAlarm, 0, K::Toggle, 686, 7, kSwLeft, kSwLeftValue, 8, kDisabledEnabled), AlarmShown),
+    Item(kParamMaxChannels, 0, K::Word, 359, 8, kSwLeft, kSwLeftValue, 5),
+    Item(kParamMaxSearchGroups, 0, K::Byte, 1093, 9, kSwLeft, kSwLeftValue, 3),
+    Item(kParamAnalogueEncryption, 0, K::Custom, 1043, 10, kSwLeft, kSwLeftValue, 10, kAnalogueEncryption),
+    Item(kParamAnalogueEncryption, 0, K::Custom, 1050, 11, kSwLeft, kSwLeftValue, 3, kNoYesLower),
+    Item(kParamDigitalEncryption, 0, K::Toggle, 1099, 12, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
     Head(671, 0, kSwRight),
     Item(50, 0, K::Text, 673, 1, kSwRight, kSwRightValue, 8),
-    Item(51, 0, K::Text, 675, 2, kSwRight, kSwRightValue, 8),
+    Item(kParamRadioSerialNumber, 0, K::Text, 675, 2, kSwRight, kSwRightValue, 8),
     Head(678, 3, kSwRight),
     Item(188, 0, K::Text, 673, 4, kSwRight, kSwRightValue, 8),
     Item(189, 0, K::Text, 675, 5, kSwRight, kSwRightValue, 8),
@@ -193,10 +193,10 @@ inline constexpr ScreenField kSoftwareFields[] = {
     Item(151, 1, K::Custom, 1046, 9, kSwRight, kSwRightValue, 3),
     Item(151, 1, K::Custom, 1047, 10, kSwRight, kSwRightValue, 11, kMascAlgorithm),
     Head(682, 14, kSwLeft),
-    Item(62, 0, K::Choice, 684, 15, kSwLeft, kSwLeftValue, 20, kSwitchOnFunction),
-    Item(190, 0, K::Text, 683, 17, kSwLeft, kSwLeftValue, 8),
+    Item(kParamSwitchOnFunction, 0, K::Choice, 684, 15, kSwLeft, kSwLeftValue, 20, kSwitchOnFunction),
+    Item(kParamPackageNumber, 0, K::Text, 683, 17, kSwLeft, kSwLeftValue, 8),
     Head(685, 17, kSwLeftValue + 10),
-    Locked(Item(205, 0, K::Text, 687, 18, kSwLeft, kSwLeftValue + 20, 12)),
+    Locked(Item(kParamProgrammerSerial, 0, K::Text, 687, 18, kSwLeft, kSwLeftValue + 20, 12)),
     Head(675, 18, kSwLeftValue + 6),
 };
 // Items of kSoftwareFields the screen looks after itself.
@@ -238,11 +238,11 @@ constexpr auto KeyFunctionFields() {
   std::array<ScreenField, 8 + 3 + 27 + 4> rows{};
   ScreenField* r = rows.data();
   *r++ = Head(387, 0, 1);  // ROTARY CONTROL FUNCTION
-  *r++ = Item(143, 1, K::Toggle, 1097, 1, 1, 24, 8, kDisabledEnabled);
-  *r++ = Item(110, 0, K::Choice, 482, 2, 1, 24, 17, kMenuValues);
-  *r++ = Item(143, 3, K::Toggle, 1158, 3, 1, 24, 8, kDisabledEnabled);
+  *r++ = Item(kParamFlagBits, 1, K::Toggle, 1097, 1, 1, 24, 8, kDisabledEnabled);
+  *r++ = Item(kParamRotaryControl, 0, K::Choice, 482, 2, 1, 24, 17, kMenuValues);
+  *r++ = Item(kParamFlagBits, 3, K::Toggle, 1158, 3, 1, 24, 8, kDisabledEnabled);
   *r++ = Head(388, 0, 44);  // PTT FUNCTIONS
-  *r++ = Item(106, 0, K::Toggle, 389, 1, 44, 70, 3, kNoYes);
+  *r++ = Item(kParamOpenChannelWithPtt, 0, K::Toggle, 389, 1, 44, 70, 3, kNoYes);
   *r++ = Head(395, 2, 44);  // KEY PRESS DURATIONS
   *r++ = Unit(107, 0, K::Byte, 396, 3, 44);
   AddKeyHeadings(r, 5);
@@ -317,13 +317,13 @@ inline constexpr ScreenField kAnalogueFields[] = {
     Item(317, 1, K::Text, 513, 3, 1, kAeValue, 12),
     Item(317, 2, K::Text, 507, 4, 1, kAeValue, 12),
     Head(508, 5, 1),
-    Item(318, 0, K::Toggle, 511, 6, 1, kAeValue, 8, kDisabledEnabled),
-    Item(146, 0, K::Toggle, 1085, 7, 1, kAeValue, 7, kBeaconChannel),
+    Item(kParamBeaconOperation, 0, K::Toggle, 511, 6, 1, kAeValue, 8, kDisabledEnabled),
+    Item(kParamBeaconChannel, 0, K::Toggle, 1085, 7, 1, kAeValue, 7, kBeaconChannel),
     Unit(323, 0, K::Byte, 751, 8, 1),
     Unit(324, 0, K::Byte, 752, 9, 1),
     Head(754, 10, 1),
     Item(142, 0, K::Toggle, 172, 11, 1, kAeValue, 8, kDisabledEnabled),
-    Item(143, 2, K::Toggle, 1098, 12, 1, kAeValue, 8, kDisabledEnabled),
+    Item(kParamFlagBits, 2, K::Toggle, 1098, 12, 1, kAeValue, 8, kDisabledEnabled),
     Item(325, 0, K::Choice, 756, 13, 1, kAeValue, 9, kSwitchOnMode),
     Head(1106, 14, 1),
     Item(150, 0, K::Choice, 1090, 15, 1, kAeValue, 9, kAlarmMessages),
@@ -346,7 +346,7 @@ inline constexpr ScreenField kAnalogueFields[] = {
     Item(335, 0, K::Text, 1057, 10, kAeRight, kAeRightValue, 12),
     Item(336, 0, K::Text, 1062, 11, kAeRight, kAeRightValue, 12),
     Head(1180, 13, kAeRight),
-    Item(353, 0, K::Choice, 1181, 14, kAeRight, kAeRightValue + 3, 9, kNoYesLastUsed),  // its label is wider
+    Item(kParamVogadSetting, 0, K::Choice, 1181, 14, kAeRight, kAeRightValue + 3, 9, kNoYesLastUsed),  // its label is wider
 };
 
 // 9: digital encryption.
@@ -361,15 +361,15 @@ inline constexpr ScreenField kDigitalFields[] = {
     Item(230, 0, K::Toggle, 1118, 6, 1, kDeValue, 8, kDisabledEnabled),
     Unit(225, 0, K::Byte, 1129, 7, 1),
     Unit(226, 0, K::Byte, 1131, 8, 1),
-    Item(227, 0, K::Byte, 1134, 9, 1, kDeValue, 3),
-    Item(228, 0, K::Byte, 1136, 10, 1, kDeValue, 3),
+    Item(kParamMinimumVolume, 0, K::Byte, 1134, 9, 1, kDeValue, 3),
+    Item(kParamMaximumVolume, 0, K::Byte, 1136, 10, 1, kDeValue, 3),
     Head(1121, 11, 1),
     Item(325, 0, K::Choice, 1124, 12, 1, kDeValue, 9, kSwitchOnMode),
     Item(150, 0, K::Choice, 1125, 13, 1, kDeValue, 9, kAlarmMessages),
-    Item(146, 0, K::Toggle, 1127, 14, 1, kDeValue, 8, kDisabledEnabled),
+    Item(kParamBeaconChannel, 0, K::Toggle, 1127, 14, 1, kDeValue, 8, kDisabledEnabled),
     Unit(142, 0, K::Byte, 1128, 15, 1),
     Item(316, 0, K::Byte, 1130, 16, 1, kDeValue, 3),
-    Item(318, 0, K::Toggle, 1132, 17, 1, kDeValue, 8, kDisabledEnabled),
+    Item(kParamBeaconOperation, 0, K::Toggle, 1132, 17, 1, kDeValue, 8, kDisabledEnabled),
     Item(323, 0, K::Byte, 1133, 18, 1, kDeValue, 3),
     Unit(324, 0, K::Byte, 1135, 19, 1),
     Head(1107, 0, kDeRight),
@@ -401,19 +401,19 @@ inline constexpr ScreenField kGeneral1Fields[] = {
     Item(78, 0, K::Toggle, 303, 7, kG1Right, kG1RightValue, 8, kDisabledEnabled),
     Head(287, 5, 1),
     Unit(61, 0, K::Byte, 288, 6, 1),
-    Item(143, 4, K::Toggle, 1157, 8, kG1Right, kG1RightValue, 8, kDisabledEnabled),
+    Item(kParamFlagBits, 4, K::Toggle, 1157, 8, kG1Right, kG1RightValue, 8, kDisabledEnabled),
     Head(289, 8, 1),
-    Item(69, 0, K::Choice, 290, 9, 1, kG1Value, 10, kSinad),
-    Item(70, 0, K::Choice, 292, 10, 1, kG1Value, 10, kSinad),
-    Item(143, 0, K::Toggle, 1096, 11, 1, kG1Value, 8, kDisabledEnabled),
+    Item(kParamLowSquelch, 0, K::Choice, 290, 9, 1, kG1Value, 10, kSinad),
+    Item(kParamHighSquelch, 0, K::Choice, 292, 10, 1, kG1Value, 10, kSinad),
+    Item(kParamFlagBits, 0, K::Toggle, 1096, 11, 1, kG1Value, 8, kDisabledEnabled),
     Head(306, 10, kG1Right),
-    Item(80, 0, K::Byte, 307, 11, kG1Right, kG1RightValue, 3),
-    Item(81, 0, K::Byte, 308, 12, kG1Right, kG1RightValue, 3),
+    Item(kParamMinimumSpeech, 0, K::Byte, 307, 11, kG1Right, kG1RightValue, 3),
+    Item(kParamMaximumSpeech, 0, K::Byte, 308, 12, kG1Right, kG1RightValue, 3),
     Head(293, 13, 1),
-    Item(67, 0, K::Choice, 294, 14, 1, kG1Value, 5, kPowerLevelPlaceholder),
-    Item(82, 0, K::Byte, 310, 13, kG1Right, kG1RightValue, 3),
-    Item(68, 0, K::Choice, 295, 15, 1, kG1Value, 5, kPowerLevelPlaceholder),
-    Item(83, 0, K::Byte, 309, 14, kG1Right, kG1RightValue, 3),
+    Item(kParamLowPowerLevel, 0, K::Choice, 294, 14, 1, kG1Value, 5, kPowerLevelPlaceholder),
+    Item(kParamMinimumAlert, 0, K::Byte, 310, 13, kG1Right, kG1RightValue, 3),
+    Item(kParamHighPowerLevel, 0, K::Choice, 295, 15, 1, kG1Value, 5, kPowerLevelPlaceholder),
+    Item(kParamMaximumAlert, 0, K::Byte, 309, 14, kG1Right, kG1RightValue, 3),
 };
 inline constexpr int kG1LowPower = 23, kG1HighPower = 25;
 
@@ -422,11 +422,11 @@ inline constexpr std::uint8_t kG2Right = 42, kG2RightValue = 60;
 inline constexpr ScreenField kGeneral2Fields[] = {
     Head(311, 0, 1),
     Head(337, 0, kG2Right),
-    Unit(63, 0, K::Byte, 326, 1, 1),
+    Unit(kParamTransmissionPeriod, 0, K::Byte, 326, 1, 1),
     Unit(151, 0, K::Byte, 338, 1, kG2Right),
     Unit(64, 0, K::Byte, 327, 2, 1),
     Unit(152, 0, K::Byte, 339, 2, kG2Right),
-    Unit(66, 0, K::Byte, 328, 3, 1),
+    Unit(kParamTransmissionWarning, 0, K::Byte, 328, 3, 1),
     Item(65, 0, K::Toggle, 348, 4, 1, 23, 23, kReleaseTimer),
     Head(329, 6, 1),
     Head(340, 6, kG2Right),
@@ -450,7 +450,7 @@ inline constexpr std::uint8_t kSdValue = 32;
 inline constexpr ScreenField kSearchDualWatchFields[] = {
     Head(617, 0, 1),
     With(Item(284, 0, K::Choice, 619, 1, 1, kSdValue, 17, kSearchThreshold), SearchingShown),
-    With(Item(285, 0, K::Choice, 620, 2, 1, kSdValue, 18, kPauseTimer), SearchingShown),
+    With(Item(kParamSearchPauseTimer, 0, K::Choice, 620, 2, 1, kSdValue, 18, kPauseTimer), SearchingShown),
     With(Item(286, 0, K::Byte, 621, 3, 1, kSdValue, 3), SearchingShown),
     With(Item(287, 0, K::Toggle, 622, 4, 1, kSdValue, 34, kSearchType), SearchingShown),
     With(Item(288, 0, K::Choice, 623, 5, 1, kSdValue, 45, kTxChannel), SearchingShown),
@@ -459,9 +459,9 @@ inline constexpr ScreenField kSearchDualWatchFields[] = {
     With(Item(293, 0, K::Toggle, 628, 8, 1, kSdValue, 3, kNoYes), SearchingShown),
     Head(618, 10, 1),
     With(Item(302, 0, K::Toggle, 1101, 11, 1, kSdValue, 3, kNoYesLower), DualWatchShown),
-    With(Item(301, 0, K::Toggle, 629, 12, 1, kSdValue, 33, kDualWatchMode), DualWatchShown),
+    With(Item(kParamDualWatchMode, 0, K::Toggle, 629, 12, 1, kSdValue, 33, kDualWatchMode), DualWatchShown),
     With(Unit(299, 0, K::Byte, 630, 13, 1), DualWatchShown),
-    With(Unit(300, 0, K::Byte, 631, 14, 1), DualWatchShown),
+    With(Unit(kParamDualWatchPauseTimer, 0, K::Byte, 631, 14, 1), DualWatchShown),
 };
 inline constexpr int kSdSearchHeading = 0, kSdDualWatchHeading = 9;
 
@@ -491,11 +491,11 @@ inline constexpr ScreenField kDisplayFields[] = {
     Head(833, 11, 1),
     Item(204, 0, K::Text, 824, 12, 1, kDfValue, 12),
     Head(826, 14, 1),
-    Item(125, 0, K::Choice, 813, 15, 1, 10, 22, kIndicators),
+    Item(kParamFirstDisplayFlag, 0, K::Choice, 813, 15, 1, 10, 22, kIndicators),
     Item(126, 0, K::Choice, 814, 16, 1, 10, 22, kIndicators),
     Item(127, 0, K::Choice, 815, 17, 1, 10, 22, kIndicators),
     Item(128, 0, K::Choice, 816, 18, 1, 10, 22, kIndicators),
-    Item(129, 0, K::Choice, 817, 19, 1, 10, 22, kIndicators),
+    Item(kParamLastDisplayFlag, 0, K::Choice, 817, 19, 1, 10, 22, kIndicators),
     Head(823, 14, 36),
     Item(152, 0, K::Byte, 828, 15, 36, 56, 3),
     Item(354, 0, K::Choice, 829, 16, 36, 56, 22, kIndicators),

@@ -101,7 +101,7 @@ inline constexpr std::array<ScreenField, 18> kSelcallSystemFields{{
     Value(kParamDecodeSystem, 0, ItemKind::Choice, 939, 3, 2, kLeftValue, 12, kSystemTexts),
     Value(kParamToneDurations, 2, ItemKind::Byte, 931, 3, kRightLabel, kRightValue, 3),
     Value(kParamToneDurations, 3, ItemKind::Byte, 932, 4, kRightLabel, kRightValue, 3),
-    Value(350, 0, ItemKind::Choice, 1166, 5, 2, kLeftValue, 16, kStatusOnEncodeTexts),
+    Value(kParamStatusDigitsOnEncode, 0, ItemKind::Choice, 1166, 5, 2, kLeftValue, 16, kStatusOnEncodeTexts),
     Head(936, 7, 2),  // SPECIAL TONES
     Value(kParamMaxDecodeIdents, 0, ItemKind::Byte, 360, 8, 2, kLeftValue, 3),
     Value(kParamMaxTonesInIdent, 0, ItemKind::Byte, 361, 8, kRightLabel, kRightValue, 3),
@@ -109,7 +109,7 @@ inline constexpr std::array<ScreenField, 18> kSelcallSystemFields{{
     Value(kParamMaxMessageTones, 0, ItemKind::Byte, 1013, 9, kRightLabel, kRightValue, 3),
     Value(kParamRemoteResetTone, 0, ItemKind::Choice, 935, 10, 2, kLeftValue, 4, kToneTexts),
     Head(949, 12, 2),  // THREE TONE RESET
-    Value(239, 0, ItemKind::Toggle, 1089, 13, 2, kLeftValue, 8, kDisabledEnabled),
+    Value(kParamThreeToneReset, 0, ItemKind::Toggle, 1089, 13, 2, kLeftValue, 8, kDisabledEnabled),
     Head(951, 15, 2),  // THREE TONE RESET OR APPENDED RESET TONE
     Value(240, 0, ItemKind::Toggle, 950, 16, 2, kLeftValue, 3, kNoYes),
 }};
@@ -260,14 +260,14 @@ inline constexpr std::array<ScreenField, 16> kAlarmDecodeFields{{
     Value(94, 0, ItemKind::Choice, 911, 5, 2, kAlarmValue, 25, kDisableTexts),
     Head(916, 7, 2),
     Value(99, 0, ItemKind::Toggle, 924, 8, 2, kAlarmValue, 20, kAlarmChannelTexts),
-    Value(95, 0, ItemKind::Byte, 917, 9, 2, kAlarmValue, 3),
-    Value(96, 0, ItemKind::Toggle, 918, 10, 2, kAlarmValue, 8, kDisabledEnabled),
+    Value(kParamAlarmRepeatCycles, 0, ItemKind::Byte, 917, 9, 2, kAlarmValue, 3),
+    Value(kParamResetAlarmOnSwitchOff, 0, ItemKind::Toggle, 918, 10, 2, kAlarmValue, 8, kDisabledEnabled),
     Value(97, 0, ItemKind::Choice, 919, 11, 2, kAlarmValue, 33, kAlarmTypeTexts),
     Value(98, 0, ItemKind::Byte, 922, 12, 2, kAlarmValue, 3),
-    Value(351, 0, ItemKind::Byte, 923, 13, 2, kAlarmValue, 3),
-    Value(100, 0, ItemKind::Byte, 925, 14, 2, kAlarmValue, 3),
+    Value(kParamAlarmLiveReceive, 0, ItemKind::Byte, 923, 13, 2, kAlarmValue, 3),
+    Value(kParamAlarmDeadReceive, 0, ItemKind::Byte, 925, 14, 2, kAlarmValue, 3),
     Value(101, 0, ItemKind::Toggle, 926, 15, 2, kAlarmValue, 8, kDisabledEnabled),
-    Value(145, 0, ItemKind::Toggle, 170, 16, 2, kAlarmValue, 3, kNoYesCap),
+    Value(kParamStayOnAlarmChannel, 0, ItemKind::Toggle, 170, 16, 2, kAlarmValue, 3, kNoYesCap),
     Value(197, 0, ItemKind::Text, 171, 17, 2, kAlarmValue, 12),
 }};
 
@@ -275,8 +275,8 @@ inline constexpr std::array<ScreenField, 16> kAlarmDecodeFields{{
 inline constexpr std::uint8_t kToneValue = 10, kToneDerived = 18;
 constexpr auto UserToneFields() {
   std::array<ScreenField, 3 + 2 * 16> all{{
-      Value(347, 0, ItemKind::Byte, 1161, 0, 2, 24, 3),
-      Value(348, 0, ItemKind::Byte, 1162, 1, 2, 24, 3),
+      Value(kParamDecodeAcceptance, 0, ItemKind::Byte, 1161, 0, 2, 24, 3),
+      Value(kParamDecodeRejection, 0, ItemKind::Byte, 1162, 1, 2, 24, 3),
       Head(1163, 3, 2),
   }};
   for (int t = 0; t < 16; ++t) {

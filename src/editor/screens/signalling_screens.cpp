@@ -291,7 +291,7 @@ void LoadHertz(ui::Form& form, int item, const ScreenField& row) {
 std::string UserToneDerived(std::uint8_t tone) {
   const std::uint16_t hz = StoredWord(kParamUserTone, tone);
   if (hz < kUserToneLowestHz || hz > kUserToneHighestHz) return "undefined";
-  const double band = Byte(347) / 1000.0;
+  const double band = Byte(kParamDecodeAcceptance) / 1000.0;
   char text[64];
   std::snprintf(text, sizeof text, "code %3u   decode %4u..%4u Hz", static_cast<unsigned>(ConvertTone(hz)),
                 static_cast<unsigned>(hz * (1.0 - band) + 0.5), static_cast<unsigned>(hz * (1.0 + band) + 0.5));
