@@ -99,7 +99,7 @@ static_assert(std::size(kDefaults) == 85);
 
 std::span<const ConversionDefault> ConversionDefaults() { return kDefaults; }
 
-const ConversionDefault* FindConversionDefault(ConversionParameter p, std::uint8_t index1,
+const ConversionDefault* FindConversionDefault(ParameterNumber p, std::uint8_t index1,
                                                std::uint8_t radio_class) {
   for (const ConversionDefault& d : kDefaults) {
     if (d.parameter == p && d.index1 == index1 &&

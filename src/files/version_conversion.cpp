@@ -18,11 +18,11 @@ namespace kvx {
 namespace {
 
 // The conversion's own view of the image of the run.
-std::uint32_t Value(ConversionParameter p, std::uint8_t i1 = 0, std::uint8_t size = 1) {
+std::uint32_t Value(ParameterNumber p, std::uint8_t i1 = 0, std::uint8_t size = 1) {
   return TheCustomerData().ReadParameterValue(p, i1, 0, 0, size);
 }
 
-void Write(ConversionParameter p, std::uint8_t i1, std::uint16_t i2, std::uint32_t value,
+void Write(ParameterNumber p, std::uint8_t i1, std::uint16_t i2, std::uint32_t value,
            std::uint8_t size) {
   std::uint8_t bytes[4] = {};
   for (std::uint8_t k = 0; k < size && k < 4; ++k) bytes[k] = static_cast<std::uint8_t>(value >> (8 * k));
@@ -41,17 +41,17 @@ struct ConversionPass {
   std::uint8_t radio_class;
   int pass;
 
-  void Generic(ConversionParameter p, std::uint8_t i1 = 0) const;
-  void TextDefault(ConversionParameter p, std::uint8_t i1 = 0) const;
-  void Descriptor(const ConversionDefault& d, ConversionParameter p, std::uint8_t i1,
+  void Generic(ParameterNumber p, std::uint8_t i1 = 0) const;
+  void TextDefault(ParameterNumber p, std::uint8_t i1 = 0) const;
+  void Descriptor(const ConversionDefault& d, ParameterNumber p, std::uint8_t i1,
                   bool text_rule) const;
-  const ConversionDefault* ValueDefault(ConversionParameter p, std::uint8_t i1, bool text_rule) const;
+  const ConversionDefault* ValueDefault(ParameterNumber p, std::uint8_t i1, bool text_rule) const;
   void Resize(int section, std::uint32_t old_count, std::uint32_t new_count) const {
     if (pass == 0) (void)ResizeSection(section, old_count, new_count);
   }
 };
 
-void ConversionPass::Descriptor(const ConversionDefault& d, ConversionParameter p, std::uint8_t i1,
+void ConversionPass::Descriptor(const ConversionDefault& d, ParameterNumber p, std::uint8_t i1,
                                 bool text_rule) const {
   ParameterDescriptor descriptor;
   if (!LookupDescriptor(p, i1, descriptor)) return;
@@ -64,7 +64,7 @@ void ConversionPass::Descriptor(const ConversionDefault& d, ConversionParameter 
 
 // The applying record of (p, i1). Pass 1 updates the descriptor from it
 // and gives nothing back; pass 0 gets it when it has a value to write.
-const ConversionDefault* ConversionPass::ValueDefault(ConversionParameter p, std::uint8_t i1,
+const ConversionDefault* ConversionPass::ValueDefault(ParameterNumber p, std::uint8_t i1,
                                                       bool text_rule) const {
   const ConversionDefault* d = FindConversionDefault(p, i1, radio_class);
   if (d == nullptr) return nullptr;
@@ -75,22 +75,22 @@ const ConversionDefault* ConversionPass::ValueDefault(ConversionParameter p, std
   return d->size == 0 ? nullptr : d;
 }
 
-void ConversionPass::Generic(ConversionParameter p, std::uint8_t i1) const {
+void ConversionPass::Generic(ParameterNumber p, std::uint8_t i1) const {
   const ConversionDefault* d = ValueDefault(p, i1, false);
   if (d == nullptr) return;
   const auto value = static_cast<std::uint32_t>(d->default_value ? std::atol(d->default_value) : 0);
   if (p == 299) {
-    if (Value(133) == 1 && Value(299) < 5) Write(299, i1, 0, 5, d->size);
+    if (Value(kParamDualWatch) == 1 && Value(299) < 5) Write(299, i1, 0, 5, d->size);
     return;
   }
   if (p == 337) {
-    for (std::uint16_t j = 0; j < 50; ++j) Write(337, 0, j, value, d->size);
+    for (std::uint16_t j = 0; j < 50; ++j) Write(kParamGroupProtect, 0, j, value, d->size);
     return;
   }
   Write(p, i1, 0, value, d->size);
 }
 
-void ConversionPass::TextDefault(ConversionParameter p, std::uint8_t i1) const {
+void ConversionPass::TextDefault(ParameterNumber p, std::uint8_t i1) const {
   const ConversionDefault* d = ValueDefault(p, i1, true);
   if (d == nullptr) return;
   std::vector<std::uint8_t> bytes(d->size, 0);
@@ -111,20 +111,20 @@ void GenericStep(const Pass& c, const Step& s) { c.Generic(s.parameter, s.index1
 void TextDefaultStep(const Pass& c, const Step& s) { c.TextDefault(s.parameter, s.index1); }
 
 void PasswordTexts(const Pass& c, const Step&) {
-  const std::uint32_t function = Value(62);
+  const std::uint32_t function = Value(kParamSwitchOnFunction);
   if (function != 1 && function != 3) return;
   if (c.pass == 0) {
     // Rewriting 62 runs its consequential change (section 17) again.
-    Write(62, 0, 0, function == 1 ? 3 : 1, 1);
-    Write(62, 0, 0, function, 1);
+    Write(kParamSwitchOnFunction, 0, 0, function == 1 ? 3 : 1, 1);
+    Write(kParamSwitchOnFunction, 0, 0, function, 1);
   }
   c.Generic(151);
-  for (const ConversionParameter p : {310, 313, 311, 312, 322}) c.TextDefault(p);
+  for (const ParameterNumber p : {310, 313, 311, 312, 322}) c.TextDefault(p);
 }
 
 // Data older than the derived values get them from their identities.
 void SelcallDerived(const Pass& c, const Step&) {
-  if (Value(134) == 0) return;
+  if (Value(kParamSelcall) == 0) return;
   if (c.pass == 0) {
     (void)UpdateSelcallDerivedValues();
     return;
@@ -134,7 +134,7 @@ void SelcallDerived(const Pass& c, const Step&) {
 }
 
 void Step3_2(const Pass& c, const Step&) {
-  if (Value(134) != 0) {
+  if (Value(kParamSelcall) != 0) {
     c.Generic(232);
     c.Generic(233);
     c.Generic(234);
@@ -145,53 +145,53 @@ void Step3_2(const Pass& c, const Step&) {
 }
 
 void Step3_33(const Pass& c, const Step&) {
-  if (c.pass != 0 || Value(134) != 0) return;
+  if (c.pass != 0 || Value(kParamSelcall) != 0) return;
   const std::uint8_t options = HardwareField(kFieldMajorOptions);
-  if (options < 4 || options > 7) Write(139, 0, 0, 0, 1);
+  if (options < 4 || options > 7) Write(kParamAlarm, 0, 0, 0, 1);
 }
 
 void Step3_43(const Pass& c, const Step&) {
   if (c.pass == 0) {
-    if (Value(133) != 0) c.Resize(14, 4, 8);
-    if (Value(132) != 0) c.Resize(11, 11, 18);
+    if (Value(kParamDualWatch) != 0) c.Resize(14, 4, 8);
+    if (Value(kParamSearching) != 0) c.Resize(11, 11, 18);
     if (AnyMenuSlotIs(5)) c.Resize(16, 9, 253);
     c.Resize(0, 592, 601);
   }
   c.TextDefault(338);
-  for (const ConversionParameter p : {337, 11, 302, 299}) c.Generic(p);
-  for (const ConversionParameter p : {339, 340, 341}) {
+  for (const ParameterNumber p : {337, 11, 302, 299}) c.Generic(p);
+  for (const ParameterNumber p : {339, 340, 341}) {
     for (std::uint8_t i = 0; i < 3; ++i) c.Generic(p, i);
   }
 }
 
 void Step3_54(const Pass& c, const Step&) {
-  if (Value(137) != 0 || Value(135) == 1) c.Resize(19, 173, 182);
+  if (Value(kParamAnalogueEncryption) != 0 || Value(kParamDigitalEncryption) == 1) c.Resize(19, 173, 182);
   c.Generic(143, 3);
   c.Generic(143, 4);
-  for (ConversionParameter p = 342; p <= 346; ++p) c.Generic(p);
+  for (ParameterNumber p = kParamGroupDelayAction; p <= kParamGroupDelayTxB; ++p) c.Generic(p);
 }
 
 void Step3_57(const Pass& c, const Step&) {
   if (c.pass == 0) {
-    if (Value(134) == 0) return;
+    if (Value(kParamSelcall) == 0) return;
     c.Resize(3, 177, 211);
   }
-  for (const ConversionParameter p : {347, 348, 349}) c.Generic(p);
+  for (const ParameterNumber p : {347, 348, 349}) c.Generic(p);
 }
 
 // Parameter 350 comes from the editor's test (1, 2), which this layer cannot
 // run: it is set to 0.
 void Step3_63(const Pass& c, const Step&) {
-  const std::uint32_t selcall = Value(134);
+  const std::uint32_t selcall = Value(kParamSelcall);
   if (c.pass == 0) {
     if (selcall == 1 || selcall == 3) {
       c.Resize(4, 245, 253);
-      for (ConversionParameter p = 247; p <= 253; ++p) c.Generic(p, 10);
-      Write(350, 0, 0, 0, 1);
+      for (ParameterNumber p = kParamFirstEncodeRecord; p <= kParamLastEncodeRecord; ++p) c.Generic(p, 10);
+      Write(kParamStatusDigitsOnEncode, 0, 0, 0, 1);
     }
     c.Resize(0, 601, 649);
   } else {
-    for (ConversionParameter p = 247; p <= 253; ++p) c.Generic(p, 10);
+    for (ParameterNumber p = kParamFirstEncodeRecord; p <= kParamLastEncodeRecord; ++p) c.Generic(p, 10);
     c.Generic(350);
     c.Generic(15);
   }
@@ -205,7 +205,7 @@ void Step3_77(const Pass& c, const Step&) {
 }
 
 void Step3_81(const Pass& c, const Step&) {
-  if ((Value(137) & 0x03) == 0) return;
+  if ((Value(kParamAnalogueEncryption) & 0x03) == 0) return;
   c.Resize(19, 182, 183);
   c.Generic(353);
 }
@@ -213,7 +213,7 @@ void Step3_81(const Pass& c, const Step&) {
 void Step3_89(const Pass& c, const Step&) {
   c.Resize(0, 650, 651);
   if (c.pass != 0) {
-    for (ConversionParameter p = 125; p <= 129; ++p) c.Generic(p);
+    for (ParameterNumber p = kParamFirstDisplayFlag; p <= kParamLastDisplayFlag; ++p) c.Generic(p);
   }
   c.Generic(354);
 }
@@ -223,7 +223,7 @@ void Step4_02(const Pass& c, const Step&) {
   if (c.pass != 0) {
     // The whole array (304 channels, 2 bits each), through bank 0:
     // channels added later start at 1 too.
-    for (std::uint16_t global = 0; global < 304; ++global) Write(356, 0, global, 1, 1);
+    for (std::uint16_t global = 0; global < 304; ++global) Write(kParamSpacing, 0, global, 1, 1);
   }
   c.Generic(356);
 }
@@ -274,11 +274,11 @@ std::span<const ConversionStep> ConversionSteps() { return kSteps; }
 
 std::uint8_t RadioClass() { return RadioClassFromModel(HardwareField(kFieldTransceiverModel)); }
 
-void GenericConversion(ConversionParameter p, std::uint8_t index1, int pass) {
+void GenericConversion(ParameterNumber p, std::uint8_t index1, int pass) {
   ConversionPass{RadioClass(), pass}.Generic(p, index1);
 }
 
-void TextDefaultConversion(ConversionParameter p, std::uint8_t index1, int pass) {
+void TextDefaultConversion(ParameterNumber p, std::uint8_t index1, int pass) {
   ConversionPass{RadioClass(), pass}.TextDefault(p, index1);
 }
 

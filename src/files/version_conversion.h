@@ -6,11 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "custdata/parameter_names.h"
 #include "platform/result.h"
 
 namespace kvx {
-
-using ConversionParameter = std::int16_t;
 
 // Which records of the defaults table apply: from hardware-code field 10.
 // Option 0 -> 1, 1 -> 2, 2..4 -> 3, 5..7 -> 4, 8 -> 5, other -> 3.
@@ -25,12 +24,12 @@ using ConversionStepRoutine = void (*)(const ConversionPass& run, const Conversi
 struct ConversionStep {
   float version;  // the step runs for data / files older than this
   ConversionStepRoutine run;
-  ConversionParameter parameter = 0;  // generic and text-default steps
+  ParameterNumber parameter = 0;  // generic and text-default steps
   std::uint8_t index1 = 0;
 };
 
 struct ConversionDefault {
-  ConversionParameter parameter;
+  ParameterNumber parameter;
   std::uint8_t index1;
   std::uint8_t radio_class;        // 0 = any
   const char* default_value;       // nullptr = none
@@ -44,12 +43,12 @@ std::span<const ConversionDefault> ConversionDefaults();
 
 // The first record of ConversionDefaults for (p, i) whose class is 0 or
 // `radio_class`; nullptr when none applies.
-const ConversionDefault* FindConversionDefault(ConversionParameter p, std::uint8_t index1,
+const ConversionDefault* FindConversionDefault(ParameterNumber p, std::uint8_t index1,
                                                std::uint8_t radio_class);
 
 // The two table-driven steps; pass 0 writes values, pass 1 descriptors.
-void GenericConversion(ConversionParameter p, std::uint8_t index1, int pass);
-void TextDefaultConversion(ConversionParameter p, std::uint8_t index1, int pass);
+void GenericConversion(ParameterNumber p, std::uint8_t index1, int pass);
+void TextDefaultConversion(ParameterNumber p, std::uint8_t index1, int pass);
 
 // Runs every step newer than the data (pass 0) and newer than the file at
 // `path` (pass 1), then sets parameter 186 to this programmer's version when
