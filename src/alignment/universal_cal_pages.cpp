@@ -34,7 +34,7 @@ struct FieldGroup {
   std::int8_t parameter_step;
   std::uint8_t element;
   std::int8_t element_step;
-  MessageNumber next_label = kNoPageText;
+  MessageNumber next_label = NoTableText;
   std::int8_t label_left = 0;
   bool narrowband = false;
 };
@@ -83,8 +83,8 @@ constexpr std::int8_t kNarrowbandSquelchColumn = 27;
 // right of the wideband value of the same row.
 constexpr FieldGroup Narrowband(std::int8_t row, std::int8_t column, std::int8_t width, std::string_view range,
                                 std::uint8_t element) {
-  return {K::kByte, H::kNone, kNoPageText, row, 0, row, {column, 0, 0, 0}, 0, 1, 1, width, range, 355, 0, element, 0,
-          kNoPageText, 0, true};
+  return {K::kByte, H::kNone, NoTableText, row, 0, row, {column, 0, 0, 0}, 0, 1, 1, width, range, 355, 0, element, 0,
+          NoTableText, 0, true};
 }
 
 constexpr FieldGroup kReceiver[] = {
@@ -122,23 +122,20 @@ constexpr FieldGroup kOther[] = {
 
 constexpr int kToneSystemPages = 9;
 constexpr int kFirstTonePage = 2;
-constexpr MessageNumber kFirstToneTitle = 1076;
-constexpr MessageNumber kToneHeading = 191;
-constexpr MessageNumber kFirstToneLabel = 175;
 constexpr int kTransmitterHelp = 12, kToneHelp = 13, kOtherHelp = 14;
 
 constexpr std::array<ParameterPageInfo, kParameterPageCount> kPages = {{
     {96, kTransmitterHelp, 44},
     {120, kTransmitterHelp, 21},
-    {kFirstToneTitle + 0, kToneHelp, 65},
-    {kFirstToneTitle + 1, kToneHelp, 65},
-    {kFirstToneTitle + 2, kToneHelp, 65},
-    {kFirstToneTitle + 3, kToneHelp, 65},
-    {kFirstToneTitle + 4, kToneHelp, 65},
-    {kFirstToneTitle + 5, kToneHelp, 65},
-    {kFirstToneTitle + 6, kToneHelp, 65},
-    {kFirstToneTitle + 7, kToneHelp, 65},
-    {kFirstToneTitle + 8, kToneHelp, 65},
+    {TextFirstTonePageTitle + 0, kToneHelp, 65},
+    {TextFirstTonePageTitle + 1, kToneHelp, 65},
+    {TextFirstTonePageTitle + 2, kToneHelp, 65},
+    {TextFirstTonePageTitle + 3, kToneHelp, 65},
+    {TextFirstTonePageTitle + 4, kToneHelp, 65},
+    {TextFirstTonePageTitle + 5, kToneHelp, 65},
+    {TextFirstTonePageTitle + 6, kToneHelp, 65},
+    {TextFirstTonePageTitle + 7, kToneHelp, 65},
+    {TextFirstTonePageTitle + 8, kToneHelp, 65},
     {134, kOtherHelp, 35},
 }};
 
@@ -181,7 +178,7 @@ void Expand(std::span<const FieldGroup> groups, int help, std::vector<ParameterP
         f.label = g.label;
         f.label_row = g.label_row;
         f.label_column = g.label_column;
-      } else if (g.next_label != kNoPageText) {
+      } else if (g.next_label != NoTableText) {
         f.label = static_cast<MessageNumber>(g.next_label + i - 1);
         f.label_row = f.row;
         f.label_column = f.column - g.label_left;
@@ -197,7 +194,7 @@ void Expand(std::span<const FieldGroup> groups, int help, std::vector<ParameterP
 
 void ToneSystemFields(int system, std::vector<ParameterPageField>& out) {
   ParameterPageField heading;
-  heading.label = kToneHeading;
+  heading.label = TextToneTableHeading;
   heading.label_row = heading.row = 1;
   out.push_back(heading);
   for (int t = 0; t < static_cast<int>(kTonesPerSystem); ++t) {
@@ -213,7 +210,7 @@ void ToneSystemFields(int system, std::vector<ParameterPageField>& out) {
       f.tone = static_cast<std::uint8_t>(t);
       f.tone_column = c.column;
       if (c.column == ToneColumn::kEncode) {
-        f.label = static_cast<MessageNumber>(kFirstToneLabel + t);
+        f.label = static_cast<MessageNumber>(TextToneDigit0 + t);
         f.label_row = f.row;
         f.label_column = kToneLabelColumn;
       }

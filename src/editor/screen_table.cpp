@@ -17,25 +17,21 @@ namespace kvx {
 namespace {
 
 // Titles of the bank screens: bank b of each kind is text first + b.
-constexpr MessageNumber kChannelDataTitle = 761;   // "Channel data bank #1"
-constexpr MessageNumber kSearchGroupsTitle = 705;  // "Search Groups Bank #1"
-constexpr MessageNumber kRotaryMenuTitle1 = 668;   // "Rotary control channel menu bank #1"
-constexpr MessageNumber kRotaryMenuTitle2 = 771;   // "... bank #2" .. "#10" = 771..779
 
 constexpr ScreenDescriptor ChannelData(int bank) {
   return {.available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
           .keys = ChannelDataScreenKeys, .fields = kChannelScreenFields,
-          .title = static_cast<MessageNumber>(kChannelDataTitle + bank)};
+          .title = static_cast<MessageNumber>(TextChannelDataBank1Title + bank)};
 }
 constexpr ScreenDescriptor SearchGroups(int bank) {
   return {.available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
           .keys = SearchGroupKeys, .fields = kSearchGroupFields,
-          .title = static_cast<MessageNumber>(kSearchGroupsTitle + bank)};
+          .title = static_cast<MessageNumber>(TextSearchGroupsBank1Title + bank)};
 }
 constexpr ScreenDescriptor RotaryMenu(int bank) {
   return {.available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
           .keys = RotaryMenuKeys, .fields = kRotaryMenuFields,
-          .title = static_cast<MessageNumber>(bank == 0 ? kRotaryMenuTitle1 : kRotaryMenuTitle2 + bank - 1)};
+          .title = static_cast<MessageNumber>(bank == 0 ? TextRotaryMenuBank1Title : TextRotaryMenuBank2Title + bank - 1)};
 }
 
 }  // namespace

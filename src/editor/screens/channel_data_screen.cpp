@@ -30,11 +30,6 @@ using namespace channel_screen;
 namespace key = ui::key;
 namespace ch = channel;
 
-constexpr MessageNumber kTitleLine = 757;   // " Channel data ... Bank %2d of %2d"
-constexpr MessageNumber kKeyBar = 741;      // F3-COPY F4-DEL ... F9-INS
-constexpr MessageNumber kAskCopy = 787, kAskDelete = 759, kAskDeleteAll = 760, kAskOrder = 788,
-                        kAskInsert = 1171;
-constexpr MessageNumber kStepBox = 780;     // " Frequency step (kHz)"
 constexpr int kStepLength = 9;
 
 constexpr std::uint16_t kNoYes[] = {371, 370};
@@ -199,7 +194,7 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       ui::PassKey(k.key);
       if (k.name >= 0) ui::SetKeyNames(k.key, GetMessage(k.name), GetMessage(k.description));
     }
-    PushKeyBar(kKeyBar);
+    PushKeyBar(TextBarChannelData);
     Screens().push_back(this);
   }
   ~ChannelScreen() {
@@ -512,7 +507,7 @@ ui::KeyResult ChannelScreen::Copy(int b, BlockKind kind) {
     ShowMessage(MessageOf(ErrChannelNumberNotCopied));
     return ui::KeyResult::Handled;
   }
-  if (!AskYesNo(kAskCopy)) return ui::KeyResult::Handled;
+  if (!AskYesNo(TextCopyToSubsequentQuestion)) return ui::KeyResult::Handled;
   const ParameterNumber p = kCells[static_cast<std::size_t>(cell)].parameter;
   std::vector<ParameterNumber> copied{p};
   // A tone goes with its switch, a frequency with its raster flag, the
@@ -546,7 +541,7 @@ ui::KeyResult ChannelScreen::Duplicate(std::uint16_t current) {
   const std::uint16_t rx_code = static_cast<std::uint16_t>(Value(bank_, current, ch::kRxFrequency, 2));
   for (;;) {
     std::string typed;
-    if (EnterText(kStepBox, entry, kStepLength, "0123456789.-", typed) != 0) {
+    if (EnterText(TextFrequencyStepBox, entry, kStepLength, "0123456789.-", typed) != 0) {
       DeleteChannel(image, bank_, added);
       Reload();
       return ui::KeyResult::Handled;
@@ -652,7 +647,7 @@ ui::KeyResult ChannelScreen::Key(const ui::Event& e) {
     case key::kF4:
       if (count <= 1) return ui::KeyResult::Handled;
       if (kind != BlockKind::Channel) return not_on_channel();
-      if (!AskYesNo(kAskDelete)) return ui::KeyResult::Handled;
+      if (!AskYesNo(TextDeleteChannelQuestion)) return ui::KeyResult::Handled;
       DeleteChannel(image, bank_, current);
       if (top_ + 1u == count && top_ != 0) --top_;
       break;
@@ -661,7 +656,7 @@ ui::KeyResult ChannelScreen::Key(const ui::Event& e) {
         ShowMessage(MessageOf(ErrTooFewChannels));
         return ui::KeyResult::Handled;
       }
-      if (!AskYesNo(kAskDeleteAll)) return ui::KeyResult::Handled;
+      if (!AskYesNo(TextDeleteAllChannelsQuestion)) return ui::KeyResult::Handled;
       DeleteAllButFirstChannel(image, bank_);
       top_ = 0;
       break;
@@ -670,7 +665,7 @@ ui::KeyResult ChannelScreen::Key(const ui::Event& e) {
         ShowMessage(MessageOf(ErrTooFewChannels));
         return ui::KeyResult::Handled;
       }
-      if (!AskYesNo(kAskOrder)) return ui::KeyResult::Handled;
+      if (!AskYesNo(TextOrderChannelsQuestion)) return ui::KeyResult::Handled;
       OrderChannels(image, bank_);
       top_ = 0;
       break;
@@ -679,7 +674,7 @@ ui::KeyResult ChannelScreen::Key(const ui::Event& e) {
       return Duplicate(current);
     case key::kF9:
       if (kind != BlockKind::Channel) return not_on_channel();
-      if (!AskYesNo(kAskInsert) || !RoomForChannel()) return ui::KeyResult::Handled;
+      if (!AskYesNo(TextInsertChannelQuestion) || !RoomForChannel()) return ui::KeyResult::Handled;
       if (Result r = InsertChannel(image, current, bank_); r != ResultOk) ShowMessage(MessageOf(r));
       break;
     default: return ui::KeyResult::NotHandled;
@@ -717,7 +712,7 @@ int ChannelScreen::Hook(ParameterNumber parameter, std::uint16_t index2, std::ui
 
 std::unique_ptr<ui::Form> CreateChannelDataScreen(const ScreenDescriptor& descriptor, int screen) {
   const std::string title =
-      FillNumbers(GetMessage(kTitleLine), {ScreenBank(screen) + 1, static_cast<int>(BankCount())});
+      FillNumbers(GetMessage(TextChannelDataTitleLine), {ScreenBank(screen) + 1, static_cast<int>(BankCount())});
   std::unique_ptr<ui::Form> form = CreateScreenForm(descriptor, screen, title);
   if (!form) return nullptr;
   const auto state = std::make_shared<ChannelScreen>(*form, screen);

@@ -88,16 +88,16 @@ inline constexpr std::array<HeadingPlace, kHeadingCount> kHeadings = {{
 
 constexpr std::array<ScreenField, kItemCount> MakeFields() {
   std::array<ScreenField, kItemCount> rows{};
-  rows[0] = {.parameter = editor::param::kBankName, .kind = ItemKind::Text, .label = editor::text::kBankName,
+  rows[0] = {.parameter = editor::param::kBankName, .kind = ItemKind::Text, .label = TextBankName,
              .label_row = 0, .label_column = 1, .row = 0, .column = 12, .width = 12, .per_bank = true};
   rows[1] = {.parameter = editor::param::kDualWatchChannel1, .kind = ItemKind::EntryNumber,
-             .label = editor::text::kDualWatchChannel1, .label_row = 1, .label_column = 1, .row = 1,
+             .label = TextDualWatchChannel1, .label_row = 1, .label_column = 1, .row = 1,
              .column = 22, .width = 3, .shown = DualWatchChannelsShown, .per_bank = true};
   rows[2] = {.parameter = editor::param::kDualWatchChannel2, .kind = ItemKind::EntryNumber,
-             .label = editor::text::kDualWatchChannel2, .label_row = 1, .label_column = 32, .row = 1,
+             .label = TextDualWatchChannel2, .label_row = 1, .label_column = 32, .row = 1,
              .column = 53, .width = 3, .shown = DualWatchChannelsShown, .per_bank = true};
   rows[3] = {.parameter = editor::param::kAlarmChannel, .kind = ItemKind::EntryNumber,
-             .label = editor::text::kAlarmChannel, .label_row = 0, .label_column = 52, .row = 0,
+             .label = TextAlarmChannel, .label_row = 0, .label_column = 52, .row = 0,
              .column = 66, .width = 3, .shown = AlarmChannelShown, .per_bank = true};
   for (int block = 0; block < kBlocks; ++block) {
     const auto top = static_cast<std::uint8_t>(kBlockRows[block]);

@@ -43,25 +43,18 @@ inline constexpr int kStatusRows = 17;
 inline constexpr int kStatusEntries = 100;
 
 // Texts.
-inline constexpr MessageNumber kNone = 411, kDisabled = 314, kEnabled = 315, kNo = 371, kYes = 370,
-                               kNoCap = 217, kYesCap = 216;
-inline constexpr MessageNumber kToneDigit0 = 175;  // "0".."F" = 175..190
-inline constexpr MessageNumber kApplyToRelated = 690;
-inline constexpr MessageNumber kDeleteStatus = 64;
-inline constexpr MessageNumber kDecodeIdentityHeading = 860;
-
 inline constexpr std::uint16_t kSystemTexts[] = {940, 941, 942, 943, 944, 945, 946, 947, 948, 1160};
-inline constexpr std::uint16_t kSystem2Texts[] = {940, 941, 942, 943, 944, 945, 946, 947, 948, 1160, kNone};
+inline constexpr std::uint16_t kSystem2Texts[] = {940, 941, 942, 943, 944, 945, 946, 947, 948, 1160, TextNone};
 inline constexpr std::uint16_t kStatusOnEncodeTexts[] = {1167, 1168};
-inline constexpr std::uint16_t kDisabledEnabled[] = {kDisabled, kEnabled};
-inline constexpr std::uint16_t kNoYes[] = {kNo, kYes};
-inline constexpr std::uint16_t kNoYesCap[] = {kNoCap, kYesCap};
+inline constexpr std::uint16_t kDisabledEnabled[] = {TextDisabled, TextEnabled};
+inline constexpr std::uint16_t kNoYes[] = {TextNo, TextYes};
+inline constexpr std::uint16_t kNoYesCap[] = {TextCapitalNo, TextCapitalYes};
 // A tone digit is stored as tone x 8; 255 is no tone.
 inline constexpr auto kToneTexts = [] {
   std::array<std::uint16_t, 256> t{};
   t.fill(kNoValueText);
-  for (int k = 0; k < 16; ++k) t[static_cast<std::size_t>(k * 8)] = static_cast<std::uint16_t>(kToneDigit0 + k);
-  t[kNoTone] = kNone;
+  for (int k = 0; k < 16; ++k) t[static_cast<std::size_t>(k * 8)] = static_cast<std::uint16_t>(TextToneDigit0 + k);
+  t[kNoTone] = TextNone;
   return t;
 }();
 // Encode records.
@@ -83,10 +76,10 @@ inline constexpr std::uint16_t kAlertTypeTexts[] = {928, 927};
 inline constexpr std::uint16_t kDisableTexts[] = {912, 913, 914, 915};
 inline constexpr std::uint16_t kAlarmChannelTexts[] = {1021, 1022};
 inline constexpr std::uint16_t kAlarmTypeTexts[] = {kNoValueText, 920, 921};
-inline constexpr std::uint16_t kReverseBurstTexts[] = {kNone, 1001};
+inline constexpr std::uint16_t kReverseBurstTexts[] = {TextNone, 1001};
 inline constexpr std::uint16_t kChangeResetTexts[] = {1003, 1000};
 inline constexpr std::uint16_t kChangeClosedTexts[] = {1003, 744};
-inline constexpr std::uint16_t kTimedPttTexts[] = {kDisabled, kEnabled, 1003};
+inline constexpr std::uint16_t kTimedPttTexts[] = {TextDisabled, TextEnabled, 1003};
 
 // ---- Row helpers
 constexpr ScreenField Head(MessageNumber label, std::uint8_t row, std::uint8_t column, ScreenRule shown = nullptr) {
@@ -245,7 +238,7 @@ template <int R>
 constexpr std::array<ScreenField, 17> DecodeColumn(std::uint8_t c) {
   constexpr auto p = static_cast<ParameterNumber>(kFirstDecode + R);
   constexpr ScreenRule shown = DecodeRecordShown<R>;
-  return {{Head(kDecodeIdentityHeading, 0, c, shown),
+  return {{Head(TextDecodeIdentityHeading, 0, c, shown),
            Value(p, 0, ItemKind::Custom, kNoLabel, 1, 0, c, 17, {}, shown),
            Value(p, kDecodeDurations, ItemKind::Custom, kNoLabel, 2, 0, c, 17, {}, shown),
            Value(p, 9, ItemKind::Text, kNoLabel, 3, 0, c, 12, {}, shown),
@@ -299,7 +292,7 @@ constexpr auto UserToneFields() {
   for (int t = 0; t < 16; ++t) {
     const auto row = static_cast<std::uint8_t>(4 + t);
     all[static_cast<std::size_t>(3 + 2 * t)] =
-        Value(kUserTone, static_cast<std::uint8_t>(t), ItemKind::Custom, static_cast<MessageNumber>(kToneDigit0 + t),
+        Value(kUserTone, static_cast<std::uint8_t>(t), ItemKind::Custom, static_cast<MessageNumber>(TextToneDigit0 + t),
               row, 3, kToneValue, 5);
     all[static_cast<std::size_t>(4 + 2 * t)] = {.kind = ItemKind::Display, .row = row, .column = kToneDerived,
                                                 .width = 58};
