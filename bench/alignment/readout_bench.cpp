@@ -30,7 +30,9 @@ using namespace kvx;
 
 class PollBackend : public ui::TerminalBackend {
  public:
-  PollBackend() { (void)::pipe(pipe_); }
+  PollBackend() {
+    if (::pipe(pipe_) != 0) std::abort();  // the bench cannot wait without it
+  }
   ~PollBackend() override {
     ::close(pipe_[0]);
     ::close(pipe_[1]);

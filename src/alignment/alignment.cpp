@@ -1,5 +1,6 @@
 #include "alignment/alignment.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "hwcode/hardware_code_layout.h"
 #include "platform/file_places.h"
 #include "setup/setup.h"
+#include "text/cp437.h"
 #include "text/message_file.h"
 #include "text/text_table.h"
 #include "transfer/customer_transfer.h"
@@ -258,6 +260,17 @@ Result RestoreTransceiver(RestoreFailure* failure) {
   ClearRestorePending();
   kind = RestoreFailure::kNone;
   return ResultOk;
+}
+
+std::string RestoreTransceiverBeforeEnd() {
+  if (!g_state.prepared || g_state.skip_restore || !EarlierRestorePending()) return {};
+  const std::string saved = SavedDataPath();
+  const Result r = RestoreTransceiver();
+  if (r == ResultOk) return "the radio's own customer data were put back first (from " + saved + ")";
+  std::string why = ui::Cp437ToUtf8(GetMessage(MessageOf(r)));
+  std::replace(why.begin(), why.end(), '\n', ' ');
+  return "the radio's own customer data could not be put back (" + why + "); they are kept in " + saved +
+         ": start the programmer and enter the alignment again to put them back";
 }
 
 void EnterAlignment() {

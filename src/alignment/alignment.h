@@ -57,4 +57,9 @@ Result RestoreTransceiver(RestoreFailure* failure = nullptr);
 // pending mark and PALSAVED.DPK are both there).
 bool EarlierRestorePending();
 
+// For a program told to end while the radio may hold the alignment data:
+// the restore that leaving the Alignment Menu does, asking nothing. What
+// was done, in words (UTF-8); "" = the radio holds its own data.
+std::string RestoreTransceiverBeforeEnd();
+
 }  // namespace kvx

@@ -247,24 +247,44 @@ void PageContext::Title(MessageNumber text) { TextAt(0, 0, GetMessage(text)); }
 
 void PageContext::TitleAt(int column, std::string_view text) { TextAt(0, column, text); }
 
-void PageContext::Instruction(int row, int number) {
-  // A line longer than the window goes on at the next row, broken between words.
-  constexpr std::size_t width = kPageColumns - kInstructionColumn;
-  std::string text(AlignmentInstruction(number));
-  std::size_t line_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      line_start = i + 1;
-    } else if (i - line_start >= width) {
-      const std::size_t space = text.rfind(' ', i);
-      const std::size_t at = space != std::string::npos && space > line_start ? space : i;
-      if (at == i) text.insert(at, 1, '\n');
-      else text[at] = '\n';
-      line_start = at + 1;
-      i = at;
+std::string WrapInstruction(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t line_start = 0;  // where the line being filled starts in `out`
+  bool broken = false;         // that line was started by a break
+  for (const char c : text) {
+    if (c == '\n') {
+      out += c;
+      line_start = out.size();
+      broken = false;
+      continue;
     }
+    if (c == ' ' && broken && out.size() == line_start) continue;
+    if (out.size() - line_start >= width) {
+      broken = true;
+      if (c == ' ') {
+        out += '\n';
+        line_start = out.size();
+        continue;
+      }
+      const std::size_t space = out.rfind(' ');
+      if (space != std::string::npos && space > line_start) {
+        out[space] = '\n';
+        line_start = space + 1;
+        const std::size_t word = out.find_first_not_of(' ', line_start);
+        out.erase(line_start, (word == std::string::npos ? out.size() : word) - line_start);
+      } else {
+        out += '\n';  // a word longer than the line is cut
+        line_start = out.size();
+      }
+    }
+    out += c;
   }
-  TextAt(row, kInstructionColumn, text);
+  return out;
+}
+
+void PageContext::Instruction(int row, int number) {
+  constexpr std::size_t width = kPageColumns - kInstructionColumn;
+  TextAt(row, kInstructionColumn, WrapInstruction(AlignmentInstruction(number), width));
 }
 
 void PageContext::TextAt(int row, int column, std::string_view cp437) {

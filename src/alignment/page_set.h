@@ -29,6 +29,12 @@ struct PageSetState {
   void ResetCounters() { counters.fill(1); }
 };
 
+// An instruction broken into lines of at most `width` characters between
+// words ('\n' where a line ends); the blank a line is broken at goes, so no
+// line that a break starts begins with one. Lines the text itself starts
+// keep their indent.
+std::string WrapInstruction(std::string_view text, std::size_t width);
+
 class PageContext;
 using ProcedureRoutine = void (*)(PageContext& page);
 

@@ -203,16 +203,20 @@ struct CalPages {
     const bool refused = refused_field == item;
     if (!f.edited && !refused) return ui::LeaveResult::Accept;
     refused_field = -1;
-    if (!end.IsEscape()) {
+    // Esc sends a typed value as Tab does; Esc again after a refusal gives it up.
+    if (!(end.IsEscape() && refused && !f.edited)) {
       const PageEntry entry = EnterPageValue(pf, f.text);
       if (entry.refused) {
-        ui::Beep();
+        // A frequency field refuses only what is no frequency: say what one looks like.
+        if (pf.kind == PageFieldKind::kFrequency && pf.handler != PageHandler::kNone)
+          ShowMessage(TextFrequencyForm, Trim(f.text));
+        else ui::Beep();
         refused_field = item;
         return ui::LeaveResult::Stay;
       }
       if (entry.result != ResultOk) ShowEntryFailure(entry);
     }
-    // Esc gives the change up; otherwise the value stored, converted back.
+    // The value stored, converted back.
     f.text = PageFieldText(pf);
     ui::RedrawField(form, item);
     return ui::LeaveResult::Accept;

@@ -121,12 +121,7 @@ std::string Lower(std::string_view text) {
 }
 
 std::string MessageWith(Result code, std::initializer_list<MessageArg> args) {
-  std::string text;
-  for (const std::string& line : FormatMessageLines(GetMessage(MessageOf(code)), args, kMessageBoxLimits)) {
-    if (!text.empty()) text += ' ';
-    text += line;
-  }
-  return TextToUtf8(text);
+  return TextToUtf8(FormatMessageOneLine(GetMessage(MessageOf(code)), args));
 }
 
 std::optional<unsigned long> WholeNumber(std::string_view text, unsigned long highest) {
@@ -905,7 +900,7 @@ int RunExportCsv(std::span<const std::string_view> args, CliContext& context) {
       ++k;
     } else if (args[k] == "-o" && k + 1 < args.size() && !out) {
       out = std::string(args[++k]);
-    } else if (!file && !args[k].starts_with("-")) {
+    } else if (!file && IsOperand(args[k])) {
       file = args[k];
     } else {
       return Usage(context, kExportCsvCommand);
@@ -942,16 +937,20 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
     } else if (args[k] == "--renumber" && k + 1 < args.size() && !renumber &&
                WholeNumber(args[k + 1], kHighestChannelNumber)) {
       renumber = static_cast<std::uint32_t>(*WholeNumber(args[++k], kHighestChannelNumber));
-    } else if (!args[k].starts_with("-") && operands.size() < 2) {
+    } else if (IsOperand(args[k]) && operands.size() < 2) {
       operands.push_back(args[k]);
     } else {
       return Usage(context, kImportCsvCommand);
     }
   }
-  if (operands.size() != 2) return Usage(context, kImportCsvCommand);
+  if (operands.size() != 2 || (IsStandardStream(operands[0]) && IsStandardStream(operands[1]))) {
+    return Usage(context, kImportCsvCommand);  // standard input is one of them at most
+  }
   const std::string path(operands[0]), csv(operands[1]);
   const std::string target = out.value_or(path);
-  if (!out && QueryFileState(path) == ErrFileNotFound) return Fail(context, ErrFileCannotBeOpened, path);
+  if (!out && !IsStandardStream(path) && QueryFileState(path) == ErrFileNotFound) {
+    return Fail(context, ErrFileCannotBeOpened, path);
+  }
   // Held from the read to the rename, as set holds it.
   FileLock lock;
   if (const Result r = LockForCommand(context.err, target, lock); r != ResultOk) return Fail(context, r, target);
@@ -960,7 +959,9 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
   CustomerDataImage& image = TheCustomerData();
   if (image.MainBlockSize() == 0) return FailText(context, "the file holds no customer data");
   std::vector<std::uint8_t> bytes;
-  if (const Result r = ReadWholeFile(csv, kMaxCsvBytes, bytes); r != ResultOk) return Fail(context, r, csv);
+  if (const Result r = ReadInput(csv, kMaxCsvBytes, bytes); r != ResultOk) {
+    return FailReading(context, r, csv, kMaxCsvBytes);
+  }
   std::vector<CsvRecord> records;
   CsvError bad;
   if (!ParseCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), records, bad)) {
@@ -990,7 +991,7 @@ int RunImportCsv(std::span<const std::string_view> args, CliContext& context) {
     if (const Result r = UpdateSelcallDerivedValues(); r != ResultOk) return Fail(context, r, target);
   }
   TellInterference(context, csv, image);
-  if (const Result r = WriteCustomerDataFile(target, description); r != ResultOk) return Fail(context, r, target);
+  if (const Result r = SaveCustomerData(target, description); r != ResultOk) return Fail(context, r, target);
   return kExitOk;
 }
 

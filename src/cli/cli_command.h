@@ -19,6 +19,9 @@ namespace kvx::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the error text is on stderr
 inline constexpr int kExitUsage = 2;    // bad command line; the usage is on stderr
+// validate and diff: a file could not be read, as diff(1) tells trouble
+// (1 is their answer: failed, different).
+inline constexpr int kExitUnreadable = 2;
 
 struct CliContext {
   std::FILE* out = stdout;
@@ -34,25 +37,32 @@ struct CliCommand {
   int (*run)(std::span<const std::string_view> args, CliContext& context);
 };
 
+// The text of a result code on one line, UTF-8, `argument` (UTF-8) for its %s.
+std::string ResultText(Result code, std::string_view argument = {});
 // Prints "kvx40-cli: <text of the code>" (with `argument` for its %s) to
 // context.err and returns kExitFailure.
 int Fail(CliContext& context, Result code, std::string_view argument = {});
-// The text of a result code with `argument` for its %s, on one line.
-std::string ResultText(Result code, std::string_view argument = {});
+// Fail for a read of `path` limited to `max_bytes`: a file too large for
+// it also says how large one may be.
+int FailReading(CliContext& context, Result code, const std::string& path, std::size_t max_bytes);
 // Prints "kvx40-cli: <text>" and returns kExitFailure.
 int FailText(CliContext& context, std::string_view text);
-// Takes the lock of `path` for a writing command's whole read-modify-write,
+// Takes the lock of `path` for a writing command's whole read-modify-write
+// (none for "-", a stream),
 // waiting up to kFileLockWaitMs for another program and saying so on `err`.
 // 0 or the lock's failure (0x81B1 still in use, 0x81B0, 0x80C1).
 Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock);
-// `text` to context.out, or to the file `path` replaced whole (never a
-// device or FIFO). 0 or kExitFailure with the reason printed.
+// `text` to context.out (also for "-"), or to the file `path` replaced
+// whole (never a device or FIFO). 0 or kExitFailure with the reason printed.
 int WriteOutput(CliContext& context, const std::optional<std::string>& path, std::string_view text);
 // Prints "usage: kvx40-cli <synopsis>" and returns kExitUsage.
 int Usage(CliContext& context, const CliCommand& command);
 
 // The commands of this folder (files): dump, get, set, convert, describe, channels.
 std::span<const CliCommand> FileCommands();
+
+// An argument that is no option: a name, or "-" (standard input or output).
+inline bool IsOperand(std::string_view arg) { return arg == "-" || !arg.starts_with("-"); }
 
 // Finds a file command by name; nullptr when unknown.
 const CliCommand* FindCommand(std::string_view name);

@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "cli/command_options.h"
+#include "cli/file_data.h"
 #include "cli/radio_commands.h"
 #include "cli/tool_commands.h"
+#include "cli/value_syntax.h"
 #include "files/file_results.h"
 #include "platform/file_places.h"
+#include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "setup/program_files.h"
 #include "text/message_file.h"
@@ -19,36 +23,35 @@ namespace {
 
 CliContext* g_context = nullptr;
 
-std::string MessageText(Result code, std::string_view argument) {
-  const std::array<MessageArg, 1> args{MessageArg(argument)};
-  std::string text;
-  for (const std::string& line : FormatMessageLines(GetMessage(MessageOf(code)), args, kMessageBoxLimits)) {
-    if (!text.empty()) text += ' ';
-    text += line;
-  }
-  return text;
-}
 
 // Messages that file operations show on their own go to stderr here.
 void PrintFileMessage(Result code, const char* argument) {
   if (g_context != nullptr) {
-    std::fprintf(g_context->err, "kvx40-cli: %s\n", MessageText(code, argument).c_str());
+    std::fprintf(g_context->err, "kvx40-cli: %s\n", ResultText(code, argument).c_str());
   }
 }
 
-void PrintCommandList(CliContext& context) {
+// A stop lets the file being replaced be either old or new, never partial:
+// which one it is.
+std::string StoppedFileNote() {
+  const std::optional<FileReplacement>& last = LastFileReplacement();
+  return last ? ReplacementOutcome(*last) : "no file was written";
+}
+
+void PrintCommandList(std::FILE* to) {
   std::fputs(
       "usage: kvx40-cli COMMAND [ARGUMENTS]\n"
       "       kvx40-cli COMMAND --help\n"
-      "       kvx40-cli --version | --paths   (where each file was found)\n\n"
+      "       kvx40-cli --version | -V | --paths   (where each file was found)\n\n"
       "The programmer's functions for scripts. Exit status 0 on success, 1 on\n"
-      "failure (the reason on stderr), 2 on a bad command line.\n\ncommands:\n",
-      context.out);
+      "failure (the reason on stderr), 2 on a bad command line. A file given as \"-\"\n"
+      "is standard input, or standard output for -o and a file the command writes.\n\ncommands:\n",
+      to);
   // A synopsis wider than its column still keeps two spaces before the
   // summary, which is where the manual page's generator splits the line.
   const auto row = [&](std::string_view synopsis, std::string_view summary) {
     const int width = std::max(34, static_cast<int>(synopsis.size()) + 1);
-    std::fprintf(context.out, "  %-*.*s %.*s\n", width, static_cast<int>(synopsis.size()), synopsis.data(),
+    std::fprintf(to, "  %-*.*s %.*s\n", width, static_cast<int>(synopsis.size()), synopsis.data(),
                  static_cast<int>(summary.size()), summary.data());
   };
   for (const CliCommand& c : FileCommands()) row(c.synopsis, c.summary);
@@ -56,7 +59,7 @@ void PrintCommandList(CliContext& context) {
     const std::string synopsis = std::string(c.name) + (*c.operands ? " " : "") + c.operands + " [OPTIONS]";
     row(synopsis, c.summary);
   }
-  std::fprintf(context.out, "\noptions of the radio commands:\n%s", CliRadioOptionsHelp());
+  std::fprintf(to, "\noptions of the radio commands:\n%s", CliRadioOptionsHelp());
 }
 
 const CliRadioCommand* FindRadioCommand(std::string_view name) {
@@ -69,10 +72,15 @@ const CliRadioCommand* FindRadioCommand(std::string_view name) {
 int RunRadio(const CliRadioCommand& c, std::span<const std::string_view> rest, CliContext& context) {
   for (const std::string_view a : rest) {
     if (a == "--help" || a == "-h") {
-      std::fprintf(context.out, "usage: kvx40-cli %s%s%s [OPTIONS]\n\n%s.\n\noptions:\n%s", c.name,
-                   *c.operands ? " " : "", c.operands, c.summary, CliRadioOptionsHelp());
+      std::fprintf(context.out, "usage: kvx40-cli %s%s%s [OPTIONS]\n\n%s.\n\noptions:\n%s%s", c.name,
+                   *c.operands ? " " : "", c.operands, c.summary, CommandOptionsHelp(c.name).c_str(),
+                   CliRadioExitStatusHelp());
       return kExitOk;
     }
+  }
+  if (!CheckCommandOptions(c.name, rest, context.err)) {
+    std::fprintf(context.err, "usage: kvx40-cli %s%s%s [OPTIONS]\n", c.name, *c.operands ? " " : "", c.operands);
+    return kExitUsage;
   }
   return c.run(std::vector<std::string>(rest.begin(), rest.end()));
 }
@@ -80,18 +88,27 @@ int RunRadio(const CliRadioCommand& c, std::span<const std::string_view> rest, C
 void PrintCommandHelp(CliContext& context, const CliCommand& c) {
   std::fprintf(context.out, "usage: kvx40-cli %.*s\n\n%.*s", static_cast<int>(c.synopsis.size()),
                c.synopsis.data(), static_cast<int>(c.help.size()), c.help.data());
+  if (const std::string options = CommandOptionsHelp(c.name); !options.empty()) {
+    std::fprintf(context.out, "\noptions:\n%s", options.c_str());
+  }
 }
 
 }  // namespace
 
-std::string ResultText(Result code, std::string_view argument) { return MessageText(code, argument); }
+std::string ResultText(Result code, std::string_view argument) {
+  const std::array<MessageArg, 1> args{MessageArg(argument)};
+  // The text made UTF-8 first, so that the argument (a name as given) stays as it is.
+  return FormatMessageOneLine(TextToUtf8(GetMessage(MessageOf(code))), args);
+}
 
 int Fail(CliContext& context, Result code, std::string_view argument) {
-  std::fprintf(context.err, "kvx40-cli: %s\n", MessageText(code, argument).c_str());
+  if (code == ErrStoppedBySignal) return kExitFailure;  // told once, by the stop's own line
+  std::fprintf(context.err, "kvx40-cli: %s\n", ResultText(code, argument).c_str());
   return kExitFailure;
 }
 
 Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock) {
+  if (IsStandardStream(path)) return ResultOk;  // a stream is no file another program shares
   const Result r = LockFileForUpdate(path, 0, lock);
   if (r != ErrFileInUse) return r;
   std::fprintf(err, "kvx40-cli: %s is in use by another program; waiting up to %d seconds\n",
@@ -100,13 +117,18 @@ Result LockForCommand(std::FILE* err, const std::string& path, FileLock& lock) {
 }
 
 int WriteOutput(CliContext& context, const std::optional<std::string>& path, std::string_view text) {
-  if (!path) {
+  if (!path || IsStandardStream(*path)) {
     std::fwrite(text.data(), 1, text.size(), context.out);
     return kExitOk;
   }
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   if (const Result r = ReplaceFileContents(*path, bytes); r != ResultOk) return Fail(context, r, *path);
   return kExitOk;
+}
+
+int FailReading(CliContext& context, Result code, const std::string& path, std::size_t max_bytes) {
+  if (code != ErrFileTooLarge) return Fail(context, code, path);
+  return FailText(context, ResultText(code, path) + " It may hold at most " + std::to_string(max_bytes) + " bytes.");
 }
 
 int FailText(CliContext& context, std::string_view text) {
@@ -129,12 +151,13 @@ const CliCommand* FindCommand(std::string_view name) {
 }
 
 int RunCli(std::span<const std::string_view> args, CliContext& context) {
+  // No command is a bad command line like any other: the usage goes to stderr.
   if (args.empty()) {
-    PrintCommandList(context);
+    PrintCommandList(context.err);
     return kExitUsage;
   }
-  if (args.size() == 1 && (args[0] == "--version" || args[0] == "--paths")) {
-    if (args[0] == "--version") std::fputs("kvx40-cli " KVX_VERSION "\n\n", context.out);
+  if (args.size() == 1 && (args[0] == "--version" || args[0] == "-V" || args[0] == "--paths")) {
+    if (args[0] != "--paths") std::fputs("kvx40-cli " KVX_VERSION "\n\n", context.out);
     std::fputs(ProgramFilesReport().c_str(), context.out);
     return kExitOk;
   }
@@ -149,7 +172,7 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
         return RunRadio(*c, help, context);
       }
     }
-    PrintCommandList(context);
+    PrintCommandList(context.out);
     return kExitOk;
   }
   if (args[0] == "fleet-worker") return RunFleetWorker(args.subspan(1));
@@ -169,11 +192,19 @@ int RunCli(std::span<const std::string_view> args, CliContext& context) {
       return kExitOk;
     }
   }
+  if (!CheckCommandOptions(command->name, rest, context.err)) return Usage(context, *command);
   // Error texts come from the message library beside the program.
   (void)OpenMessageLibrary(FindProgramFile(MessageLibraryFileName).path);
   g_context = &context;
   SetFileMessageHook(PrintFileMessage);
-  const int status = command->run(rest, context);
+  InstallStopSignals("kvx40-cli: ended at once by a second signal; files being written keep their old contents\n");
+  int status = command->run(rest, context);
+  if (const int signal_number = StopSignal()) {
+    std::fprintf(context.err, "kvx40-cli: stopped by %s: %s\n", SignalName(signal_number).c_str(),
+                 StoppedFileNote().c_str());
+    status = 128 + signal_number;
+  }
+  RemoveStopSignals();
   SetFileMessageHook(nullptr);
   g_context = nullptr;
   return status;

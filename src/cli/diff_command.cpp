@@ -46,7 +46,10 @@ int RunDiff(std::span<const std::string_view> args, CliContext& context) {
       return Usage(context, kDiffCommand);
     }
   }
-  if (files.size() != 2) return Usage(context, kDiffCommand);
+  // Standard input stands for one of the two at most.
+  if (files.size() != 2 || (IsStandardStream(files[0]) && IsStandardStream(files[1]))) {
+    return Usage(context, kDiffCommand);
+  }
   LoadedFile a, b;
   if (!Load(files[0], a, context) || !Load(files[1], b, context)) return kExitTrouble;
   const std::vector<DataDifference> found =

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/channel_csv.h"
@@ -110,8 +111,10 @@ constexpr CliCommand kCommands[] = {
      "the programmer opens for it. Then the receive frequencies that interfere with\n"
      "the reference oscillators, if any, and the reference option that would avoid\n"
      "them. Exit status 0 when every rule passes, 1 when any fails (or the data do\n"
-     "not fit the radio's EEPROM).\n"
-     "--json prints one JSON object instead (docs/cli.md).\n",
+     "not fit the radio's EEPROM), 2 when the file cannot be read (or a bad command\n"
+     "line).\n"
+     "--json prints one JSON object instead (docs/cli.md), also with the error of a\n"
+     "file that cannot be read.\n",
      RunValidate},
     kDiffCommand,
     kPortsCommand,
@@ -206,16 +209,16 @@ int RunSet(std::span<const std::string_view> args, CliContext& context) {
   const std::string path(args[0]);
   // A file that is not there is told as the read tells it, not as a lock
   // that cannot be made in a missing directory.
-  if (QueryFileState(path) == ErrFileNotFound) return Fail(context, ErrFileCannotBeOpened, path);
+  if (!IsStandardStream(path) && QueryFileState(path) == ErrFileNotFound) {
+    return Fail(context, ErrFileCannotBeOpened, path);
+  }
   // Held from the read to the rename, so that concurrent sets all count.
   FileLock lock;
   if (const Result r = LockForCommand(context.err, path, lock); r != ResultOk) return Fail(context, r, path);
   std::string description;
   if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
   if (const std::string error = WriteElementValue(e, args[5], path); !error.empty()) return FailText(context, error);
-  if (const Result r = WriteCustomerDataFile(path, description); r != ResultOk) {
-    return Fail(context, r, path);
-  }
+  if (const Result r = SaveCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
   return kExitOk;
 }
 
@@ -228,15 +231,13 @@ int RunConvert(std::span<const std::string_view> args, CliContext& context) {
   if (const Result r = LockForCommand(context.err, out, lock); r != ResultOk) return Fail(context, r, out);
   std::string description;
   if (const Result r = LoadCustomerData(in, description); r != ResultOk) return Fail(context, r, in);
-  if (const Result r = WriteCustomerDataFile(out, description); r != ResultOk) {
-    return Fail(context, r, out);
-  }
+  if (const Result r = SaveCustomerData(out, description); r != ResultOk) return Fail(context, r, out);
   return kExitOk;
 }
 
 int RunDescribe(std::span<const std::string_view> args, CliContext& context) {
   if (args.size() != 1) return Usage(context, Command("describe"));
-  const std::string path = FindExistingFileNoCase(std::string(args[0]));
+  const std::string path = IsStandardStream(args[0]) ? std::string(args[0]) : FindExistingFileNoCase(std::string(args[0]));
   // Radio software files have no header and may be far larger than any
   // customer data file: only their size is told.
   if (path.size() >= 4 && ::strcasecmp(path.c_str() + path.size() - 4, ".DPS") == 0) {
@@ -252,8 +253,8 @@ int RunDescribe(std::span<const std::string_view> args, CliContext& context) {
     return kExitOk;
   }
   std::vector<std::uint8_t> bytes;
-  if (const Result r = ReadWholeFile(path, kMaxCustomerDataFileSize * 2, bytes); r != ResultOk) {
-    return Fail(context, r, path);
+  if (const Result r = ReadInput(path, kMaxCustomerDataFileSize * 2, bytes); r != ResultOk) {
+    return FailReading(context, r, path, kMaxCustomerDataFileSize * 2);
   }
   FileHeaderFields header;
   if (const Result r = ParseFileHeader(bytes, header); r != ResultOk) return Fail(context, r, path);
@@ -350,7 +351,18 @@ int RunValidate(std::span<const std::string_view> args, CliContext& context) {
   if (operands.size() != 1) return Usage(context, Command("validate"));
   const std::string path(operands[0]);
   std::string description;
-  if (const Result r = LoadCustomerData(path, description); r != ResultOk) return Fail(context, r, path);
+  if (const Result r = LoadCustomerData(path, description); r != ResultOk) {
+    // Data that could not be read were not validated: not status 1, which
+    // says that they failed; a script reading the JSON gets it there too.
+    if (json) {
+      const std::string out = "{\n  \"schema\": \"kvx40-cli validate 1\",\n  \"file\": " + JsonPathString(path) +
+                              ",\n  \"passed\": false,\n  \"error\": {\"code\": \"" + CodeText(r) +
+                              "\", \"text\": " + JsonPathString(ResultText(r, path)) + "}\n}\n";
+      std::fputs(out.c_str(), context.out);
+    }
+    Fail(context, r, path);
+    return kExitUnreadable;
+  }
   ReadSetupBesideProgram();
   const CustomerDataImage& image = TheCustomerData();
   RefreshWorkingHardwareCode(image);  // the screens' availability follows the file's code

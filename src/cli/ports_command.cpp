@@ -11,7 +11,23 @@ namespace {
 
 std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" : JsonPathString(text); }
 
+// "minicom (pid 4242), kvx40dp (pid 4250)".
+std::string HoldersText(const SerialPortEntry& e) {
+  std::string text;
+  for (const DeviceHolder& h : e.holders) {
+    if (!text.empty()) text += ", ";
+    text += (h.program.empty() ? "a program" : h.program) + " (pid " + std::to_string(h.pid) + ")";
+  }
+  return text;
+}
+
 std::string PortJson(const SerialPortEntry& e) {
+  std::string holders = "[";
+  for (std::size_t k = 0; k < e.holders.size(); ++k) {
+    holders += std::string(k == 0 ? "" : ", ") + "{\"pid\": " + std::to_string(e.holders[k].pid) +
+               ", \"program\": " + JsonOrNull(e.holders[k].program) + "}";
+  }
+  holders += "]";
   std::string by_id = "[";
   for (std::size_t k = 0; k < e.by_id.size(); ++k) by_id += (k == 0 ? "" : ", ") + JsonPathString(e.by_id[k]);
   by_id += "]";
@@ -19,7 +35,8 @@ std::string PortJson(const SerialPortEntry& e) {
          ", \"by_id\": " + by_id + ", \"usb_id\": " + JsonOrNull(e.usb_id) +
          ", \"manufacturer\": " + JsonOrNull(e.manufacturer) + ", \"product\": " + JsonOrNull(e.product) +
          ", \"access\": " + (e.accessible ? "true" : "false") + ", \"join_group\": " + JsonOrNull(e.join_group) +
-         ", \"advice\": " + JsonOrNull(e.advice) + "}";
+         ", \"advice\": " + JsonOrNull(e.advice) + ", \"in_use\": " + (e.holders.empty() ? "false" : "true") +
+         ", \"holders\": " + holders + "}";
 }
 
 std::string PortText(const SerialPortEntry& e) {
@@ -33,7 +50,16 @@ std::string PortText(const SerialPortEntry& e) {
   }
   out += "\n";
   for (const std::string& link : e.by_id) out += "    by-id  " + link + "\n";
-  out += e.accessible ? "    access yes\n" : "    access no: " + (e.advice.empty() ? "permission denied" : e.advice) + "\n";
+  if (!e.accessible) {
+    out += "    access no: " + (e.advice.empty() ? "permission denied" : e.advice) + "\n";
+    if (!e.holders.empty()) out += "    in use by " + HoldersText(e) + "\n";
+  } else if (!e.holders.empty()) {
+    // It may be opened, but the programmer's open fails (or two programs
+    // talk to one radio) until the holder lets go.
+    out += "    access in use by " + HoldersText(e) + "\n";
+  } else {
+    out += "    access yes\n";
+  }
   return out;
 }
 

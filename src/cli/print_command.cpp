@@ -13,7 +13,7 @@ int RunPrint(std::span<const std::string_view> args, CliContext& context) {
   for (std::size_t k = 0; k < args.size(); ++k) {
     if (args[k] == "--short" && form == PrintoutForm::Full) {
       form = PrintoutForm::Short;
-    } else if (!file && !args[k].starts_with("-")) {
+    } else if (!file && IsOperand(args[k])) {
       file = args[k];
     } else if (!TakePrintOutputOption(args, k, options)) {
       return Usage(context, kPrintCommand);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -143,10 +144,12 @@ std::string MessageLabel(MessageNumber number) {
   return label;
 }
 
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  return text;
+// The same on one line, for the trace.
+std::string MessageOneLine(MessageNumber number, std::string_view argument) {
+  const std::optional<std::string> text = FindMessage(number);
+  if (!text) return MessageText(number, argument);
+  const std::array<MessageArg, 1> args{MessageArg(argument)};
+  return Utf8(FormatMessageOneLine(*text, args));
 }
 
 // First line of a text table entry (the progress window's heading).
@@ -200,7 +203,7 @@ class CliTransferUser final : public TransferUser {
     if (message < 0 && first_error_ == ResultOk) first_error_ = static_cast<Result>(message);
     const std::string text = MessageText(message, argument);
     std::cerr << "kvx40-cli: " << text << "\n";
-    TraceNote(MessageLabel(message) + ": " + OneLine(text));
+    TraceNote(MessageLabel(message) + ": " + MessageOneLine(message, argument));
   }
 
   void ShowProgress(TransferKind kind, int percent) override {
@@ -303,6 +306,11 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, un
       }
     } else if (a.size() > 1 && a[0] == '-') {
       std::cerr << "kvx40-cli: unknown option " << a << "\n";
+      return false;
+    } else if (a == "-") {
+      // The radio's files are kept, backed up and compared as files.
+      std::cerr << "kvx40-cli: the radio commands read and write named files, not standard input or "
+                   "output (-); name a file\n";
       return false;
     } else {
       options.operands.push_back(a);
@@ -509,15 +517,6 @@ Result UploadStream(std::vector<std::uint8_t>& stream) {
 
 using Body = int (*)(RadioSession& session);
 
-std::string SignalName(int signal_number) {
-  switch (signal_number) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-  }
-  return "signal " + std::to_string(signal_number);
-}
-
 // A stop request (SIGINT, SIGTERM, SIGHUP) ends the exchange under way; the
 // command does no further step, the port is closed (its exclusive mode
 // cleared), what the radio and the files now hold is told, and the exit
@@ -585,6 +584,12 @@ int ReadBody(RadioSession& session) {
   if (r != ResultOk || Stopping()) return session.Exit(r);  // already shown
   if (Result w = WriteCustomerDataFile(out, session.Opts().description)) return session.ShowAndExit(w, out);
   session.SetStopState("the radio is unchanged; its customer data were written to " + out);
+  // The upload showed why the part number could not be read.
+  if (!RadioSoftwarePartNumber().read && !Stopping()) {
+    std::cerr << "kvx40-cli: the radio's customer data were written to " << out
+              << "; only reading the radio's software part number afterwards failed\n";
+    return kCliFailed;
+  }
   return kCliOk;
 }
 
@@ -828,14 +833,20 @@ Result ReadFleetIdentity(std::string& serial) {
   return ResultOk;
 }
 
+// The event pipe carries one line per event.
+std::string Flattened(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 std::string FirstErrorText(RadioSession& session) {
   const Result r = session.User().FirstError();
-  return r == ResultOk ? std::string() : OneLine(MessageText(static_cast<MessageNumber>(r), {}));
+  return r == ResultOk ? std::string() : MessageOneLine(static_cast<MessageNumber>(r), {});
 }
 
 void Done(std::string_view result, const WriteRecord& record, const std::string& message) {
   Event("done " + std::string(result) + "\t" + record.verify + "\t" + record.sha256 + "\t" + record.backup + "\t" +
-        OneLine(message));
+        Flattened(message));
 }
 
 // One radio on the lead, from its identity to its result.
@@ -931,27 +942,6 @@ constexpr std::array<CliRadioCommand, 9> kCommands{{
 }  // namespace
 
 std::span<const CliRadioCommand> CliRadioCommands() { return kCommands; }
-
-const char* CliRadioOptionsHelp() {
-  return "  --port COM1|COM2|DEVICE  radio port (default: the setup's port, through KVXPORTS.CFG)\n"
-         "  --baud N                 baud rate (default: the setup's rate)\n"
-         "  --trace FILE             append every frame, both ways, with a time stamp to FILE\n"
-         "  --yes                    answer the programmer's questions with go on\n"
-         "  --no-backup              write: do not save the radio's data first\n"
-         "  --no-verify              write: do not read the data back afterwards\n"
-         "  --force                  write: download data that fail validation\n"
-         "  --description TEXT       read: description stored in the file\n"
-         "  -o OUT                   align-print, align-dump: write OUT instead of standard output\n"
-         "  --plain                  align-print: the pages as they stand on paper (overprints\n"
-         "                           resolved, a rule line for each form feed, UTF-8)\n"
-         "  --date TEXT              align-print: TEXT in the page headers instead of today's date\n"
-         "  --json                   align-dump: one JSON object (docs/cli.md)\n"
-         "exit status of the radio commands: 0 done, 1 failed, 2 bad command line,\n"
-         "3 stopped at a question (give --yes to go on), 4 the radio's data differ\n"
-         "from the file (verify, and the read-back after write), 130/143/129 stopped\n"
-         "by SIGINT/SIGTERM/SIGHUP (the exchange is finished safely and the state told;\n"
-         "a second signal ends at once)\n";
-}
 
 int CliRadioInfo(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, InfoBody); }
 int CliFleetWorker(const std::vector<std::string>& args, int event_fd) {

@@ -35,8 +35,12 @@ struct CliRadioCommand {
 // The commands, in the order the help lists them.
 std::span<const CliRadioCommand> CliRadioCommands();
 
-// The options every radio command takes, for the tool's help text.
+// The options of the radio commands (each once, with the commands that take
+// it) and their exit statuses, for the tool's help text; built from the
+// option rows of cli/command_options.h.
 const char* CliRadioOptionsHelp();
+// The exit statuses of the radio commands, for their --help.
+const char* CliRadioExitStatusHelp();
 
 // The handlers, one per command.
 int CliRadioInfo(const std::vector<std::string>& args);

@@ -98,8 +98,9 @@ Result OrderChannels(CustomerDataImage& image, std::uint8_t bank);
 void MoveChannelBits(CustomerDataImage& image, std::uint16_t from, std::uint16_t to, std::uint8_t bank);
 void MoveChannelBitsGlobal(CustomerDataImage& image, std::uint32_t from, std::uint32_t to);
 
-// Before a bank grows by one channel: the total below "Max. channels" (and
-// the room of the bit arrays), else ErrMaxChannelsReached; the data with
+// Before a bank grows by one channel: the total below "Max. channels", else
+// ErrMaxChannelsReached, or ErrChannelCeiling when the total has reached the
+// room of the bit arrays, which no "Max. channels" goes beyond; the data with
 // one more record below 120 % of the EEPROM, else ErrChannelUsageLimit.
 Result CheckRoomForChannel(const CustomerDataImage& image);
 

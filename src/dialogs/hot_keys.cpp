@@ -72,9 +72,15 @@ ui::FieldEditEnd EditTwoWayChoice(ui::Form& form, int index) {
   options.centre_column = ui::WindowLeft(w) + field.column + field.width / 2;
   options.help_topic = field.help_topic != NoHelpTopic ? field.help_topic : form.help_topic();
   options.selected_value = field.value;
+  // Tab and the page keys keep the value and do on the form what they do
+  // there: the list does not hold the cursor in the field.
+  options.leave_keys = {ui::key::kTab, ui::key::kBackTab, ui::key::kPageUp, ui::key::kPageDown,
+                        ui::key::kPreviousPage, ui::key::kNextPage};
   const std::int32_t old_value = field.value;
   for (;;) {
-    int chosen = ui::ShowMenu(items, options);
+    const ui::MenuEnd end = ui::RunMenu(items, options);
+    if (end.left_by) return {ui::Event::Key(*end.left_by), false};
+    const int chosen = end.value;
     if (chosen < 0) return {};  // Esc keeps the old value
     if (field.check) {
       int verdict = field.check(form, index, chosen);

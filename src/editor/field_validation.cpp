@@ -79,7 +79,7 @@ void ShowFieldValidationData(ui::Form& form, int item) {
   bool refused = false;
   view->on_field_leave = [&](ui::Form& v, int i, const ui::Event& end) {
     if (i != range_item || (!v.field(i).edited && !refused)) return ui::LeaveResult::Accept;
-    if (end.IsEscape()) return ui::LeaveResult::Accept;  // the descriptor stays as it was
+    if (end.IsEscape() && refused && !v.field(i).edited) return ui::LeaveResult::Accept;  // given up: the descriptor stays
     const std::string& text = v.field(i).text;
     if (!RangeStringAccepted(text)) {
       ShowMessage(MessageOf(editor::ErrRangeStringDots));

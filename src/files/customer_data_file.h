@@ -57,15 +57,24 @@ Result ParseCustomerDataFile(std::span<const std::uint8_t> bytes, CustomerDataFi
 // 0x80C1 cannot create, 0x80CE write or read-back failure (0x817F is
 // reported through the file message hook with the path first).
 Result WriteCustomerDataFile(const std::string& path, std::string_view description);
+// The bytes WriteCustomerDataFile writes, for another destination.
+Result FormatCurrentCustomerData(std::string_view description, std::vector<std::uint8_t>& bytes);
+
+// The bytes of the customer data file `path` (found without regard to
+// case); a file larger than kMaxCustomerDataFileSize is 0x81B3, which says
+// how large one may be. Otherwise as ReadWholeFile.
+Result ReadCustomerDataBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // Reads `path` into the image (group 0 replaces the whole image and its
 // descriptor table) and the notes; sets CurrentFileName. The caller runs
-// the version conversion afterwards. 0x80CA, 0x80CB, 0x80D9, 0x80E6, 0x80DA.
-// Nothing is installed unless the whole file parsed.
+// the version conversion afterwards. 0x80CA, 0x80CB, 0x80D9, 0x80E6, 0x80DA,
+// 0x81B3. Nothing is installed unless the whole file parsed.
 Result ReadCustomerDataFile(const std::string& path);
 
 // Reads `path` as the menu's Read file does: the file, then the version
 // conversion. On failure the image is marked as not loaded.
 Result LoadCustomerDataFile(const std::string& path);
+// The same for the bytes of a file read elsewhere (standard input).
+Result LoadCustomerDataBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace kvx

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "custdata/customer_data_image.h"
+#include "custdata/parameter_shapes.h"
 #include "files/customer_data_file.h"
+#include "files/data_file_header.h"
 #include "files/file_names.h"
 #include "files/file_results.h"
 #include "files/file_system.h"
@@ -29,16 +31,17 @@ struct ReadBack {
 
 }  // namespace
 
-Result WriteCustomerDataFile(const std::string& path, std::string_view description) {
+Result FormatCurrentCustomerData(std::string_view description, std::vector<std::uint8_t>& bytes) {
   const CustomerDataImage& image = TheCustomerData();
   const std::array<std::span<const std::uint8_t>, 4> groups = {
       image.GroupBytes(kGroupMain), image.GroupBytes(kGroupChannel),
       image.GroupBytes(kGroupSearchGroup), image.GroupBytes(kGroupDescriptorTable)};
+  return FormatCustomerDataFile(description, CustomerDataNotes(), groups, bytes);
+}
+
+Result WriteCustomerDataFile(const std::string& path, std::string_view description) {
   std::vector<std::uint8_t> bytes;
-  if (const Result r = FormatCustomerDataFile(description, CustomerDataNotes(), groups, bytes);
-      r != ResultOk) {
-    return r;
-  }
+  if (const Result r = FormatCurrentCustomerData(description, bytes); r != ResultOk) return r;
   // An existing file of another letter case is the one replaced.
   const std::string target = FindExistingFileNoCase(path);
   bool read_back_failed = false;
@@ -48,13 +51,14 @@ Result WriteCustomerDataFile(const std::string& path, std::string_view descripti
   return r;
 }
 
-Result ReadCustomerDataFile(const std::string& path) {
-  SetCurrentFileName(path);
-  std::vector<std::uint8_t> bytes;
-  if (const Result r = ReadWholeFile(FindExistingFileNoCase(path), kMaxCustomerDataFileSize, bytes);
-      r != ResultOk) {
-    return r;
-  }
+Result ReadCustomerDataBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  const Result r = ReadWholeFile(FindExistingFileNoCase(path), kMaxCustomerDataFileSize, bytes);
+  return r == ErrFileTooLarge ? ErrCustomerDataTooLarge : r;
+}
+
+namespace {
+
+Result InstallCustomerData(std::span<const std::uint8_t> bytes) {
   CustomerDataFileContents contents;
   if (const Result r = ParseCustomerDataFile(bytes, contents); r != ResultOk) return r;
 
@@ -70,8 +74,35 @@ Result ReadCustomerDataFile(const std::string& path) {
       return r;
     }
   }
+  // Counts that claim records the blocks do not hold are damaged data, as
+  // a directory word outside its block is: nothing of them is kept.
+  if (RecordCountsClaimMoreThanHeld(image)) {
+    image.ClearCustomerData(true);
+    image.Descriptors().Release();
+    return ErrBadCustomerData;
+  }
   CustomerDataNotes() = std::move(contents.notes);
   return ResultOk;
+}
+
+}  // namespace
+
+Result ReadCustomerDataFile(const std::string& path) {
+  SetCurrentFileName(path);
+  std::vector<std::uint8_t> bytes;
+  if (const Result r = ReadCustomerDataBytes(path, bytes); r != ResultOk) return r;
+  return InstallCustomerData(bytes);
+}
+
+Result LoadCustomerDataBytes(std::span<const std::uint8_t> bytes) {
+  Result r = InstallCustomerData(bytes);
+  // A file that parsed holds its whole header.
+  if (r == ResultOk) {
+    r = ConvertCustomerDataVersionFrom(VersionFromText(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()) + 51, kHeaderVersionSize), kHeaderVersionSize));
+  }
+  if (r != ResultOk) SetDataLoadedFlag(false);
+  return r;
 }
 
 Result LoadCustomerDataFile(const std::string& path) {

@@ -64,7 +64,7 @@ Result ResultOfReading(const FileProblem& problem) {
   switch (problem.fault) {
     case FileFault::kNone: return ResultOk;
     case FileFault::kNotRegular: return ErrNotARegularFile;
-    case FileFault::kTooLarge:
+    case FileFault::kTooLarge: return ErrFileTooLarge;
     case FileFault::kReadFailed: return ErrFileReadError;
     case FileFault::kMissing:
     case FileFault::kDenied:
@@ -123,7 +123,9 @@ bool HeldHere(const struct stat& st) {
                      [&](const LockIdentity& held) { return SameLock(held, st); });
 }
 
-enum class LockWait { kLocked, kTimedOut, kFailed };
+enum class LockWait { kLocked, kTimedOut, kFailed, kStopped };
+
+std::optional<FileReplacement> g_last_replacement;
 
 // Waits for the flock on `fd` until `deadline`: woken by inotify when the
 // companion is closed or removed, at the latest once a second (a change may
@@ -141,6 +143,10 @@ LockWait AwaitLock(int fd, const std::string& lock_path,
     }
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) break;
+    if (StopSignal() != 0) {
+      result = LockWait::kStopped;
+      break;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) {
@@ -158,9 +164,10 @@ LockWait AwaitLock(int fd, const std::string& lock_path,
       }
       continue;
     }
-    pollfd ready{watch, POLLIN, 0};
+    // A stop wakes the wait at once.
+    pollfd ready[2] = {{watch, POLLIN, 0}, {StopWakeDescriptor(), POLLIN, 0}};
     const decltype(left) slice = watch >= 0 ? 1000 : 100;
-    ::poll(&ready, watch >= 0 ? 1 : 0, static_cast<int>(std::min(left, slice)));
+    ::poll(ready, 2, static_cast<int>(std::min(left, slice)));
     char events[4096];
     while (watch >= 0 && ::read(watch, events, sizeof events) > 0) {
     }
@@ -213,6 +220,7 @@ Result LockFileForUpdate(const std::string& path, int wait_ms, FileLock& lock) {
     const LockWait wait = AwaitLock(fd, lock_path, deadline);
     if (wait != LockWait::kLocked) {
       ::close(fd);
+      if (wait == LockWait::kStopped) return ErrStoppedBySignal;
       return wait == LockWait::kTimedOut ? ErrFileInUse : ErrFileCannotBeCreated;
     }
     struct stat named {};
@@ -280,8 +288,18 @@ Result DeleteFile(const std::string& path) {
   return ResultOk;
 }
 
-Result ReplaceFileContents(const std::string& link_or_path, std::span<const std::uint8_t> bytes,
-                           ReplaceCheck verify, const void* context) {
+const std::optional<FileReplacement>& LastFileReplacement() { return g_last_replacement; }
+void ForgetFileReplacement() { g_last_replacement.reset(); }
+
+std::string ReplacementOutcome(const FileReplacement& replacement) {
+  return replacement.written ? replacement.path + " was written" : "nothing was written to " + replacement.path;
+}
+
+namespace {
+
+Result ReplaceFile(const std::string& link_or_path, std::span<const std::uint8_t> bytes,
+                   ReplaceCheck verify, const void* context) {
+  if (StopSignal() != 0) return ErrStoppedBySignal;
   const std::string path = ReplacementTarget(link_or_path);
   // The rename would put a plain file in the place of a device or FIFO (as
   // root through a link into /dev, in the place of a system device).
@@ -317,11 +335,15 @@ Result ReplaceFileContents(const std::string& link_or_path, std::span<const std:
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok && verify != nullptr) ok = verify(temp, context);
+  // A stop that came while the file was written leaves the old one: the
+  // program is ending and says so.
+  const bool stopped = ok && StopSignal() != 0;
   // Asked again at the last moment: the name may have changed meanwhile.
-  const bool special = ok && IsSpecialFile(path);
-  if (ok && !special) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok || special) ::unlink(temp.c_str());
+  const bool special = ok && !stopped && IsSpecialFile(path);
+  if (ok && !special && !stopped) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok || special || stopped) ::unlink(temp.c_str());
   NoteFileBeingWritten(nullptr);
+  if (stopped) return ErrStoppedBySignal;
   if (!ok || special) return special ? ErrNotARegularFile : ErrFileWriteError;
   // Make the rename itself durable.
   const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -330,6 +352,15 @@ Result ReplaceFileContents(const std::string& link_or_path, std::span<const std:
     ::close(dir_fd);
   }
   return ResultOk;
+}
+
+}  // namespace
+
+Result ReplaceFileContents(const std::string& link_or_path, std::span<const std::uint8_t> bytes,
+                           ReplaceCheck verify, const void* context) {
+  const Result r = ReplaceFile(link_or_path, bytes, verify, context);
+  g_last_replacement = FileReplacement{link_or_path, r == ResultOk};
+  return r;
 }
 
 Result ReadWholeFile(const std::string& path, std::size_t max_bytes,

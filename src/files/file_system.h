@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,13 +68,27 @@ Result LockFileForUpdate(const std::string& path, int wait_ms, FileLock& lock);
 // alone with 0x81B0. Holds the file's lock while it works, unless the caller
 // does (0x81B1 when another program kept it). 0x80C1 cannot create (also:
 // `path` exists and the user may not write it), 0x80CE write/sync/rename
-// failure.
+// failure. Once a stop signal has arrived (platform/stop_signals.h) nothing
+// is renamed any more: the temporary file goes and `path` keeps its old
+// contents (0x80EC); a stop during the lock wait ends the wait the same way.
 using ReplaceCheck = bool (*)(const std::string& temp_path, const void* context);
 Result ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
                            ReplaceCheck verify = nullptr, const void* context = nullptr);
 
+// What the last ReplaceFileContents did with its file, so that a program
+// ended by a stop can say whether that file is old or new.
+struct FileReplacement {
+  std::string path;      // as the caller named it
+  bool written = false;  // the new contents are in place
+};
+// Nothing: no replacement since the start or the last ForgetFileReplacement.
+const std::optional<FileReplacement>& LastFileReplacement();
+void ForgetFileReplacement();
+// "PATH was written" or "nothing was written to PATH".
+std::string ReplacementOutcome(const FileReplacement& replacement);
+
 // Reads a whole regular file (at most `max_bytes`; more is refused with
-// 0x80CB). 0x80CA cannot open, 0x81B0 not a regular file, 0x80CB read error.
+// 0x81B2). 0x80CA cannot open, 0x81B0 not a regular file, 0x80CB read error.
 Result ReadWholeFile(const std::string& path, std::size_t max_bytes,
                      std::vector<std::uint8_t>& out);
 

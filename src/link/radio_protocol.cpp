@@ -39,6 +39,7 @@ constexpr ResultMeaning kResultMeanings[] = {
     {ErrFrameRejected, "the radio rejected the frame (NAK)"},
     {ErrNoResponse, "no response, not a byte received"},
     {ErrBadResponse, "bytes received that made no valid frame"},
+    {ErrLinkLost, "the line hung up: the lead or the radio's port went away"},
     {ErrStoppedBySignal, "a stop request ended the wait"},
 };
 
@@ -189,6 +190,7 @@ Result AwaitAcknowledgement(std::uint8_t seq, std::uint32_t sent, bool acknowled
       ResetReceiver();
       seen = false;
     }
+    if (RadioLineGone()) return ErrLinkLost;
     if (MoreThan(sent, kAckWaitTicks)) return seen ? ErrBadResponse : ErrNoResponse;
     if (StopPending()) return ErrStoppedBySignal;
     std::uint32_t deadline = sent + kAckWaitTicks + 1;
@@ -274,6 +276,7 @@ const char* TryFailure(Result r) {
   switch (r) {
     case ErrFrameRejected: return "rejected (NAK)";
     case ErrBadResponse: return "no ACK within 9 ticks; bytes came that made no ACK";
+    case ErrLinkLost: return "the line hung up";
     default: return "no ACK within 9 ticks; nothing received";
   }
 }
@@ -305,7 +308,8 @@ Result SendFrame(std::uint8_t code, std::uint8_t seq, std::uint16_t param,
       return r;
     }
     g_trace.Note(std::string(what) + " try " + std::to_string(attempt + 1) + ": " + TryFailure(r));
-    if (attempt == kCommandTransmissions - 1) {
+    // A line that hung up takes no retry.
+    if (attempt == kCommandTransmissions - 1 || r == ErrLinkLost) {
       ResetPortAfter(r, std::string(what) + " failed after " + std::to_string(kCommandTransmissions) + " tries");
       return r;
     }
@@ -336,10 +340,12 @@ Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& co
   bool idle = true;
   bool anything = false;
   bool came = false;  // bytes since the last wait
+  bool gone = false;
   std::uint32_t last = start;
   for (;;) {
     std::uint8_t byte;
     if (!ReadLinkByte(byte)) {
+      if ((gone = RadioLineGone())) break;
       if (idle && MoreThan(start, timeout)) break;
       if (!idle && MoreThan(last, kByteGapTicks)) {
         idle = true;
@@ -393,9 +399,13 @@ Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& co
       return ResultOk;
     }
   }
-  const Result failure = anything ? ErrBadResponse : ErrNoResponse;
-  g_trace.Note("time-out: no data frame within " + std::to_string(timeout) + " ticks" +
-               (anything ? "; bytes came that made no frame" : "; nothing received"));
+  const Result failure = gone ? ErrLinkLost : anything ? ErrBadResponse : ErrNoResponse;
+  if (gone) {
+    g_trace.Note("the line hung up while waiting for a data frame");
+  } else {
+    g_trace.Note("time-out: no data frame within " + std::to_string(timeout) + " ticks" +
+                 (anything ? "; bytes came that made no frame" : "; nothing received"));
+  }
   ResetPortAfter(failure, "reply");
   g_trace.EndExchange();
   return failure;

@@ -86,13 +86,20 @@ std::int16_t SerialOpen(std::uint8_t port, int mode, std::uint16_t receive_entri
   std::string origin;
   const std::string path = DeviceOf(port, origin);
   if (p->device.Open(path) != SerialOpenError::kNone) {
+    // A device given by name is told by that name, not as a COM port.
+    if (p->device_override) {
+      p->failure = p->device.Error() == SerialOpenError::kMissing
+                       ? "the device " + path + " " + origin + " does not exist"
+                       : p->device.ErrorText();
+      return kSerialOpenFailed;
+    }
     p->failure = name + ": " + p->device.ErrorText();
     if (p->device.Error() == SerialOpenError::kMissing) {
       if (origin == "default")
         p->failure += " (the default for " + name + "; set " + name + "=DEVICE in " +
                       PortMapEditPath() + ")";
       else
-        p->failure += " (chosen by " + origin + ")";
+        p->failure += " (chosen by " + origin + ")";  // the port map's line
     }
     return kSerialOpenFailed;
   }
@@ -218,6 +225,13 @@ bool SerialWaitInput(std::uint8_t port, int ms) {
     return none.WaitReadable(ms);  // sleeps `ms` without work
   }
   return p->device.WaitReadable(ms);
+}
+
+bool SerialLineGone(std::uint8_t port) {
+  Port* p = Find(port);
+  if (!p || !p->open) return false;
+  Fill(*p);
+  return p->count == 0 && p->device.HungUp();
 }
 
 bool SerialPause(long us) {

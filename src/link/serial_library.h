@@ -54,6 +54,8 @@ std::uint16_t SerialQueuePeek(std::uint8_t port, int i);
 // be waiting) or for room in the transmit queue. A closed port waits the
 // whole time without work, so a caller's time-out still runs.
 bool SerialWaitInput(std::uint8_t port, int ms);
+// The open port's device hung up or failed and every byte it gave is taken.
+bool SerialLineGone(std::uint8_t port);
 bool SerialWaitOutput(std::uint8_t port, int ms);
 // Waits `us` microseconds in poll() without looking at any line: bytes that
 // arrive meanwhile wait in the kernel and are taken together. A stop request

@@ -45,6 +45,7 @@ std::uint8_t RadioPortNumber() { return g_port; }
 std::uint16_t RadioPortBaud() { return g_last.baud; }
 bool RadioPortOpen() { return SerialStatus(g_port, kSerialQueryReceiveEmpty) >= 0; }
 std::string RadioPortFailureText() { return g_failure; }
+bool RadioLineGone() { return SerialLineGone(g_port); }
 
 void SetRadioPortSettingsSource(std::function<RadioPortSettings()> source) {
   g_settings = std::move(source);

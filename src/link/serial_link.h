@@ -35,6 +35,10 @@ struct RadioPortSettings {
 // last opened settings are used.
 void SetRadioPortSettingsSource(std::function<RadioPortSettings()> source);
 
+// The open port's line hung up (lead unplugged, radio's port gone) and
+// nothing it sent is left to read: waiting for an answer is in vain.
+bool RadioLineGone();
+
 // Why the last open failed (device missing, in use, permission denied with
 // the group to join), "" after a success. Shown once by the caller.
 std::string RadioPortFailureText();

@@ -269,6 +269,14 @@ SerialDevice::WriteOutcome SerialDevice::TryWrite(std::uint8_t byte) {
   }
 }
 
+bool SerialDevice::HungUp() const {
+  if (fd_ < 0) return false;
+  pollfd p{fd_, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return false;
+  int waiting = 0;
+  return !(ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0);
+}
+
 bool SerialDevice::WaitReadable(int ms) const { return WaitFor(fd_, POLLIN, ms); }
 bool SerialDevice::WaitWritable(int ms) const { return WaitFor(fd_, POLLOUT, ms); }
 

@@ -91,6 +91,10 @@ class SerialDevice {
   // or failed (waiting would not help).
   WriteOutcome TryWrite(std::uint8_t byte);
 
+  // The line hung up or failed (a USB lead unplugged, the far end of a
+  // pseudo-terminal closed) and holds no byte more: nothing will come.
+  bool HungUp() const;
+
   // Waits in poll() up to `ms` milliseconds (-1 = no limit). true = ready.
   bool WaitReadable(int ms) const;
   bool WaitWritable(int ms) const;

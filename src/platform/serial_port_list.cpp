@@ -1,6 +1,7 @@
 // Serial device discovery over a /dev and a /sys tree.
 #include "platform/serial_port_list.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <system_error>
 
 #include "platform/serial_port.h"
 
@@ -89,7 +91,66 @@ bool NameOrder(const std::string& a, const std::string& b) {
   return a < b;
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The same file: a device by its device number, anything else by inode.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  if (S_ISCHR(a.st_mode) || S_ISBLK(a.st_mode)) return (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT) && a.st_rdev == b.st_rdev;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The pseudo-terminal number of "/dev/pts/N", -1 for any other path.
+long PtsNumber(const fs::path& target) {
+  const std::string text = target.string();
+  constexpr std::string_view kPts = "/dev/pts/";
+  if (!text.starts_with(kPts) || !AllDigits(std::string_view(text).substr(kPts.size())) ||
+      text.size() - kPts.size() > 9)
+    return -1;
+  return std::stol(text.substr(kPts.size()));
+}
+
+// Whether descriptor `fd` of a process is the master of pseudo-terminal
+// `pts` (its fdinfo names the terminal's index).
+bool IsPtyMaster(const fs::path& process, const std::string& fd, long pts) {
+  std::error_code ec;
+  const fs::path link = fs::read_symlink(process / "fd" / fd, ec);
+  if (ec || (link != "/dev/ptmx" && link != "/dev/pts/ptmx")) return false;
+  std::ifstream info(process / "fdinfo" / fd);
+  for (std::string line; std::getline(info, line);) {
+    if (!line.starts_with("tty-index:")) continue;
+    const std::size_t digits = line.find_first_of("0123456789");
+    return digits != std::string::npos && AllDigits(std::string_view(line).substr(digits)) &&
+           line.size() - digits <= 9 && std::stol(line.substr(digits)) == pts;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<DeviceHolder> FindDeviceHolders(const std::string& path, const std::string& proc_root) {
+  std::vector<DeviceHolder> holders;
+  struct stat device{};
+  if (::stat(path.c_str(), &device) != 0) return holders;
+  const long pts = PtsNumber(Canonical(path));
+  const std::string self = std::to_string(::getpid());
+  std::error_code ec;
+  for (fs::directory_iterator it(proc_root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string pid = it->path().filename().string();
+    if (!AllDigits(pid) || pid.size() > 9 || pid == self) continue;
+    bool holds = false, master = false;
+    std::error_code fd_ec;  // another user's process: its descriptors stay unseen
+    for (fs::directory_iterator fd(it->path() / "fd", fd_ec), fd_end; !fd_ec && fd != fd_end; fd.increment(fd_ec)) {
+      struct stat open_file{};
+      if (::stat(fd->path().c_str(), &open_file) == 0 && SameFile(device, open_file)) holds = true;
+      if (pts >= 0 && IsPtyMaster(it->path(), fd->path().filename().string(), pts)) master = true;
+    }
+    if (holds && !master) holders.push_back({std::stoi(pid), Attribute(it->path() / "comm")});
+  }
+  std::sort(holders.begin(), holders.end(), [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
+  return holders;
+}
 
 SerialPortEntry DescribeSerialPort(const std::string& path, const DeviceRoots& roots) {
   SerialPortEntry entry;
@@ -108,6 +169,7 @@ SerialPortEntry DescribeSerialPort(const std::string& path, const DeviceRoots& r
     entry.join_group = std::move(advice.group);
     entry.advice = std::move(advice.text);
   }
+  entry.holders = FindDeviceHolders(path, roots.proc);
   return entry;
 }
 

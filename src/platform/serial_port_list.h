@@ -11,6 +11,13 @@ namespace kvx {
 struct DeviceRoots {
   std::string dev = "/dev";
   std::string sys = "/sys";
+  std::string proc = "/proc";
+};
+
+// A process that has the device open.
+struct DeviceHolder {
+  int pid = 0;
+  std::string program;  // its command name (/proc/PID/comm), "" when unknown
 };
 
 struct SerialPortEntry {
@@ -23,7 +30,16 @@ struct SerialPortEntry {
   bool accessible = false;         // this user may read and write it
   std::string join_group;          // when not: the group whose members may
   std::string advice;              // when not: what to do about it
+  // Other processes that have it open, found through /proc/*/fd: only
+  // those whose descriptors this user may read (all of them for root). The
+  // program holding a pseudo-terminal's master side is its other end, not
+  // a holder (the simulated radio keeps its own slave side open).
+  std::vector<DeviceHolder> holders;
 };
+
+// The processes other than this one under roots.proc that have `path` (the
+// device it leads to) open, in pid order.
+std::vector<DeviceHolder> FindDeviceHolders(const std::string& path, const std::string& proc_root);
 
 // ttyS*, ttyUSB* and ttyACM* under roots.dev, in name order (ttyUSB2 before
 // ttyUSB10). A ttyS is left out when sysfs says no UART sits behind it

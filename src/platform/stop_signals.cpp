@@ -84,6 +84,15 @@ void RemoveStopSignals() {
 
 int StopSignal() { return g_signal; }
 
+std::string SignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+  }
+  return "signal " + std::to_string(signal_number);
+}
+
 bool StopPending() { return g_signal != 0 && !g_taken && g_deferrals == 0; }
 
 void TakeStop() {

@@ -9,6 +9,7 @@
 // clearing the port's exclusive mode and removing the file being written,
 // so that neither outlives the program.
 #pragma once
+#include <string>
 
 namespace kvx {
 
@@ -26,6 +27,9 @@ bool StopPending();
 // The exchange under way ended because of the stop: later exchanges (what
 // finishes the transfer safely) run as usual.
 void TakeStop();
+// "SIGINT", "SIGTERM", "SIGHUP"; "signal N" for any other.
+std::string SignalName(int signal_number);
+
 // For waits for input to poll beside their own descriptor: readable once a
 // stop is pending; -1 while no stop may end a wait (none installed, taken,
 // or deferred).

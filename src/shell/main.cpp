@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const kvx::StartupOutcome outcome = kvx::RunStartup(args, stdout);
+  const kvx::StartupOutcome outcome = kvx::RunStartup(args, stdout, stderr);
   if (!outcome.run_shell) return outcome.exit_status;
 
   std::string why;

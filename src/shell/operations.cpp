@@ -4,6 +4,7 @@
 #include "shell/operations.h"
 
 #include <array>
+#include <cstdio>
 #include <optional>
 
 #include "alignment/alignment.h"
@@ -12,9 +13,12 @@
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
 #include "editor/validation_failure.h"
+#include "files/file_system.h"
 #include "link/radio_protocol.h"
 #include "link/serial_link.h"
+#include "platform/stop_signals.h"
 #include "print/customer_printout.h"
+#include "print/printer.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
 #include "shell/help_topics.h"
@@ -25,6 +29,7 @@
 #include "transfer/transfer_state.h"
 #include "transfer/transfer_user.h"
 #include "ui/help.h"
+#include "ui/interface.h"
 #include "validate/validation.h"
 
 namespace kvx {
@@ -68,6 +73,28 @@ const OperationEntry* EntryOf(Operation op) {
   return i < kOperations.size() ? &kOperations[i] : nullptr;
 }
 
+std::optional<Operation> g_running;
+
+// What the operation under way leaves when the program is told to end: the
+// alignment puts the radio's own data back first; the others say what the
+// radio and the file written now hold. One line on stderr, if any.
+void FinishBeforeEnd(int signal_number) {
+  std::string told;
+  if (g_running == Operation::kAlignment) {
+    SetTransferUser(nullptr);  // nothing is asked and nothing shown: the terminal is gone
+    told = RestoreTransceiverBeforeEnd();
+  } else if (g_running) {
+    told = RadioDownloadNote();
+    if (const std::optional<FileReplacement>& file = LastFileReplacement()) {
+      told += (told.empty() ? "" : "; ") + ReplacementOutcome(*file);
+    }
+    if (ThePrinter().stream) told += (told.empty() ? "the printout to " : "; the printout to ") + ThePrinter().name + " was cut short";
+  }
+  if (told.empty()) return;
+  const std::string why = signal_number != 0 ? "ended by " + SignalName(signal_number) : "the terminal went away";
+  std::fprintf(stderr, "kvx40dp: %s: %s\n", why.c_str(), told.c_str());
+}
+
 }  // namespace
 
 void RunOperation(Operation op) {
@@ -76,7 +103,15 @@ void RunOperation(Operation op) {
     std::optional<RadioWaitScope> waiting;
     if (entry->radio) waiting.emplace();
     ui::PushHelpTopic(entry->help);
+    const std::optional<Operation> outer = g_running;  // the exit flow's Write file runs inside another
+    g_running = op;
     entry->run();
+    // A signal that came while it ran ends the program now, while what the
+    // operation left can still be told.
+    if (const int signal_number = ui::PendingEndSignal()) ui::EndAfterHangup(signal_number);
+    g_running = outer;
+    ForgetRadioDownloadNote();
+    ForgetFileReplacement();
     ui::PopHelpTopic();
     return;
   }
@@ -118,6 +153,7 @@ void InstallOperationDialogs() {
   InstallEditorValidationUser();
   SetValidationHook([](bool show_success) { return RunValidation(show_success) == 1; });
   SetSoftwareFileListHandler(FileListForEntry);
+  ui::SetHangupWork(FinishBeforeEnd);
 }
 
 std::string OpenSetupSerialPort() {

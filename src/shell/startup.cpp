@@ -27,11 +27,17 @@ StartupOutcome EndWith(int status) {
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 
+// The first line of the help, and where the rest is.
+std::string ShortUsageText() {
+  const std::string help = CommandLineHelpText();
+  return help.substr(0, help.find('\n')) + "   (kvx40dp --help shows more)\n";
+}
+
 }  // namespace
 
 std::string MemoryCheckText() { return InsufficientMemoryText(ReadMemoryFigures().available_bytes); }
 
-StartupOutcome RunStartup(std::span<const std::string_view> args, std::FILE* out) {
+StartupOutcome RunStartup(std::span<const std::string_view> args, std::FILE* out, std::FILE* err) {
   const CommandLine line = ParseCommandLine(args);
   if (line.verdict == CommandLineVerdict::kHelp) {
     Print(out, CommandLineHelpText());
@@ -53,6 +59,17 @@ StartupOutcome RunStartup(std::span<const std::string_view> args, std::FILE* out
   }
   if (line.verdict == CommandLineVerdict::kTooLong) {
     Print(out, kCommandLineTooLongText);
+    return EndWith(kUsageStatus);
+  }
+  if (line.verdict == CommandLineVerdict::kUnknownOption) {
+    Print(err, "kvx40dp: unknown option " + line.refused + "\n" + ShortUsageText());
+    return EndWith(kUsageStatus);
+  }
+  if (line.verdict == CommandLineVerdict::kUntypableName) {
+    Print(err, "kvx40dp: \"" + line.refused +
+                   "\" holds a character that cannot be typed on the programmer's screens\n"
+                   "(a control character, or one that code page 437 lacks); rename the file\n" +
+                   ShortUsageText());
     return EndWith(kUsageStatus);
   }
 

@@ -2,7 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include <vector>
+
 #include "shell/startup.h"
+#include "text/cp437.h"
 #include "text/text_table.h"
 
 namespace kvx {
@@ -39,20 +42,66 @@ std::optional<std::string> BuildStartupKeySequence(std::span<const std::string_v
   return keys;
 }
 
+std::optional<std::string> TypedOperand(std::string_view utf8) {
+  std::string typed;
+  while (!utf8.empty()) {
+    const char32_t c = ui::PopUtf8(utf8);
+    // A control character would be a key of its own (7 is Enter).
+    if (c < 0x20 || c == 0x7F) return std::nullopt;
+    const std::optional<std::uint8_t> byte = ui::UnicodeToCp437(c);
+    if (!byte) return std::nullopt;
+    typed += static_cast<char>(*byte);
+  }
+  return typed;
+}
+
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine result;
-  if (args.size() == 1 && args[0] == "--help") {
+  bool help = false, version = false, paths = false, options_ended = false;
+  std::vector<std::string_view> operands;
+  for (const std::string_view a : args) {
+    if (options_ended || a.size() < 2 || a[0] != '-') {
+      operands.push_back(a);
+    } else if (a == "--") {
+      options_ended = true;
+    } else if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--version") {
+      version = true;
+    } else if (a == "--paths") {
+      paths = true;
+    } else if (result.refused.empty()) {
+      result.refused = std::string(a);
+    }
+  }
+  if (help) {
+    result.refused.clear();
     result.verdict = CommandLineVerdict::kHelp;
-  } else if (args.size() == 1 && args[0] == "--version") {
-    result.verdict = CommandLineVerdict::kVersion;
-  } else if (args.size() == 1 && args[0] == "--paths") {
-    result.verdict = CommandLineVerdict::kPaths;
-  } else if (args.size() > 2) {
+    return result;
+  }
+  if (!result.refused.empty()) {
+    result.verdict = CommandLineVerdict::kUnknownOption;
+  } else if (version || paths) {
+    result.verdict = version ? CommandLineVerdict::kVersion : CommandLineVerdict::kPaths;
+  } else if (operands.size() > 2) {
     result.verdict = CommandLineVerdict::kUsage;
-  } else if (auto keys = BuildStartupKeySequence(args)) {
-    result.key_sequence = std::move(*keys);
   } else {
-    result.verdict = CommandLineVerdict::kTooLong;
+    std::vector<std::string> typed;
+    for (const std::string_view operand : operands) {
+      std::optional<std::string> keys = TypedOperand(operand);
+      if (!keys) {
+        result.verdict = CommandLineVerdict::kUntypableName;
+        result.refused = std::string(operand);
+        return result;
+      }
+      typed.push_back(std::move(*keys));
+    }
+    const std::vector<std::string_view> views(typed.begin(), typed.end());
+    if (auto keys = BuildStartupKeySequence(views)) {
+      result.key_sequence = std::move(*keys);
+    } else {
+      result.verdict = CommandLineVerdict::kTooLong;
+    }
   }
   return result;
 }
@@ -70,9 +119,10 @@ std::string CommandLineHelpText() {
          "Files: KVXSETUP.DAT, KVXPORTS.CFG, SYS$MSG.DAT, pcwhelp.hlp, found beside the\n"
          "program, else in ~/.config/kvx40dp, /etc/kvx40dp, PREFIX/share/kvx40dp.\n"
          "\n"
-         "  --help     show this text\n"
-         "  --version  show the program version and where each file was found\n"
-         "  --paths    show only where each file was found\n";
+         "  -h, --help  show this text\n"
+         "  --version   show the program version and where each file was found\n"
+         "  --paths     show only where each file was found\n"
+         "  --          end of the options: a FILE that starts with '-' follows\n";
 }
 
 std::string ProgramVersionText() {

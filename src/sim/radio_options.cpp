@@ -131,8 +131,8 @@ constexpr RadioOption kOptions[] = {
      .set = SetSwitch<kFaults, &Faults::no_erase_confirm>},
     {.name = "--refuse-command", .value = "C", .help = "NAK every try of command code C (0..255, 0x.. for hex)",
      .needs = "a command code 0..255", .set = SetRefuseCommand},
-    {.name = "--help", .set = SetAction<RadioAction::kHelp>},
-    {.name = "--version", .set = SetAction<RadioAction::kVersion>},
+    {.name = "--help", .set = SetAction<RadioAction::kHelp>, .short_name = "-h"},
+    {.name = "--version", .set = SetAction<RadioAction::kVersion>, .short_name = "-V"},
 };
 
 // Every name once; a label leaves room for the gap before its text; a
@@ -145,6 +145,7 @@ constexpr bool TableIsConsistent() {
     if (!o.name.starts_with("--")) return false;
     if (o.name.size() + 1 + o.value.size() + 2 > kLabelWidth) return false;
     if (o.value.empty() != o.needs.empty()) return false;
+    if (!o.short_name.empty() && (o.short_name.size() != 2 || o.short_name[0] != '-')) return false;
     for (std::size_t j = i + 1; j < std::size(kOptions); ++j)
       if (o.name == kOptions[j].name) return false;
   }
@@ -154,7 +155,7 @@ static_assert(TableIsConsistent(), "option names once, labels that fit, a value 
 
 const RadioOption* Find(std::string_view name) {
   for (const RadioOption& o : kOptions)
-    if (o.name == name) return &o;
+    if (o.name == name || (!o.short_name.empty() && o.short_name == name)) return &o;
   return nullptr;
 }
 
@@ -175,6 +176,10 @@ std::string RadioOptionsHelp() {
     }
     if (o.help.empty()) {
       closing += closing.empty() ? "  " : ", ";
+      if (!o.short_name.empty()) {
+        closing += o.short_name;
+        closing += ", ";
+      }
       closing += o.name;
       continue;
     }

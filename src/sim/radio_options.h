@@ -33,6 +33,7 @@ struct RadioOption {
   // Takes the value (nullptr for a switch); false = a bad value.
   bool (*set)(const char* value, RadioSettings& settings) = nullptr;
   std::string_view heading = {};  // a line of its own before the option ("faults:")
+  std::string_view short_name = {};  // the same option in one letter ("-h"), if it has one
 };
 
 std::span<const RadioOption> RadioOptions();

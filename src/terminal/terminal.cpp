@@ -36,8 +36,8 @@ namespace {
 int g_signal_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_signalled = 0;
 
-void OnSignal(int) {
-  g_signalled = 1;
+void OnSignal(int signal_number) {
+  g_signalled = signal_number;
   const char b = 1;
   if (g_signal_pipe[1] >= 0) {
     [[maybe_unused]] ssize_t n = ::write(g_signal_pipe[1], &b, 1);
@@ -296,6 +296,8 @@ void Terminal::Restore() {
   m.screen = nullptr;
 }
 
+int Terminal::PendingEndSignal() const { return impl_ && impl_->active ? g_signalled : 0; }
+
 int Terminal::Rows() const { return impl_ && impl_->active ? LINES : ui::kScreenRows; }
 int Terminal::Columns() const { return impl_ && impl_->active ? COLS : ui::kScreenColumns; }
 bool Terminal::HasMouse() const { return impl_ && impl_->mouse; }
@@ -459,7 +461,11 @@ TerminalInput Terminal::ReadInput(int timeout_ms) {
   const std::int64_t deadline = timeout_ms < 0 ? -1 : MonotonicMilliseconds() + timeout_ms;
   int empty_reads = 0;
   for (;;) {
-    if (g_signalled) return {TerminalInput::Kind::Hangup};
+    if (g_signalled) {
+      TerminalInput told{TerminalInput::Kind::Hangup};
+      told.signal_number = g_signalled;
+      return told;
+    }
     timeout(0);
     wint_t ch = 0;
     const int got = wget_wch(stdscr, &ch);

@@ -37,6 +37,7 @@ class Terminal : public ui::TerminalBackend {
   int Rows() const override;
   int Columns() const override;
   bool HasMouse() const override;
+  int PendingEndSignal() const override;
 
   // The text shown while the terminal is too small; '\n' ends a line.
   void SetTooSmallText(std::string utf8) { too_small_text_ = std::move(utf8); }

@@ -1,6 +1,7 @@
 #include "text/message_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -26,15 +27,20 @@ class LineBuilder {
 
   bool Full() const { return static_cast<int>(lines_.size()) >= limits_.max_lines; }
 
-  void EndLine() {
-    if (!Full()) lines_.push_back(current_);
+  // `by_text`: the text's own line end, not a break or one inside an argument.
+  void EndLine(bool by_text = false) {
+    if (!Full()) {
+      lines_.push_back(current_);
+      after_argument_.push_back(by_text && last_was_argument_);
+    }
     current_.clear();
     unit_starts_.clear();
+    last_was_argument_ = false;
   }
 
   // One unit of text: an ordinary character or the whole expansion of a
-  // directive, which counts as one towards the counted limit.
-  void Put(std::string_view unit) {
+  // directive (`argument`), which counts as one towards the counted limit.
+  void Put(std::string_view unit, bool argument = false) {
     bool first = true;
     for (char c : unit) {
       if (c == '\n') {
@@ -55,12 +61,15 @@ class LineBuilder {
       unit_starts_.push_back(first);
       first = false;
     }
+    if (!unit.empty()) last_was_argument_ = argument;
   }
 
   std::vector<std::string> Finish() {
     if (!current_.empty()) EndLine();
     return std::move(lines_);
   }
+  // Per line of Finish(): the text's line end came right after an argument.
+  const std::vector<bool>& AfterArgument() const { return after_argument_; }
 
  private:
   int Counted() const {
@@ -92,6 +101,8 @@ class LineBuilder {
   std::vector<std::string> lines_;
   std::string current_;
   std::vector<bool> unit_starts_;  // per character of current_: the first of its unit
+  std::vector<bool> after_argument_;
+  bool last_was_argument_ = false;
 };
 
 }  // namespace
@@ -124,8 +135,12 @@ std::string MessageArg::AsInteger() const {
     case Kind::kText: return text_;
     case Kind::kChar:
     case Kind::kInteger: return Printed("%d", static_cast<int>(static_cast<std::int16_t>(integer_)));
-    case Kind::kReal:
-      return Printed("%d", static_cast<int>(static_cast<std::int16_t>(static_cast<long long>(real_))));
+    case Kind::kReal: {
+      // A real has no bits to wrap: it is held to the range %d shows (an
+      // edited message file may pass anything, also beyond every integer).
+      const double held = std::isnan(real_) ? 0.0 : std::clamp(real_, -32768.0, 32767.0);
+      return Printed("%d", static_cast<int>(held));
+    }
   }
   return {};
 }
@@ -140,9 +155,9 @@ std::string MessageArg::AsReal() const {
   return {};
 }
 
-std::vector<std::string> FormatMessageLines(std::string_view text, std::span<const MessageArg> args,
-                                            const LineLimits& limits) {
-  LineBuilder out(limits);
+namespace {
+
+std::vector<std::string> FormatInto(LineBuilder& out, std::string_view text, std::span<const MessageArg> args) {
   std::size_t next_arg = 0;
   auto take = [&]() -> const MessageArg* {
     return next_arg < args.size() ? &args[next_arg++] : nullptr;
@@ -154,11 +169,11 @@ std::vector<std::string> FormatMessageLines(std::string_view text, std::span<con
   while (i < text.size() && !out.Full()) {
     char c = text[i++];
     if (c == '\n') {
-      out.EndLine();
+      out.EndLine(true);
     } else if (c == '\\') {
       if (i >= text.size()) break;
       char e = text[i++];
-      if (e == 'n') out.EndLine();
+      if (e == 'n') out.EndLine(true);
       else out.Put(std::string_view(&e, 1));
     } else if (c == '%') {
       if (i >= text.size()) {
@@ -168,10 +183,10 @@ std::vector<std::string> FormatMessageLines(std::string_view text, std::span<con
       char d = static_cast<char>(text[i] | 0x20);  // letters without regard to case
       const MessageArg* arg = nullptr;
       switch (d) {
-        case 's': ++i; if ((arg = take())) out.Put(arg->AsText()); break;
-        case 'c': ++i; if ((arg = take())) out.Put(arg->AsChar()); break;
-        case 'd': ++i; if ((arg = take())) out.Put(arg->AsInteger()); break;
-        case 'f': ++i; if ((arg = take())) out.Put(arg->AsReal()); break;
+        case 's': ++i; if ((arg = take())) out.Put(arg->AsText(), true); break;
+        case 'c': ++i; if ((arg = take())) out.Put(arg->AsChar(), true); break;
+        case 'd': ++i; if ((arg = take())) out.Put(arg->AsInteger(), true); break;
+        case 'f': ++i; if ((arg = take())) out.Put(arg->AsReal(), true); break;
         case 'l':
           ++i;
           continued = (arg = take()) ? arg->AsText() : std::string();
@@ -189,6 +204,38 @@ std::vector<std::string> FormatMessageLines(std::string_view text, std::span<con
     }
   }
   return out.Finish();
+}
+
+bool EndsASentence(std::string_view line) {
+  return !line.empty() && std::string_view(".:;!?").find(line.back()) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> FormatMessageLines(std::string_view text, std::span<const MessageArg> args,
+                                            const LineLimits& limits) {
+  LineBuilder out(limits);
+  return FormatInto(out, text, args);
+}
+
+std::string FormatMessageOneLine(std::string_view text, std::span<const MessageArg> args) {
+  constexpr LineLimits kUnlimited{1 << 20, 0, 1 << 30};
+  LineBuilder out(kUnlimited);
+  const std::vector<std::string> lines = FormatInto(out, text, args);
+  const std::vector<bool>& after_argument = out.AfterArgument();
+  std::string joined;
+  bool sentence_open = false;  // the line before ended with an argument
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::string_view line = lines[k];
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (line.empty()) continue;
+    const bool new_sentence = sentence_open && line.front() >= 'A' && line.front() <= 'Z';
+    if (!joined.empty()) joined += new_sentence && !EndsASentence(joined) ? ". " : " ";
+    joined += line;
+    sentence_open = after_argument[k];
+  }
+  return joined;
 }
 
 }  // namespace kvx

@@ -56,4 +56,12 @@ std::vector<std::string> FormatMessageLines(std::string_view text,
                                             std::span<const MessageArg> args,
                                             const LineLimits& limits);
 
+// The same text on one line, for an error output: no line is broken, the
+// text's line ends become blanks, and a line that ends with an argument (a
+// path standing on its own line) is closed with ". " before a sentence
+// that follows on the next line, so that the two never run together:
+//   "Not found:\n%s\nCheck the name." with "x.DPC" ->
+//   "Not found: x.DPC. Check the name."
+std::string FormatMessageOneLine(std::string_view text, std::span<const MessageArg> args);
+
 }  // namespace kvx

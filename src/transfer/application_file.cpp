@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_places.h"
+
 namespace kvx {
 namespace {
 
@@ -54,7 +56,7 @@ std::string ApplicationFileName(std::string_view package_name) {
 }
 
 std::string FindApplicationFile(const std::string& file_name, const std::string& current_directory,
-                                const std::string& path_variable) {
+                                const std::string& path_variable, std::span<const std::string> program_places) {
   if (file_name.empty()) return {};
   std::string found = FindInDirectory(current_directory, file_name);
   std::size_t start = 0;
@@ -65,7 +67,17 @@ std::string FindApplicationFile(const std::string& file_name, const std::string&
     found = FindInDirectory(dir.empty() ? current_directory : dir, file_name);
     start = colon + 1;
   }
+  for (const std::string& dir : program_places) {
+    if (!found.empty()) break;
+    found = FindInDirectory(dir, file_name);
+  }
   return found;
+}
+
+std::vector<std::string> ApplicationFilePlaces() {
+  std::vector<std::string> dirs;
+  for (const PlaceDirectory& p : ProgramFilePlaces().InOrder()) dirs.push_back(p.directory);
+  return dirs;
 }
 
 }  // namespace kvx

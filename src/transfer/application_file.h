@@ -1,8 +1,13 @@
 // The transceiver application file: the radio's application package name
-// with ".DPC", looked for in the current directory and then along PATH.
+// with ".DPC", looked for in the current directory, then along PATH, then
+// where the programs' other files are found (beside the program, the user's
+// config, /etc/kvx40dp, the shared data), so that an installed programmer
+// finds the file it ships wherever it is run from.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvx {
 
@@ -12,11 +17,16 @@ namespace kvx {
 // the programmer outside the search directories.
 std::string ApplicationFileName(std::string_view package_name);
 
-// Full path of `file_name` in `current_directory` or in a directory of
+// Full path of `file_name` in `current_directory`, in a directory of
 // `path_variable` (':'-separated; an empty entry means the current
-// directory), matched without regard to case; "" when not found.
+// directory) or in one of `program_places` (in their order), matched
+// without regard to case; "" when not found.
 std::string FindApplicationFile(const std::string& file_name,
                                 const std::string& current_directory,
-                                const std::string& path_variable);
+                                const std::string& path_variable,
+                                std::span<const std::string> program_places = {});
+
+// The directories of this run's file places, in lookup order.
+std::vector<std::string> ApplicationFilePlaces();
 
 }  // namespace kvx

@@ -75,7 +75,7 @@ Result LoadTransceiverApplication() {
 
   const char* path_variable = std::getenv("PATH");
   std::string found = FindApplicationFile(ApplicationFileName(package), CurrentDirectory(),
-                                          path_variable ? path_variable : "");
+                                          path_variable ? path_variable : "", ApplicationFilePlaces());
   SetTransferFileName(found);
   // The loaded data keep their descriptor table until the user goes on:
   // stopping here must not leave them with the table gone.
@@ -229,6 +229,7 @@ Result RunCustomerDataUpload() {
     }
   }
   SetDataFromRadio(true);
+  ClearRadioSoftwarePartNumber();  // another radio's number must not stand for this one's
   if (Result p = ReadSoftwarePartNumber()) TellUser(static_cast<MessageNumber>(p));
   return ResultOk;
 }
@@ -260,7 +261,15 @@ Result RunCustomerDataDownload() {
   WriteParameter(kParamProgrammerSerial, 0, 0, 0,
                  reinterpret_cast<const std::uint8_t*>(identity.data()), kIdentitySize);
 
+  SetRadioDownloadNote(
+      "the customer data download did not finish: the radio's customer data may be incomplete; "
+      "download them again before using the radio");
   Result r = TransferBlocksToRadio();
+  if (r == ResultOk) {
+    const std::string& file = CurrentFileName();
+    SetRadioDownloadNote("the customer data download was complete: the radio holds the programmer's data" +
+                         (file.empty() ? std::string() : " (read from " + file + ")"));
+  }
 
   WriteImageHardwareCode(kept_code.data());
   if (r != ResultOk) {

@@ -20,6 +20,7 @@
 #include "transfer/customer_transfer.h"
 #include "transfer/progress.h"
 #include "transfer/transfer_common.h"
+#include "transfer/transfer_state.h"
 
 namespace kvx {
 namespace {
@@ -134,6 +135,9 @@ Result DownloadSoftwareFromFile(const std::string& path) {
   if (Result r = ReadImage(path, image)) return r;
   const BlockPlan plan = SoftwareBlockPlan(image.size());
 
+  SetRadioDownloadNote(
+      "the radio software download did not finish: the radio software may be erased or incomplete; "
+      "program it again before using the radio");
   if (Result r = CmdEraseFlash()) return r;
   TransferUser* user = CurrentTransferUser();
   if (user) user->ShowErasureNotice(true);
@@ -143,7 +147,7 @@ Result DownloadSoftwareFromFile(const std::string& path) {
   if (erase != ResultOk || !erased) return ErrErasureNotConfirmed;
 
   std::array<std::uint8_t, kBlockBytes> buffer{};
-  return RunBlockDownload(
+  const Result r = RunBlockDownload(
       kCmdDownloadSoftware, plan.count,
       [&](std::uint32_t k) {
         buffer.fill(0);  // filler after the end of the file
@@ -151,6 +155,8 @@ Result DownloadSoftwareFromFile(const std::string& path) {
         return std::span<const std::uint8_t>(buffer);
       },
       ErrErasureNotConfirmed, ErrSoftwareRefused);
+  if (r == ResultOk) SetRadioDownloadNote("the radio software download was complete: the radio holds the software of " + path);
+  return r;
 }
 
 Result RunReadVersion() {

@@ -11,6 +11,7 @@ struct State {
   bool full_edit = false;
   bool from_radio = false;
   SoftwarePartNumber part_number;
+  std::string download_note;
 };
 
 State& TheState() {
@@ -33,6 +34,10 @@ void SetFullEditAllowed(bool allowed) { TheState().full_edit = allowed; }
 
 bool DataFromRadio() { return TheState().from_radio; }
 void SetDataFromRadio(bool from_radio) { TheState().from_radio = from_radio; }
+
+const std::string& RadioDownloadNote() { return TheState().download_note; }
+void SetRadioDownloadNote(std::string note) { TheState().download_note = std::move(note); }
+void ForgetRadioDownloadNote() { TheState().download_note.clear(); }
 
 const SoftwarePartNumber& RadioSoftwarePartNumber() { return TheState().part_number; }
 void SetRadioSoftwarePartNumber(std::string_view text) {

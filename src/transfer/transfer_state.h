@@ -50,6 +50,13 @@ const SoftwarePartNumber& RadioSoftwarePartNumber();
 void SetRadioSoftwarePartNumber(std::string_view text);  // marks it read
 void ClearRadioSoftwarePartNumber();                     // a file read does this
 
+// What the radio holds since the last download began, in words, for the
+// line the programmer prints when it is told to end ("" = no download
+// since the last ForgetRadioDownloadNote). The downloads set it.
+const std::string& RadioDownloadNote();
+void SetRadioDownloadNote(std::string note);
+void ForgetRadioDownloadNote();
+
 // After a customer data file was loaded: the data are not from a radio, the
 // part number is unknown, and full editing needs the file's descriptor table.
 void NoteCustomerDataFileLoaded();

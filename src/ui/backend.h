@@ -26,6 +26,7 @@ struct TerminalInput {
   MouseButton button = MouseButton::None;
   int row = 0;
   int column = 0;
+  int signal_number = 0;  // Hangup: the signal that told the program to end, 0 = the terminal went away
 };
 
 class TerminalBackend {
@@ -42,6 +43,9 @@ class TerminalBackend {
   virtual int Columns() const { return kScreenColumns; }
   // Whether the terminal reports mouse clicks.
   virtual bool HasMouse() const { return false; }
+  // The signal that told the program to end while its hang-up input is
+  // still unread, 0 = none: work that ends can see it came meanwhile.
+  virtual int PendingEndSignal() const { return 0; }
 };
 
 }  // namespace kvx::ui

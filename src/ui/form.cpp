@@ -100,6 +100,8 @@ FieldEditEnd EditTextField(Form& form, int i) {
   o.max_length = f.max_length > 0 ? f.max_length : o.width * o.lines;
   o.allowed = AllowedFor(f);
   o.upper_case = f.type == FieldType::Hex;
+  // Leaving a form with Esc keeps what the field shows, as Tab does.
+  o.escape_restores = false;
   std::string text = f.text;
   // Redraws while the editor runs (an idle readout, a hot key) leave the
   // text being edited alone.
@@ -177,7 +179,7 @@ FieldEditEnd EditChoiceField(Form& form, int i) {
       }
       continue;
     }
-    if (e.IsEscape()) form.SelectChoice(i, old);
+    // Esc keeps the choice shown, as Tab does.
     return {e, form.field(i).value != old};
   }
 }

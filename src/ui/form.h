@@ -29,6 +29,8 @@
 // text, cycle with Space and pop up the list with Enter (the Toggle type asks
 // the field's check function, -1 = pop up again, as the program's two-way
 // choice does); Action runs nothing (set Field::edit for a routine of its own).
+// Every type ends on Esc with the value it shows, as on Tab, so that leaving
+// a form with Esc keeps what the screen shows.
 #pragma once
 #include <cstdint>
 #include <functional>

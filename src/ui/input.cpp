@@ -62,7 +62,7 @@ std::optional<Event> NextRawEvent(std::int64_t deadline) {
         s.presented = false;  // the terminal needs the whole screen again
         continue;
       case TerminalInput::Kind::Hangup:
-        EndProgram(1);
+        EndAfterHangup(in.signal_number);
       case TerminalInput::Kind::Key:
         if (auto k = LogicalKeyFor(in.key)) return Event::Key(*k);
         continue;  // a key of no meaning here

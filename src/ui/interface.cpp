@@ -123,12 +123,38 @@ void RestoreStandardBindings() {
 
 void SetTerminalRestorer(TerminalRestorer restore) { Restorer() = std::move(restore); }
 
-void EndProgram(int status) {
-  if (Restorer()) {
-    TerminalRestorer restore = std::move(Restorer());
-    Restorer() = nullptr;
-    restore();
+namespace {
+HangupWork& TheHangupWork() {
+  static HangupWork work;
+  return work;
+}
+
+// Once: the restorer is gone after it ran.
+void GiveBackTerminal() {
+  if (!Restorer()) return;
+  TerminalRestorer restore = std::move(Restorer());
+  Restorer() = nullptr;
+  restore();
+}
+}  // namespace
+
+void SetHangupWork(HangupWork work) { TheHangupWork() = std::move(work); }
+
+void EndAfterHangup(int signal_number) {
+  // Taken before it runs: a hang-up seen again inside the work ends at once.
+  HangupWork work = std::move(TheHangupWork());
+  TheHangupWork() = nullptr;
+  if (work) {
+    GiveBackTerminal();
+    work(signal_number);
   }
+  EndProgram(1);
+}
+
+int PendingEndSignal() { return Backend() != nullptr ? Backend()->PendingEndSignal() : 0; }
+
+void EndProgram(int status) {
+  GiveBackTerminal();
   std::cout.flush();
   std::fflush(nullptr);
   std::exit(status);

@@ -58,4 +58,14 @@ using TerminalRestorer = std::function<void()>;
 void SetTerminalRestorer(TerminalRestorer restore);
 [[noreturn]] void EndProgram(int status);
 
+// The end when the terminal goes away or a signal (SIGTERM, SIGHUP, SIGINT)
+// tells the program to end: the terminal is given back, the hang-up work
+// runs once (what must not be left half done, told on stderr), and the
+// program ends with status 1. `signal_number` 0 = the terminal went away.
+using HangupWork = std::function<void(int signal_number)>;
+void SetHangupWork(HangupWork work);
+[[noreturn]] void EndAfterHangup(int signal_number);
+// The backend's PendingEndSignal (0 without a backend).
+int PendingEndSignal();
+
 }  // namespace kvx::ui

@@ -109,8 +109,10 @@ int ShowMenu(const MenuOptions& options) {
   return ShowMenu(items, options);
 }
 
-int ShowMenu(const std::vector<MenuItem>& items, const MenuOptions& options) {
-  if (items.empty()) return kMenuEscape;
+int ShowMenu(const std::vector<MenuItem>& items, const MenuOptions& options) { return RunMenu(items, options).value; }
+
+MenuEnd RunMenu(const std::vector<MenuItem>& items, const MenuOptions& options) {
+  if (items.empty()) return {};
   const int n = static_cast<int>(items.size());
 
   int widest = static_cast<int>(options.title.size()) + 2;
@@ -138,12 +140,17 @@ int ShowMenu(const std::vector<MenuItem>& items, const MenuOptions& options) {
   HideCursor();
 
   std::string typed;
-  int result = kMenuEscape;
+  MenuEnd end;
+  int& result = end.value;
   bool done = false;
   while (!done) {
     DrawItems(items, v, selected);
     const Event e = GetEvent();
     if (e.IsEscape()) break;
+    if (e.IsKey() && std::find(options.leave_keys.begin(), options.leave_keys.end(), e.value) != options.leave_keys.end()) {
+      end.left_by = e.value;
+      break;
+    }
     if (e.type == EventType::Mouse) {
       const int row = e.row - WindowTop(v.window);
       const int col = e.column - WindowLeft(v.window);
@@ -211,7 +218,7 @@ int ShowMenu(const std::vector<MenuItem>& items, const MenuOptions& options) {
   RestoreCursor();
   if (topic) PopHelpTopic();
   RefreshScreen();
-  return result;
+  return end;
 }
 
 }  // namespace kvx::ui

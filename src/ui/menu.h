@@ -11,9 +11,11 @@
 // (without '~') starts with the letters typed so far, without regard to case;
 // a letter that matches nothing is dropped with a beep; Backspace removes the
 // last letter. Arrows, PgUp/PgDn and Home/End move; Enter chooses; Esc (or the
-// right mouse button) gives a negative value; a left click chooses an item.
+// right mouse button) gives a negative value; a left click chooses an item;
+// a key of the options' leave keys closes the menu and is handed back.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,9 @@ struct MenuItem {
   std::int16_t value = 0;
 };
 
+// Value returned for Esc.
+inline constexpr int kMenuEscape = -1;
+
 struct MenuOptions {
   std::string title{};           // code page 437; empty = no title
   int centre_row = 0;          // screen row of the menu's vertical centre; 0 = screen centre
@@ -35,10 +40,17 @@ struct MenuOptions {
   int selected_value = -1;     // item value highlighted first; no match = the first item
   int max_rows = 0;            // visible items (the list scrolls); 0 = as many as fit
   int min_width = 0;           // inside width at least this
+  // Keys that close the menu with nothing chosen and are handed back (a
+  // choice list in a form passes Tab and the page keys on to the form).
+  std::vector<std::uint8_t> leave_keys{};
 };
 
-// Value returned for Esc.
-inline constexpr int kMenuEscape = -1;
+// How a menu ended: the value chosen (kMenuEscape when none) and, when one
+// of the leave keys closed it, that key.
+struct MenuEnd {
+  int value = kMenuEscape;
+  std::optional<std::uint8_t> left_by{};
+};
 
 void NewItemList();
 void AddItem(std::string_view text, std::int16_t value);
@@ -52,6 +64,8 @@ int ItemListDepth();
 int ShowMenu(const MenuOptions& options);
 // The same for a list that is not on the stack.
 int ShowMenu(const std::vector<MenuItem>& items, const MenuOptions& options);
+// The same, saying which leave key closed the menu.
+MenuEnd RunMenu(const std::vector<MenuItem>& items, const MenuOptions& options);
 
 // Text as shown: without the '~'. Index of the hot letter in it, or -1.
 std::string MenuItemLabel(std::string_view text);

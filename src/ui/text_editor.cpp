@@ -114,7 +114,7 @@ TextEditEnd EditText(WindowHandle w, int row, int column, std::string& text, con
     // Anything else ends the edit.
     TextEditEnd end;
     end.event = e;
-    if (e.IsEscape()) {
+    if (e.IsEscape() && o.escape_restores) {
       text = original;
     } else {
       text = buf;

@@ -8,7 +8,7 @@
 // last character end the edit), Home, End, Backspace, Delete, Insert,
 // Ctrl-Left/Right (words), and Up/Down between the lines of a multi-line
 // field. Every other key, and a mouse click, ends the edit and is returned.
-// Esc puts the text back as it was. The first typed character replaces the
+// Esc puts the text back as it was (unless told to keep it). The first typed character replaces the
 // whole text unless a movement key came first.
 #pragma once
 #include <string>
@@ -29,6 +29,7 @@ struct TextEditOptions {
   bool replace_on_first_key = true;
   bool leave_at_ends = true;   // Left at the start / Right at the end end the edit
   int start_position = -1;     // cursor at the start; -1 = after the text
+  bool escape_restores = true;  // Esc puts the text back; false: Esc keeps it, as a form's field does
   Attribute attr = attr::kEditing;
 };
 

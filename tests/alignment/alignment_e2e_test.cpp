@@ -4,6 +4,7 @@
 // readings, values typed into the parameter pages, the parameter printout,
 // leaving, and the restore that gives the radio back its own customer data.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <charconv>
@@ -160,6 +161,39 @@ TEST_F(AlignmentEndToEnd, DiscriminatorStepMovesTheAfcReadoutAndStays) {
   const sim::RadioState after = radio_.Stop();
   EXPECT_EQ(after.radio_information[1], 33);
   EXPECT_EQ(after.customer_data, original);
+}
+
+// Told to end while the radio holds the alignment data (SIGTERM, or the
+// SIGHUP of a closed terminal), the programmer first puts the radio's own
+// customer data back, as leaving the Alignment Menu does, and says so.
+class AlignmentEndedBySignal : public AlignmentEndToEnd {
+ protected:
+  void EndAndExpectRestore(int signal_number, const std::string& name, bool on_a_page) {
+    sim::RadioState state = RadioWithImage();
+    const std::vector<std::uint8_t> original = state.customer_data;
+    ASSERT_NO_FATAL_FAILURE(EnterAlignment(state));
+    test::PtySession& s = *session_;
+    if (on_a_page) {
+      ASSERT_NO_FATAL_FAILURE(OpenMenuItem(s, 0, "Transmitter VCO alignment"));
+    }
+    s.Settle(100);
+    ::kill(s.Pid(), signal_number);
+    EXPECT_EQ(s.WaitForExit(20000), 1);
+    EXPECT_NE(s.Output().find("kvx40dp: ended by " + name +
+                              ": the radio's own customer data were put back first (from "),
+              std::string::npos)
+        << s.Output().substr(s.Output().size() > 400 ? s.Output().size() - 400 : 0);
+    EXPECT_FALSE(std::filesystem::exists(box_.bin_dir() + "/PALSAVED.PND")) << "no restore is left pending";
+    EXPECT_TRUE(radio_.Stop().customer_data == original) << "the radio holds its own customer data";
+  }
+};
+
+TEST_F(AlignmentEndedBySignal, SigtermAtTheAlignmentMenu) {
+  EndAndExpectRestore(SIGTERM, "SIGTERM", false);
+}
+
+TEST_F(AlignmentEndedBySignal, SighupOnAProcedurePage) {
+  EndAndExpectRestore(SIGHUP, "SIGHUP", true);
 }
 
 // Modify Hardware Code: the market code changed on the screen, F7, yes;

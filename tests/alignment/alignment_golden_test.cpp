@@ -92,6 +92,8 @@ TEST_F(AlignmentGoldenTest, TransmitterPages) {
       {"alignment/transmitter_power", 2, {2, 3, 1, 1, 0}, "setting = 122"},
       {"alignment/tcxo", 3, {1, 1, 1, 1, 0}, "TCXO DAC setting = 100"},
       {"alignment/modulation_vco", 4, {1, 2, 2, 1, 0}, "VCO attenuator setting =  64"},
+      // Both attenuators: an instruction broken over two lines.
+      {"alignment/modulation_dual", 6, {1, 1, 1, 1, 0}, "TCXO attenuator setting ="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
@@ -110,6 +112,14 @@ TEST_F(AlignmentGoldenTest, DiscriminatorPageWithTheAfcBarGraph) {
   RunPage(ReceiverPageSet(false), kReceiverDiscriminator, {1, 1, 1, 1, 1},
           {{Shows("AFC"), Golden("alignment/discriminator", {key::kUp})},
            {Shows("AFC"), Golden("alignment/discriminator_up")}});
+  StopRadio();
+}
+
+// The audio attenuator page: instructions broken over lines.
+TEST_F(AlignmentGoldenTest, AudioAttenuatorPage) {
+  Prepare();
+  RunPage(ReceiverPageSet(false), kReceiverAudio, {1, 1, 1, 1, 1},
+          {{Shows("Attenuator setting"), Golden("alignment/audio_attenuator")}});
   StopRadio();
 }
 

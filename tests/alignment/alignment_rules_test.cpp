@@ -209,5 +209,59 @@ TEST(AlignmentTables, EveryParameterAndCommandIsKnownOnce) {
   EXPECT_EQ(AlignmentInstruction(31), "Transmitter VCO alignment                           Frequency %s MHz");
 }
 
+// Every instruction wrapped to the page: no line longer than the page, no
+// line that a break starts begins with a blank, no word is lost or split,
+// and a line of the text itself keeps its indent.
+TEST(InstructionWrap, LinesFitAndABreakStartsNoLineWithABlank) {
+  constexpr std::size_t kWidth = kPageColumns - 3;
+  const auto words = [](std::string_view t) {
+    std::vector<std::string> w;
+    std::string word;
+    for (char c : t) {
+      if (c == ' ' || c == '\n') {
+        if (!word.empty()) w.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    if (!word.empty()) w.push_back(word);
+    return w;
+  };
+  for (std::size_t n = 0; n < kAlignmentInstructionCount; ++n) {
+    SCOPED_TRACE(n);
+    const std::string_view text = AlignmentInstruction(static_cast<int>(n));
+    const std::string wrapped = WrapInstruction(text, kWidth);
+    EXPECT_EQ(words(wrapped), words(text));
+    std::size_t own_lines = 1;
+    for (char c : text) own_lines += c == '\n';
+    std::size_t start = 0, line = 0, own = 0;
+    std::string_view rest = text;
+    for (;;) {
+      const std::size_t end = wrapped.find('\n', start);
+      const std::string_view l = std::string_view(wrapped).substr(start, end == std::string::npos ? end : end - start);
+      EXPECT_LE(l.size(), kWidth) << l;
+      // Does this line start a line of the text itself?
+      const bool starts_own = line == 0 || rest.substr(0, l.size()) == l;
+      if (starts_own && own < own_lines) {
+        const std::size_t next = rest.find('\n');
+        const std::string_view own_line = rest.substr(0, next);
+        EXPECT_EQ(l, own_line.substr(0, l.size()));
+        rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+        ++own;
+      } else {
+        EXPECT_FALSE(!l.empty() && l.front() == ' ') << "a broken line starts with a blank: [" << l << "]";
+      }
+      if (end == std::string::npos) break;
+      start = end + 1;
+      ++line;
+    }
+  }
+  EXPECT_EQ(WrapInstruction("aaa bbb ccc", 7), "aaa bbb\nccc");
+  EXPECT_EQ(WrapInstruction("aaa  bbb", 3), "aaa\nbbb");
+  EXPECT_EQ(WrapInstruction("aaaaaaaa", 3), "aaa\naaa\naa");
+  EXPECT_EQ(WrapInstruction("  aa\n  bb", 10), "  aa\n  bb");
+}
+
 }  // namespace
 }  // namespace kvx

@@ -64,6 +64,18 @@ class UniversalCalTest : public AlignmentRadioBase {
   std::uint32_t Stored(ParameterNumber p, std::uint8_t element, std::uint8_t size = 1) const {
     return TheCustomerData().ReadParameterValue(p, element, 0, 0, size);
   }
+  // Runs the pages on the keys typed; whenever they run out the screen is
+  // kept and Esc pressed.
+  std::vector<ui::CellGrid> RunEscapingWhenDry() {
+    std::vector<ui::CellGrid> seen;
+    term_.OnEmpty([&](ui::ScriptedBackend& t) {
+      seen.push_back(t.screen());
+      t.Key(key::kEscape);
+    });
+    EXPECT_EQ(UniversalCalAdjustment(), ResultOk);
+    term_.OnEmpty(nullptr);
+    return seen;
+  }
 };
 
 struct Wire {
@@ -201,9 +213,9 @@ TEST_F(UniversalCalTest, ToneConversions) {
   EXPECT_EQ(DecodeHertzOfCount(0), 0);
 }
 
-// Page 3 (CML CCIR), tone 0: the encode frequency typed, the threshold
-// typed and given up with Esc; the setup file holds the one and not the
-// other, and the radio heard nothing.
+// Page 3 (CML CCIR), tone 0: the encode frequency typed and left with Tab,
+// the threshold typed and the pages left with Esc, which keeps it as Tab
+// does; the setup file holds both, and the radio heard nothing.
 TEST_F(UniversalCalTest, AToneTableEditIsWrittenToTheSetupFile) {
   StartRadio();
   SetupRecord& setup = TheSetupRecord();
@@ -215,7 +227,6 @@ TEST_F(UniversalCalTest, AToneTableEditIsWrittenToTheSetupFile) {
   term_.Type("3000");
   term_.Keys({key::kTab, key::kTab, key::kTab});
   term_.Type("200");
-  term_.Key(key::kEscape);  // the threshold edit given up
   term_.Key(key::kEscape);  // the pages left
   std::vector<ui::CellGrid> seen;
   term_.OnEmpty([&](ui::ScriptedBackend& t) { seen.push_back(t.screen()); });
@@ -226,27 +237,36 @@ TEST_F(UniversalCalTest, AToneTableEditIsWrittenToTheSetupFile) {
   setup = SetupRecord{};
   ASSERT_EQ(ReadSetupFile(), ResultOk);
   EXPECT_EQ(TheSetupRecord().ToneWord('A', 0, 0), 56);
-  EXPECT_EQ(TheSetupRecord().ToneThreshold(0, 0), 12) << "Esc gave the edit up";
+  EXPECT_EQ(TheSetupRecord().ToneThreshold(0, 0), 200) << "Esc kept the edit";
   EXPECT_EQ(TheSetupRecord().bytes[SetupRecord::kDefaults187], 42) << "the sensor thresholds go with it";
 }
 
-// A number typed into a radio value and given up with Esc (which also
-// leaves the pages): nothing reaches the radio or the image.
-TEST_F(UniversalCalTest, EscOnATypedValueSendsAndWritesNothing) {
-  StartRadio();
-  TheCustomerData().WriteParameterValue(23, 0, 0, 0, 99, 1);
-  term_.Type("123");  // the TCXO value, page 1's first field
-  std::vector<ui::CellGrid> seen;
-  term_.OnEmpty([&](ui::ScriptedBackend& t) {
-    seen.push_back(t.screen());
-    t.Key(key::kEscape);
-  });
-  ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
-  term_.OnEmpty(nullptr);
-  ASSERT_FALSE(seen.empty());
-  EXPECT_TRUE(seen[0].Contains("123")) << "Esc came with the value typed\n" << seen[0].ToUtf8();
-  EXPECT_TRUE(Sent().empty());
-  EXPECT_EQ(Stored(23, 0), 99u);
+// A number typed into a radio value and the pages left with Esc: the
+// value goes to the radio and into the image, as with Tab. A value out of
+// range is refused on Esc too; Esc again gives it up and sends nothing.
+TEST_F(UniversalCalTest, EscOnATypedValueSendsItAsTabDoes) {
+  struct Case {
+    const char* typed;
+    std::vector<Wire> sent;
+    std::uint32_t stored;
+  } cases[] = {
+      {"123", {{0x80, {123}}}, 123},
+      {"999", {}, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    StartRadio();
+    TheCustomerData().WriteParameterValue(23, 0, 0, 0, 99, 1);
+    term_.Type(c.typed);  // the TCXO value, page 1's first field
+    const std::vector<ui::CellGrid> seen = RunEscapingWhenDry();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen[0].Contains(c.typed)) << "Esc came with the value typed\n" << seen[0].ToUtf8();
+    std::vector<Wire> wire;
+    for (const LoggedCommand& s : Sent()) wire.push_back({s.code, s.data});
+    EXPECT_EQ(wire, c.sent);
+    EXPECT_EQ(Stored(23, 0), c.stored);
+    radio_.Stop();
+  }
 }
 
 // PgUp on page 1 shows page 12, PgDn on page 12 page 1.
@@ -285,6 +305,53 @@ TEST_F(UniversalCalTest, PageKeysWrapAroundTheTwelvePages) {
   ASSERT_EQ(Sent().size(), 1u);
   EXPECT_EQ(Sent()[0].code, 0x80);
   EXPECT_EQ(Stored(23, 0), 77u);
+}
+
+// The PA align frequency (after TCXO and the twelve power values) given a
+// text that is no frequency: the box says what a frequency looks like, and
+// nothing is sent.
+TEST_F(UniversalCalTest, ATextThatIsNoFrequencySaysWhatOneLooksLike) {
+  StartRadio();
+  for (int i = 0; i < 13; ++i) term_.Key(key::kTab);
+  term_.Type("147.0.1");
+  term_.Key(key::kTab);
+  const std::vector<ui::CellGrid> seen = RunEscapingWhenDry();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(seen[0].Contains("Enter the frequency in MHz")) << seen[0].ToUtf8();
+  EXPECT_TRUE(Sent().empty());
+}
+
+// Up and Down go to the nearest field on the row above or below: from "RF
+// Power vs Volts" (its column holds a PA timer above and the VCO deviation
+// below), a value typed after Down goes to the VCO deviation at High and
+// one typed after Down, Down, Up too; Up from there is the last high power
+// PA timer.
+TEST_F(UniversalCalTest, UpAndDownGoToTheNearestRowAboveOrBelow) {
+  struct Case {
+    const char* what;
+    std::vector<ui::LogicalKey> keys;  // after the cursor is on RF Power vs Volts
+    Wire sent;
+  } cases[] = {
+      {"down", {key::kDown}, {0x82, {2, 77}}},
+      {"down, down, up", {key::kDown, key::kDown, key::kUp}, {0x82, {2, 77}}},
+      {"up", {key::kUp}, {0xB4, {17, 77}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartRadio();
+    TheCustomerData() = MakeDefaultImage(state_.hardware_code);
+    // TCXO, twelve power values, the PA align frequency, sixteen PA
+    // timers and RF Power vs Temp come before it.
+    for (int i = 0; i < 31; ++i) term_.Key(key::kTab);
+    for (ui::LogicalKey k : c.keys) term_.Key(k);
+    term_.Type("77");
+    term_.Keys({key::kEnter, key::kEscape});
+    ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
+    std::vector<Wire> wire;
+    for (const LoggedCommand& s : Sent()) wire.push_back({s.code, s.data});
+    EXPECT_EQ(wire, std::vector<Wire>{c.sent});
+    radio_.Stop();
+  }
 }
 
 // ---- The printout

@@ -1,8 +1,13 @@
 // kvx40-cli diff and ports as a user runs them: real files, a fake /dev and
 // /sys tree, and the pseudo-terminal of kvx40-radio.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -200,7 +205,7 @@ TEST_F(Ports, ListsTheLeadsOfAFakeTree) {
   EXPECT_NE(json.out.find("\"device\": \"" + d + "/ttyUSB0\", \"exists\": true, \"by_id\": [\"" + d +
                           "/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KZP3E-if00-port0\"], \"usb_id\": \"0403:6001\", "
                           "\"manufacturer\": null, \"product\": \"FT232R USB UART\", \"access\": true, "
-                          "\"join_group\": null, \"advice\": null}"),
+                          "\"join_group\": null, \"advice\": null, \"in_use\": false, \"holders\": []}"),
             std::string::npos)
       << json.out;
   // A udev link is described by the device it leads to.
@@ -237,6 +242,70 @@ TEST_F(Ports, AMissingDeviceAndBadUsage) {
   const auto empty = Cli({"ports", "--dev-root", dir_ / "nothing"}, dir_.path());
   EXPECT_EQ(empty.status, 0);
   EXPECT_NE(empty.out.find("no serial devices under"), std::string::npos);
+}
+
+// A process that holds `device` open, named `name`, until it is destroyed.
+class DeviceHolderProcess {
+ public:
+  DeviceHolderProcess(const std::string& device, const char* name) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::prctl(PR_SET_NAME, name);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      const char answer = fd >= 0 ? 'y' : 'n';
+      (void)!::write(ready[1], &answer, 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char answer = 'n';
+    opened_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+  }
+  ~DeviceHolderProcess() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  DeviceHolderProcess(const DeviceHolderProcess&) = delete;
+  DeviceHolderProcess& operator=(const DeviceHolderProcess&) = delete;
+  bool opened() const { return opened_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool opened_ = false;
+};
+
+// The simulated radio keeps its own slave side open: that is no holder. A
+// program that opens the device is, by name and pid, in the text and JSON.
+TEST(PortsOnARadio, TellsWhichProgramHoldsTheDevice) {
+  test::SimRadio radio;
+  ASSERT_TRUE(radio.Start({"--link", radio.Link()})) << radio.Error();
+  const auto free = Cli({"ports", "--device", radio.Link()}, "/");
+  EXPECT_EQ(free.status, 0) << free.err;
+  EXPECT_NE(free.out.find("    access yes\n"), std::string::npos) << free.out;
+  {
+    DeviceHolderProcess holder(radio.Link(), "kvx-holder");
+    ASSERT_TRUE(holder.opened());
+    const std::string who = "kvx-holder (pid " + std::to_string(holder.pid()) + ")";
+    const auto text = Cli({"ports", "--device", radio.Link()}, "/");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("    access in use by " + who + "\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("access yes"), std::string::npos) << text.out;
+    const auto json = Cli({"ports", "--device", radio.Link(), "--json"}, "/");
+    EXPECT_NE(json.out.find("\"access\": true, \"join_group\": null, \"advice\": null, \"in_use\": true, "
+                            "\"holders\": [{\"pid\": " + std::to_string(holder.pid()) +
+                            ", \"program\": \"kvx-holder\"}]}"),
+              std::string::npos)
+        << json.out;
+  }
+  const auto again = Cli({"ports", "--device", radio.Link(), "--json"}, "/");
+  EXPECT_NE(again.out.find("\"in_use\": false, \"holders\": []"), std::string::npos) << again.out;
+  radio.Stop();
 }
 
 TEST(PortsOnARadio, DescribesThePseudoTerminalOfTheSimulatedRadio) {

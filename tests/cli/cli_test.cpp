@@ -29,6 +29,13 @@ class Cli : public ::testing::Test {
   test::ProgramRun Run(const std::vector<std::string>& args) {
     return test::RunProgram(std::string(KVX_BIN_DIR) + "/kvx40-cli", args, dir_.path());
   }
+  test::ProgramRun RunWithInput(const std::vector<std::string>& args, const std::string& input) {
+    return test::RunProgram(std::string(KVX_BIN_DIR) + "/kvx40-cli", args, dir_.path(), &input);
+  }
+  std::string FileText(const std::string& name) {
+    const auto bytes = test::ReadBytes(dir_ / name);
+    return std::string(bytes.begin(), bytes.end());
+  }
   // Writes the image of the run as customer data file `name` of the directory.
   void WriteImage(const std::string& name) {
     CustomerDataNotes() = "test data";
@@ -47,7 +54,16 @@ TEST_F(Cli, HelpAndBadUsage) {
   run = Run({"set", "--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("usage: kvx40-cli set FILE.DPC P I1 I2 I3 VALUE"), std::string::npos);
-  EXPECT_EQ(Run({}).status, 2);
+  // No command at all is a bad command line: the usage on stderr only.
+  run = Run({});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with("usage: kvx40-cli COMMAND")) << run.err;
+  for (const char* version : {"--version", "-V"}) {
+    run = Run({version});
+    EXPECT_EQ(run.status, 0) << version << run.err;
+    EXPECT_TRUE(run.out.starts_with("kvx40-cli ")) << version << run.out;
+  }
   run = Run({"frobnicate"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("unknown command"), std::string::npos);
@@ -67,6 +83,46 @@ TEST_F(Cli, HelpAndBadUsage) {
     EXPECT_NE(run.err.find("usage: kvx40-cli"), std::string::npos);
     EXPECT_TRUE(run.out.empty());
   }
+}
+
+// Only the options of the command's row pass; "-", a negative number and the
+// value of an option that takes one are no options, whatever they look like.
+TEST_F(Cli, OnlyTheCommandsOwnOptionsPass) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* refused;  // the option told as not taken; nullptr: it passes
+  };
+  const std::string port = dir_ / "no-such-tty";
+  const Case cases[] = {
+      {{"info", "--no-backup", "--port", port}, "info takes no option --no-backup"},
+      {{"read", "OUT.DPC", "--json", "--port", port}, "read takes no option --json"},
+      {{"verify", "SAMPLE.DPC", "--yes", "--port", port}, "verify takes no option --yes"},
+      {{"channels", "SAMPLE.DPC", "-o", "x"}, "channels takes no option -o"},
+      {{"dump", "SAMPLE.DPC", "--json"}, "dump takes no option --json"},
+      {{"read", "OUT.DPC", "--description", "--json", "--port", port}, nullptr},
+      {{"write", "SAMPLE.DPC", "--no-backup", "--force", "--port", port}, nullptr},
+      {{"set", "SAMPLE.DPC", "1", "0", "0", "0", "-5"}, nullptr},
+      {{"channels", "SAMPLE.DPC", "--bank", "0", "--json"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const test::ProgramRun run = Run(c.args);
+    if (c.refused != nullptr) {
+      EXPECT_EQ(run.status, 2) << c.args[0] << " " << c.args[1];
+      EXPECT_NE(run.err.find(c.refused), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("usage: kvx40-cli " + c.args[0]), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err.find("takes no option"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("usage:"), std::string::npos) << run.err;
+    }
+  }
+  // Each command's help lists only its own options.
+  const test::ProgramRun info = Run({"info", "--help"});
+  EXPECT_EQ(info.status, 0);
+  for (const char* other : {"--no-backup", "--force", "--date", "--json", "--yes", "--description"})
+    EXPECT_EQ(info.out.find(std::string("\n  ") + other), std::string::npos) << other << "\n" << info.out;
+  EXPECT_NE(info.out.find("  --port COM1|COM2|DEVICE"), std::string::npos) << info.out;
+  const test::ProgramRun channels = Run({"help", "channels"});
+  EXPECT_NE(channels.out.find("options:\n  --bank B "), std::string::npos) << channels.out;
 }
 
 TEST_F(Cli, DumpMatchesTheGoldenJson) {
@@ -167,11 +223,30 @@ TEST_F(Cli, SetTakesAnIdentityInItsScreenForm) {
   }
 }
 
+// set gives the image the screens give: "Encode system 2" none rewrites
+// every encode identity to system 1, a status message beyond the count makes
+// its entry, receive only takes selcall off the channel.
+TEST_F(Cli, SetKeepsTheValuesTheScreensKeepInStep) {
+  const std::vector<std::vector<std::string>> writes = {
+      {"134", "0", "0", "0", "3"}, {"233", "0", "0", "0", "9"}, {"247", "0", "0", "0", "0x080911F8"},
+      {"233", "0", "0", "0", "10"}, {"296", "3", "0", "0", "\"LUNCH\""}, {"13", "0", "1", "0", "1"},
+      {"2", "0", "1", "0", "65535"}};
+  for (const auto& w : writes) {
+    std::vector<std::string> args = {"set", "SAMPLE.DPC"};
+    args.insert(args.end(), w.begin(), w.end());
+    const auto run = Run(args);
+    ASSERT_EQ(run.status, 0) << w[0] << ": " << run.err;
+  }
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "247"}).out, "0x080810f800000000000000000000000000\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "130"}).out, "4\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "296", "3"}).out, "\"LUNCH\"\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "13", "0", "1"}).out, "0\n");
+}
+
 TEST_F(Cli, WhatGetPrintsSetTakesBackUnchanged) {
-  // Texts with a quote, a backslash, a control byte or a NUL inside come out
-  // with JSON escapes; set reads the same escapes, so get's output goes
-  // straight back in.
-  const char* texts[] = {"\"A\\\"B\\\\C\"", "\"X\\u0000Y\\tZ\"", "\"\u00c4RZT\""};
+  // Texts with a quote or a backslash come out with JSON escapes; set reads
+  // the same escapes, so get's output goes straight back in.
+  const char* texts[] = {"\"A\\\"B\\\\C\"", "\"a/b z\""};
   for (const char* text : texts) {
     ASSERT_EQ(Run({"set", "SAMPLE.DPC", "1", "0", "0", "0", text}).status, 0) << text;
     const std::string printed = Run({"get", "SAMPLE.DPC", "1", "0", "0"}).out;
@@ -184,6 +259,37 @@ TEST_F(Cli, WhatGetPrintsSetTakesBackUnchanged) {
   for (const char* text : bad) {
     EXPECT_EQ(Run({"set", "SAMPLE.DPC", "1", "0", "0", "0", text}).status, 1) << text;
   }
+}
+
+// A text holds only the characters the screens take (space to "z"); get
+// still shows any other byte a file holds, as an escape.
+TEST_F(Cli, SetRefusesTextCharactersTheScreensRefuse) {
+  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+  const std::uint8_t name[12] = {'X', 0, 'Y', '\t', 'Z'};
+  TheCustomerData().WriteParameterRaw(1, 0, 1, 0, name, sizeof name);
+  WriteImage("ODD.DPC");
+  EXPECT_EQ(Run({"get", "ODD.DPC", "1", "0", "1"}).out, "\"X\\u0000Y\\tZ\"\n");
+  struct Case {
+    std::string value;
+    int status;
+  };
+  const Case cases[] = {
+      {"\"A\\nB\\u0001\"", 1}, {"\"X\\u0000Y\\tZ\"", 1}, {"\"\u00c4RZT\"", 1},
+      {"\"{1}\"", 1},              {"0x410a42", 1},               {"\"A\\u0000\\u0000\"", 0},
+      {"\"Base 2/z\"", 0},
+  };
+  for (const Case& c : cases) {
+    const auto before = test::ReadBytes(dir_ / "ODD.DPC");
+    const auto run = Run({"set", "ODD.DPC", "1", "0", "0", "0", c.value});
+    EXPECT_EQ(run.status, c.status) << c.value << ": " << run.err;
+    if (c.status == 0) continue;
+    EXPECT_NE(run.err.find("of the text (0x"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("only space to z (codes 32 to 122)"), std::string::npos) << run.err;
+    EXPECT_EQ(test::ReadBytes(dir_ / "ODD.DPC"), before) << c.value;
+  }
+  // Every text element, not only channel names: a menu text, a bank name.
+  EXPECT_EQ(Run({"set", "ODD.DPC", "206", "0", "0", "0", "\"MENU\\r\""}).status, 1);
+  EXPECT_EQ(Run({"set", "ODD.DPC", "280", "0", "0", "0", "\"~BANK\""}).status, 1);
 }
 
 TEST_F(Cli, SetWritesThroughTheParameterWriteAndSaves) {
@@ -268,6 +374,107 @@ TEST_F(Cli, FilesThatAreNotCustomerDataAreRefusedWithTheirMessage) {
   run = Run({"describe", "KVXSETUP.DAT"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("type: S (programmer setup)\ndescription: Programmer setup file"), std::string::npos);
+}
+
+TEST_F(Cli, MessagesKeepThePathApartFromTheAdviceAfterIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"dump", "/dev/null"},
+       "kvx40-cli: This is not a regular file: /dev/null. Devices, pipes and directories"},
+      {{"channels", "x.DPC"}, "for reading: x.DPC. Check that the file exists"},
+      {{"export-csv", "SAMPLE.DPC", "-o", "no/such/dir/OUT.csv"}, "no/such/dir/OUT.csv. Check that the directory"},
+  };
+  for (const Case& c : cases) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.status, 1) << c.args[0];
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+  }
+}
+
+// A file beyond the size of its kind is told as too large, with the size
+// one may have, not as damaged or too short. The files are sparse.
+TEST_F(Cli, AFileTooLargeForItsKindSaysHowLargeItMayBe) {
+  std::filesystem::copy_file(dir_ / "SAMPLE.DPC", dir_ / "BIG.DPC");
+  std::filesystem::resize_file(dir_ / "BIG.DPC", 300u << 20);
+  std::filesystem::copy_file(dir_ / "SAMPLE.DPC", dir_ / "EDGE.DPC");
+  std::filesystem::resize_file(dir_ / "EDGE.DPC", kMaxCustomerDataFileSize + 1);
+  test::WriteBytes(dir_ / "BIG.csv", std::vector<std::uint8_t>{'b', 'a', 'n', 'k', '\n'});
+  std::filesystem::resize_file(dir_ / "BIG.csv", (4u << 20) + 1);
+  const std::string dpc_limit =
+      ". A customer data file holds at most " + std::to_string(kMaxCustomerDataFileSize) + " bytes";
+  struct Case {
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"dump", "BIG.DPC"}, "The file is too large to be customer data: BIG.DPC" + dpc_limit},
+      {{"channels", "EDGE.DPC"}, "The file is too large to be customer data: EDGE.DPC" + dpc_limit},
+      {{"validate", "BIG.DPC"}, "The file is too large to be customer data: BIG.DPC" + dpc_limit},
+      {{"import-csv", "SAMPLE.DPC", "BIG.csv"},
+       "The file is too large for its kind: BIG.csv. Choose a file of the kind this operation reads. "
+       "It may hold at most 4194304 bytes."},
+  };
+  for (const Case& c : cases) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.status, c.args[0] == "validate" ? 2 : 1) << c.args[1];
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
+  }
+}
+
+// "-" is standard output for -o and an output operand, standard input for
+// an input operand, as in every tool; no file named "-" is ever made.
+TEST_F(Cli, DashIsStandardInputOrOutput) {
+  const std::string sample = FileText("SAMPLE.DPC");
+  const auto csv = Run({"export-csv", "SAMPLE.DPC"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const struct {
+    std::vector<std::string> with_dash;
+    std::vector<std::string> with_files;  // the same with named files; "" compares standard output
+    std::string output_file;
+    bool sample_on_input;
+  } cases[] = {
+      {{"export-csv", "SAMPLE.DPC", "-o", "-"}, {"export-csv", "SAMPLE.DPC"}, "", false},
+      {{"export-csv", "-", "--generic"}, {"export-csv", "SAMPLE.DPC", "--generic"}, "", true},
+      {{"print", "SAMPLE.DPC", "--date", "X", "-o", "-"}, {"print", "SAMPLE.DPC", "--date", "X"}, "", false},
+      {{"print", "-", "--short", "--date", "X"}, {"print", "SAMPLE.DPC", "--short", "--date", "X"}, "", true},
+      {{"channels", "-", "--bank", "1"}, {"channels", "SAMPLE.DPC", "--bank", "1"}, "", true},
+      {{"get", "-", "1", "1", "2"}, {"get", "SAMPLE.DPC", "1", "1", "2"}, "", true},
+      {{"convert", "-", "-"}, {"convert", "SAMPLE.DPC", "C.DPC"}, "C.DPC", true},
+      {{"set", "-", "52", "0", "0", "0", "1"}, {"convert", "SAMPLE.DPC", "S.DPC"}, "", true},
+      {{"import-csv", "-", "IN.csv"}, {"import-csv", "SAMPLE.DPC", "IN.csv", "-o", "I.DPC"}, "I.DPC", true},
+  };
+  test::WriteBytes(dir_ / "IN.csv", std::vector<std::uint8_t>(csv.out.begin(), csv.out.end()));
+  ASSERT_EQ(Run({"set", "S.DPC", "52", "0", "0", "0", "1"}).status, 1);  // not there yet
+  for (const auto& c : cases) {
+    const auto dashed = c.sample_on_input ? RunWithInput(c.with_dash, sample) : Run(c.with_dash);
+    EXPECT_EQ(dashed.status, 0) << c.with_dash[0] << ": " << dashed.err;
+    const auto named = Run(c.with_files);
+    ASSERT_EQ(named.status, 0) << c.with_files[0] << ": " << named.err;
+    if (c.with_dash[0] == "set") {
+      ASSERT_EQ(Run({"set", "S.DPC", "52", "0", "0", "0", "1"}).status, 0);
+      EXPECT_EQ(dashed.out, FileText("S.DPC")) << "set - writes what set FILE writes";
+      continue;
+    }
+    EXPECT_EQ(dashed.out, c.output_file.empty() ? named.out : FileText(c.output_file)) << c.with_dash[0];
+  }
+  // The CSV from standard input.
+  const auto imported = RunWithInput({"import-csv", "SAMPLE.DPC", "-", "-o", "J.DPC"}, csv.out);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(FileText("J.DPC"), FileText("I.DPC"));
+  const auto same = RunWithInput({"diff", "-", "SAMPLE.DPC"}, sample);
+  EXPECT_EQ(same.status, 0) << same.err;
+  // One standard input cannot be two files; the radio's files are named files.
+  for (const std::vector<std::string>& twice :
+       {std::vector<std::string>{"diff", "-", "-"}, {"import-csv", "-", "-"}, {"read", "-"}, {"write", "-"}}) {
+    const auto run = RunWithInput(twice, sample);
+    EXPECT_EQ(run.status, 2) << twice[0];
+    EXPECT_EQ(run.out, "") << twice[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "-"));
 }
 
 TEST_F(Cli, DescribeTellsARadioSoftwareFileOfAnySizeAndCase) {
@@ -536,26 +743,19 @@ TEST_F(Cli, TheFiveExtraRotaryBanksOfTheLargeModel) {
 }
 
 // An element outside the storage the data hold is refused, and the file kept:
-// a protect bit beyond section 11's 56, a channel that a damaged count claims.
+// a protect bit beyond section 11's 56.
 TEST_F(Cli, SetRefusesWhatLiesOutsideTheStorage) {
   TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
   ASSERT_EQ(TheCustomerData().WriteParameterValue(132, 0, 0, 0, 1), ResultOk);  // searching on
   ASSERT_EQ(TheCustomerData().WriteParameterValue(277, 0, 0, 0, 70), ResultOk);
   WriteImage("GROUPS.DPC");
-  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
-  TheCustomerData().WriteParameterRawValue(279, 0, 0, 0, 10, 2);  // 4 records, 10 claimed
-  WriteImage("DAMAGED.DPC");
   struct Case {
     std::vector<std::string> args;
     int status;
   };
   const Case cases[] = {
       {{"set", "GROUPS.DPC", "337", "0", "60", "0", "1"}, 1},
-      {{"set", "DAMAGED.DPC", "1", "0", "7", "0", "\"X\""}, 1},
-      {{"set", "DAMAGED.DPC", "0", "0", "7", "0", "5"}, 1},
-      {{"get", "DAMAGED.DPC", "1", "0", "7"}, 1},
       {{"set", "GROUPS.DPC", "337", "0", "55", "0", "1"}, 0},  // the last bit there is
-      {{"set", "DAMAGED.DPC", "1", "0", "3", "0", "\"X\""}, 0},
   };
   for (const Case& c : cases) {
     const auto before = test::ReadBytes(dir_ / c.args[1]);
@@ -568,18 +768,53 @@ TEST_F(Cli, SetRefusesWhatLiesOutsideTheStorage) {
   }
 }
 
-// A damaged file whose counts claim far more than it holds: dump lists the
-// records that are there and says where the counts disagree.
-TEST_F(Cli, DumpOfDamagedCountsListsTheRecordsPresent) {
+// Bank counts that claim more records than the file's blocks hold: every
+// command that reads the file refuses it as damaged and leaves it alone.
+TEST_F(Cli, CountsBeyondTheRecordBlocksAreRefusedAsDamaged) {
+  const auto damaged = [this](const std::string& name, auto&& damage) {
+    TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+    ASSERT_EQ(TheCustomerData().WriteParameterValue(132, 0, 0, 0, 1), ResultOk);  // searching on
+    ASSERT_EQ(TheCustomerData().WriteParameterValue(277, 0, 0, 0, 1), ResultOk);
+    damage(TheCustomerData());
+    WriteImage(name);
+  };
+  damaged("CHANNELS.DPC", [](CustomerDataImage& image) { image.WriteParameterRawValue(279, 0, 0, 0, 60000, 2); });
+  damaged("GROUPS.DPC", [](CustomerDataImage& image) { image.WriteParameterRawValue(277, 0, 0, 0, 250); });
+  damaged("SHORT.DPC", [](CustomerDataImage& image) {
+    ASSERT_EQ(image.WriteParameterValue(277, 0, 0, 0, 2), ResultOk);
+    const std::vector<std::uint8_t> cut(image.SearchGroupBlock().begin(), image.SearchGroupBlock().end() - 10);
+    ASSERT_EQ(image.InstallGroup(kGroupSearchGroup, cut), ResultOk);
+  });
+  const std::vector<std::vector<std::string>> commands = {
+      {"validate"}, {"channels"}, {"dump"}, {"get", "1", "0", "0"}, {"set", "1", "0", "0", "0", "\"X\""},
+      {"export-csv"}, {"convert", "OUT.DPC"}};
+  for (const char* file : {"CHANNELS.DPC", "GROUPS.DPC", "SHORT.DPC"}) {
+    const auto before = test::ReadBytes(dir_ / file);
+    for (const auto& command : commands) {
+      std::vector<std::string> args = {command[0], file};
+      args.insert(args.end(), command.begin() + 1, command.end());
+      const auto run = Run(args);
+      EXPECT_NE(run.status, 0) << file << " " << command[0] << ": " << run.out;
+      EXPECT_NE(run.err.find("The customer data are damaged"), std::string::npos) << file << " " << command[0] << ": " << run.err;
+      EXPECT_EQ(run.out.find("validation passed"), std::string::npos) << file;
+    }
+    EXPECT_EQ(test::ReadBytes(dir_ / file), before) << file;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "OUT.DPC"));
+  }
+}
+
+// Records no count names and a status count beyond its section do not stop
+// a read: dump lists what the counts name and says where they disagree.
+TEST_F(Cli, DumpOfDisagreeingCountsListsTheRecordsCounted) {
   TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
   ASSERT_EQ(TheCustomerData().WriteParameterValue(130, 0, 0, 0, 2), ResultOk);
-  TheCustomerData().WriteParameterRawValue(279, 0, 0, 0, 65535, 2);
+  TheCustomerData().WriteParameterRawValue(279, 0, 0, 0, 2, 2);  // 4 records held
   TheCustomerData().WriteParameterRawValue(130, 0, 0, 0, 9);
   WriteImage("DAMAGED.DPC");
   const auto run = Run({"dump", "DAMAGED.DPC"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_LT(run.out.size(), 200000u);
-  const std::string channels = "bank 0: parameter 279 counts 65535 channels, the channel block holds 4 of them";
+  const std::string channels = "the channel block holds 2 records beyond the banks' counts";
   const std::string entries = "parameter 130 counts 9 status messages, section 12 holds 2";
   EXPECT_NE(run.out.find("\"disagreements\": [\"" + channels + "\", \"" + entries + "\"]"), std::string::npos);
   EXPECT_NE(run.err.find("DAMAGED.DPC: " + channels), std::string::npos) << run.err;
@@ -588,7 +823,7 @@ TEST_F(Cli, DumpOfDamagedCountsListsTheRecordsPresent) {
   for (std::size_t at = run.out.find("{\"p\": 1, "); at != std::string::npos; at = run.out.find("{\"p\": 1, ", at + 1)) {
     ++listed;
   }
-  EXPECT_EQ(listed, 4u) << "one name per channel record held";
+  EXPECT_EQ(listed, 2u) << "one name per channel record counted";
   EXPECT_EQ(run.out.find("{\"p\": 296, \"i1\": 2,"), std::string::npos);
 }
 
@@ -756,7 +991,37 @@ TEST_F(CliValidate, ListsEveryFailureAndExitsByTheResult) {
       << json.out;
   EXPECT_EQ(Run({"validate"}).status, 2);
   EXPECT_EQ(Run({"validate", "A.DPC", "B.DPC"}).status, 2);
-  EXPECT_EQ(Run({"validate", "MISSING.DPC"}).status, 1);
+}
+
+// Data that could not be read are not data that failed: status 2, and the
+// JSON still comes, with the error.
+TEST_F(CliValidate, AFileThatCannotBeReadIsToldApartFromFailedData) {
+  std::filesystem::create_directory(dir_ / "DIR.DPC");
+  test::WriteBytes(dir_ / "SHORT.DPC", std::vector<std::uint8_t>(100, 'x'));
+  struct Case {
+    const char* file;
+    const char* code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"MISSING.DPC", "0x80CA", "The file cannot be opened for reading: MISSING.DPC. Check that"},
+      {"DIR.DPC", "0x81B0", "This is not a regular file: DIR.DPC. Devices, pipes"},
+      {"SHORT.DPC", "0x80D9", "This is not a data file of this programmer: SHORT.DPC. Choose"},
+  };
+  for (const Case& c : cases) {
+    const auto text = Run({"validate", c.file});
+    EXPECT_EQ(text.status, 2) << c.file;
+    EXPECT_EQ(text.out, "") << c.file;
+    EXPECT_NE(text.err.find(c.text), std::string::npos) << text.err;
+    const auto json = Run({"validate", "--json", c.file});
+    EXPECT_EQ(json.status, 2) << c.file;
+    EXPECT_NE(json.err.find(c.text), std::string::npos) << json.err;
+    EXPECT_TRUE(json.out.starts_with("{\n  \"schema\": \"kvx40-cli validate 1\",\n  \"file\": \"" +
+                                     std::string(c.file) + "\",\n  \"passed\": false,\n  \"error\": {\"code\": \"" +
+                                     c.code + "\", \"text\": \"" + c.text))
+        << json.out;
+    EXPECT_TRUE(json.out.ends_with("\"}\n}\n")) << json.out;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // statuses, files written and left alone, what the radio ends up holding.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@
 #include "child_program.h"
 #include "pty_session.h"
 #include "sim_radio.h"
+#include "stop_at_save.h"
 
 namespace kvx::testing {
 namespace {
@@ -110,8 +113,10 @@ class CliRadioTest : public ::testing::Test {
     if (with_port) args.insert(args.end(), {"--port", radio_.Device()});
     std::vector<std::string> argv = {std::string(KVX_BIN_DIR) + "/kvx40-cli"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return test::StartChild(argv, dir_ / "work",
-                            {{"PATH", dir_ / "apps"}, {"XDG_DATA_HOME", dir_ / "data"}, {"HOME", dir_ / "home"}});
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"PATH", dir_ / "apps"}, {"XDG_DATA_HOME", dir_ / "data"}, {"HOME", dir_ / "home"}};
+    env.insert(env.end(), env_.begin(), env_.end());
+    return test::StartChild(argv, dir_ / "work", env);
   }
 
   // Collects the output of a started kvx40-cli and waits for its end.
@@ -154,6 +159,7 @@ class CliRadioTest : public ::testing::Test {
 
   TempDir dir_;
   SimRadio radio_;
+  std::vector<std::pair<std::string, std::string>> env_;  // for the programs started
 };
 
 TEST_F(CliRadioTest, InfoAndVersionPrintTheRadiosIdentity) {
@@ -200,7 +206,11 @@ TEST_F(CliRadioTest, TraceOfAFailedRun) {
 }
 
 TEST_F(CliRadioTest, PortThatCannotBeOpenedAndBadOptionsFail) {
-  EXPECT_EQ(Cli({"info", "--port", dir_ / "no-such-tty"}, false).status, 1);
+  const CliRun missing = Cli({"info", "--port", dir_ / "no-such-tty"}, false);
+  EXPECT_EQ(missing.status, 1);
+  // The device as given, in a sentence: no COM port, no port map's origin.
+  EXPECT_EQ(missing.err, "kvx40-cli: cannot open the radio port: the device " + (dir_ / "no-such-tty") +
+                             " given on the command line does not exist\n");
   StartRadio(sim::DefaultRadioState());
   EXPECT_EQ(Cli({"info", "--baud", "fast"}).status, 2);
   EXPECT_EQ(Cli({"read"}).status, 2);
@@ -209,6 +219,7 @@ TEST_F(CliRadioTest, PortThatCannotBeOpenedAndBadOptionsFail) {
 
 TEST_F(CliRadioTest, ReadNeedsYesWithoutTheApplicationFileAndWritesTheRadiosStream) {
   sim::RadioState state = RadioHolding(kRadioCode, 30);
+  state.application_package = "KVX40ALT";  // a package whose file no place holds
   StartRadio(state);
   CliRun refused = Cli({"read", "out.dpc"});
   EXPECT_EQ(refused.status, 3) << refused.err;
@@ -233,6 +244,18 @@ TEST_F(CliRadioTest, ReadWithTheApplicationFileAlongPathNeedsNoQuestion) {
   ASSERT_EQ(WriteCustomerDataFile(dir_ / "apps/KVX40STD.DPC", "application"), ResultOk);
   CliRun read = Cli({"read", "out.dpc"});
   EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_TRUE(fs::exists(Work("out.dpc")));
+}
+
+// The build's bin directory holds KVX40STD.DPC as an installed programmer's
+// shared data do: found there from any working directory, with nothing
+// along PATH.
+TEST_F(CliRadioTest, ReadFindsTheApplicationFileShippedWithTheProgram) {
+  ASSERT_TRUE(fs::exists(std::string(KVX_BIN_DIR) + "/KVX40STD.DPC"));
+  StartRadio(RadioHolding(kRadioCode));
+  CliRun read = Cli({"read", "out.dpc"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.err.find("not found"), std::string::npos) << read.err;
   EXPECT_TRUE(fs::exists(Work("out.dpc")));
 }
 
@@ -579,6 +602,66 @@ TEST_F(CliRadioTest, SignalStopsAtTheNextWaitAndFreesThePort) {
   }
 }
 
+// A lead pulled out mid-transfer (here the radio's end of the line closes):
+// the line hangs up, which is told as the connection lost, at once, not as
+// a garbled answer after every retry.
+TEST_F(CliRadioTest, ALineThatHangsUpMidTransferIsToldAsTheConnectionLost) {
+  SimRadio radio;
+  ASSERT_TRUE(radio.Start(RadioHolding(kRadioCode, 170), {"--baud", "2400"})) << radio.Error();
+  const std::string trace = Work("trace");
+  RunningCli running = StartCli({"read", "out.dpc", "--yes", "--port", radio.Device(), "--trace", trace}, false);
+  ASSERT_TRUE(WaitForText(trace, "(ACK ")) << ReadBytes(trace).size();
+  const auto pulled = std::chrono::steady_clock::now();
+  radio.Stop();
+  const CliRun run = FinishCli(running);
+  EXPECT_LT(SecondsSince(pulled), 3.0) << "no retries on a line that is gone";
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("The connection to the radio was lost"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("garbled"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("does not answer"), std::string::npos) << run.err;
+  const std::vector<std::uint8_t> bytes = ReadBytes(trace);
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("ErrLinkLost"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Work("out.dpc")));
+}
+
+// A signal half-way through writing the file a radio command fetched: the
+// file is not written (a former one keeps its contents), no temporary file
+// is left, and what stderr tells is so. The signal comes at a set moment of
+// the save (tests/cli/stop_at_save.c, preloaded), not by a race.
+TEST_F(CliRadioTest, ASignalDuringTheFileWriteWritesNothing) {
+  struct Case {
+    std::vector<std::string> command;
+    const char* file;
+    int signal_number;
+    const char* told;
+  };
+  const std::vector<Case> cases = {
+      {{"read", "out.dpc", "--yes"}, "out.dpc", SIGINT,
+       "stopped by SIGINT: the radio is unchanged; nothing was written to out.dpc"},
+      {{"flash-read", "out.dps", "--yes"}, "out.dps", SIGTERM,
+       "stopped by SIGTERM: the radio is unchanged; nothing was written to out.dps"},
+  };
+  sim::RadioState state = RadioHolding(kRadioCode);
+  state.software = Pattern(600, 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    SimRadio radio;
+    ASSERT_TRUE(radio.Start(state, {})) << radio.Error();
+    WriteBytes(Work(c.file), Pattern(100, 1));
+    env_ = test::StopAtSave(KVX_STOP_AT_SAVE, "write", c.signal_number);
+    std::vector<std::string> args = c.command;
+    args.insert(args.end(), {"--port", radio.Device()});
+    const CliRun run = Cli(args, false);
+    env_.clear();
+    EXPECT_EQ(run.status, 128 + c.signal_number) << run.err;
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadBytes(Work(c.file)) == Pattern(100, 1)) << "the former file is as it was";
+    for (const auto& e : fs::directory_iterator(dir_ / "work")) {
+      EXPECT_NE(e.path().filename().string()[0], '.') << "left over: " << e.path();
+    }
+  }
+}
+
 // While the first signal's download is finished (the end frame to a radio
 // that went silent takes its retries), a second signal ends the program at
 // once, and the port is free all the same.
@@ -617,6 +700,10 @@ TEST_F(CliRadioTest, FailuresAfterTheMainStepSayWhatWasWritten) {
       {"write, backup refused", {"--refuse-upload"}, {"write", "in.dpc"},
        "no backup of the radio's data could be made; nothing was written",
        "refused to send its customer data"},
+      {"read, software part number refused", {"--refuse-command", "0x17"}, {"read", "out.dpc", "--yes"},
+       "the radio's customer data were written to out.dpc; only reading the radio's software part number "
+       "afterwards failed",
+       "rejected the data (NAK)"},
       {"flash-read, version unanswered", {"--silent-after", "1"}, {"flash-read", "out.dps"},
        "the radio software was written to out.dps; only reading the radio's software version "
        "afterwards failed",
@@ -653,6 +740,9 @@ TEST_F(CliRadioTest, FailuresAfterTheMainStepSayWhatWasWritten) {
     }
     if (c.command[0] == "flash-read") {
       EXPECT_EQ(ReadBytes(Work("out.dps")), after.software);
+    }
+    if (c.command[0] == "read") {
+      EXPECT_TRUE(fs::exists(Work("out.dpc")));
     }
     if (c.command[0] == "flash-write") {
       ASSERT_GE(after.software.size(), software.size());

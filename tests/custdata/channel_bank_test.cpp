@@ -94,6 +94,13 @@ TEST(ChannelBank, OperationsMoveRecordsAndBitsTogether) {
        ResultOk, {0x01, 0x02, 0x11, 0x11, 0x12}},
       {"append to bank 0: a blank channel", {2, 2}, [](CustomerDataImage& i) { return AppendChannel(i, 0); },
        ResultOk, {0x01, 0x02, 0x00, 0x11, 0x12}},
+      // The parameter write alone, as kvx40-cli set gives it.
+      {"a channel number beyond the count", {2, 2}, [](CustomerDataImage& i) { return Set(i, kNumber, 9, 0, 3, 2); },
+       ResultOk, {0x01, 0x02, 0x00, 0x00, 0x11, 0x12}},
+      {"the channel count raised", {2, 2, 1}, [](CustomerDataImage& i) { return Set(i, kChannelCount, 3, 1, 0, 2); },
+       ResultOk, {0x01, 0x02, 0x11, 0x12, 0x00, 0x21}},
+      {"the channel count lowered", {3, 2}, [](CustomerDataImage& i) { return Set(i, kChannelCount, 1, 0, 0, 2); },
+       ResultOk, {0x01, 0x11, 0x12}},
   };
   for (const BankCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,9 +186,10 @@ TEST(ChannelBank, AFailedGrowthLeavesCountsRecordsAndBits) {
 TEST(ChannelBank, RoomForANewChannel) {
   struct Case {
     const char* what;
-    std::uint32_t stream;     // bytes before the new record
+    std::uint32_t stream;     // bytes before the new record; 0 = as the channels make it
     std::uint32_t max_channels;
     Result result;
+    std::uint16_t first_bank = 2;  // channels of bank 1 (bank 2 holds 2)
   };
   // (stream + 24 + 178) * 100 / 8192: 119 % up to 9830 bytes with the record.
   const Case cases[] = {
@@ -189,12 +197,16 @@ TEST(ChannelBank, RoomForANewChannel) {
       {"120 % with the channel", 9831 - 24 - 178, 100, ErrChannelUsageLimit},
       {"at the maximum of channels", 2000, 4, ErrMaxChannelsReached},
       {"one below the maximum", 2000, 5, ResultOk},
+      // Raising "Max. channels" cannot help once the radio's 304 are used.
+      {"at a maximum of 303", 0, 303, ErrMaxChannelsReached, 301},
+      {"at a maximum of 304", 0, 304, ErrChannelCeiling, 302},
+      {"all 304 used under a maximum of 400", 0, 400, ErrChannelCeiling, 302},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CustomerDataImage image = ImageWithBanks({2, 2});
+    CustomerDataImage image = ImageWithBanks({c.first_bank, 2});
     Set(image, kMaxChannels, c.max_channels, 0, 0, 2);
-    PadStreamTo(image, c.stream);
+    if (c.stream) PadStreamTo(image, c.stream);
     EXPECT_EQ(CheckRoomForChannel(image), c.result);
   }
 }

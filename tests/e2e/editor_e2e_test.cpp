@@ -60,5 +60,42 @@ TEST(EditorEndToEnd, PagesThroughTheScreensUsesGotoAndOffersToSaveTheEdit) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
+// Esc leaves the editor with the notes line as typed; a screen whose first
+// field is a two-way choice opens with its list up, and PgDn and PgUp page
+// on from the list at once.
+TEST(EditorEndToEnd, EscKeepsTheNotesTypedAndThePageKeysPageOnFromAList) {
+  ProgramSandbox box(KVX_BIN_DIR);
+  ASSERT_FALSE(box.Install(kProgram).empty());
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", box.work_dir() + "/SAMPLE.DPC");
+  PtySession s(SessionOptions::In(box, kProgram, {"SAMPLE", "E"}));
+  ASSERT_TRUE(s.WaitForText("Sample customer data for a first look:", 20000)) << s.ScreenText();
+  s.Settle(50);
+  s.Type("AMBULANCE");
+  s.Press(Key::kEscape);
+  ASSERT_TRUE(s.WaitForText("Customer Data Programming Menu")) << s.ScreenText();
+  s.Settle(50);
+  s.Type("E");
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitForText("Customer data file description")) << s.ScreenText();
+  EXPECT_TRUE(s.WaitForText("AMBULANCE")) << "the notes kept the line typed\n" << s.ScreenText();
+
+  s.Press(Key::kF5);
+  ASSERT_TRUE(s.WaitForText("Goto")) << s.ScreenText();
+  s.Settle(50);
+  s.Type("Key F");
+  s.Press(Key::kEnter);
+  ASSERT_TRUE(s.WaitFor([&] { return s.RowText(1).find("Key Functions") != std::string::npos; })) << s.ScreenText();
+  s.Settle(100);
+  const auto key_functions = [&] { return s.RowText(1).find("Key Functions") != std::string::npos; };
+  s.Press(Key::kPageDown);
+  EXPECT_TRUE(s.WaitFor([&] { return !key_functions(); })) << "PgDn from the list pages on\n" << s.ScreenText();
+  s.Settle(100);
+  s.Press(Key::kPageUp);
+  ASSERT_TRUE(s.WaitFor(key_functions)) << s.ScreenText();
+  s.Settle(100);
+  s.Press(Key::kPageUp);
+  EXPECT_TRUE(s.WaitFor([&] { return !key_functions(); })) << "PgUp from the list pages back\n" << s.ScreenText();
+}
+
 }  // namespace
 }  // namespace kvx::test

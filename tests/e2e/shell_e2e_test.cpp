@@ -152,6 +152,23 @@ TEST_F(ProgrammerTest, ThreeArgumentsGiveTheUsage) {
       << s->Output();
 }
 
+TEST_F(ProgrammerTest, ANameOutsideAsciiReachesReadFileAsGiven) {
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", box_.work_dir() + "/F\u00C9U.DPC");
+  auto s = Start({"F\u00C9U.DPC"});  // FÉU.DPC: read, so the menu offers Write file
+  ASSERT_TRUE(s->WaitForText("Write file")) << s->ScreenText();
+  EXPECT_EQ(s->ScreenText().find("not found"), std::string::npos) << s->ScreenText();
+}
+
+TEST_F(ProgrammerTest, ReadFileOfAFileTooLargeSaysHowLargeOneMayBe) {
+  const std::string big = box_.work_dir() + "/BIG.DPC";
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", big);
+  std::filesystem::resize_file(big, 300u << 20);  // sparse
+  auto s = Start({"BIG"});
+  ASSERT_TRUE(s->WaitForText("The file is too large to be customer data:")) << s->ScreenText();
+  EXPECT_TRUE(s->WaitForText("A customer data file holds at most 657419 bytes")) << s->ScreenText();
+  EXPECT_EQ(s->ScreenText().find("damaged"), std::string::npos) << s->ScreenText();
+}
+
 TEST_F(ProgrammerTest, CommandLineLengthLimit) {
   auto too_long = Start({std::string(77, 'a')});
   EXPECT_EQ(too_long->WaitForExit(), 2);
@@ -341,6 +358,42 @@ TEST(ProgrammerStartup, ATerminalThatCannotShowTheScreenSaysSo) {
     EXPECT_NE(s.Output().find(std::string("TERM=") + term), std::string::npos) << s.Output();
     EXPECT_NE(s.Output().find("run it with TERM=xterm-256color"), std::string::npos) << s.Output();
   }
+}
+
+// What a program writes to stdout alone, and its status, run from a shell.
+struct ShellRun {
+  int status;
+  std::string out;
+};
+ShellRun RunFromShell(const std::string& command) {
+  ShellRun run{-1, {}};
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  run.status = WEXITSTATUS(::pclose(pipe));
+  return run;
+}
+
+TEST(ProgrammerStartup, HelpAndUnknownOptionsAreNoFileNames) {
+  ProgramSandbox box(KVX_BIN_DIR);
+  ASSERT_FALSE(box.Install(kProgram).empty());
+  const std::string program = "'" + box.bin_dir() + "/" + kProgram + "'";
+  for (const char* help : {"-h", "X.DPC --help", "--help X.DPC D"}) {
+    const ShellRun run = RunFromShell(program + " " + help + " 2>/dev/null");
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_TRUE(run.out.starts_with("Usage: kvx40dp [FILE [OPTION]]")) << help << ": " << run.out;
+  }
+  // An unknown option is a bad command line: stderr only, status 2.
+  ShellRun run = RunFromShell(program + " --bogus 2>/dev/null");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  run = RunFromShell(program + " X.DPC --bogus 2>&1 >/dev/null");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.out.starts_with("kvx40dp: unknown option --bogus\nUsage: kvx40dp")) << run.out;
+  run = RunFromShell(program + " \"$(printf 'A\\aB')\" 2>&1 >/dev/null");  // a bell: a key of its own
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("cannot be typed"), std::string::npos) << run.out;
 }
 
 TEST(ProgrammerStartup, HelpAndVersion) {

@@ -83,6 +83,79 @@ TEST_F(ChannelScreenTest, EmptyTxClearsSelcallIdDtmfAndTxSelcallAndHidesTheTxCel
   EXPECT_FALSE(ui::FieldIsHidden(Item(CellItem(1, kPower)).flags));
 }
 
+// Each cell store with a consequence, made once on the screen and once by
+// writing the value the screen stored through the parameter write (as
+// kvx40-cli set does): the same whole image, the consequence there.
+TEST_F(ChannelScreenTest, EveryStoreRuleIsTheParameterWrites) {
+  struct Case {
+    const char* what;
+    void (*before)();
+    int cell;
+    std::vector<ui::LogicalKey> keys;
+    const char* typed;  // after the keys, then Tab
+    ParameterNumber stored;
+    std::uint8_t size;
+    bool (*consequence)();
+  };
+  const std::vector<ui::LogicalKey> erase = {key::kEnd,       key::kBackspace, key::kBackspace, key::kBackspace,
+                                             key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace,
+                                             key::kBackspace, key::kBackspace};
+  const auto blocks = [] {
+    const CustomerDataImage& image = TheCustomerData();
+    return std::vector<std::vector<std::uint8_t>>{{image.MainBlock().begin(), image.MainBlock().end()},
+                                                  {image.ChannelBlock().begin(), image.ChannelBlock().end()}};
+  };
+  const auto transmitting_selcall = [] {
+    Set(134, 3);  // selcall encode and decode
+    Set(140, 1);  // channel identities
+    Set(138, 1);  // DTMF
+    SetAt(ch::kTxSelcall, 0, 1);
+    SetAt(ch::kSelcallId, 0, 7);
+    SetAt(ch::kDtmf, 0, 1);
+    SetAt(ch::kRxSelcall, 0, 1);
+    SetAt(ch::kMode, 0, 0);
+  };
+  const Case cases[] = {
+      {"transmit frequency emptied", transmitting_selcall, kTxFrequency, erase, "", ch::kTxFrequency, 2,
+       [] { return At(ch::kSelcallId, 0) == 0 && At(ch::kDtmf, 0) == 0 && At(ch::kTxSelcall, 0) == 0; }},
+      {"TX selcall disabled", transmitting_selcall, kTxSelcall, {key::kUp, key::kEnter}, "", ch::kTxSelcall, 1,
+       [] { return At(ch::kTxSelcall, 0) == 0 && At(ch::kSelcallId, 0) == 0; }},
+      {"RX selcall disabled", transmitting_selcall, kRxSelcall, {key::kUp, key::kEnter}, "", ch::kRxSelcall, 1,
+       [] { return At(ch::kRxSelcall, 0) == 0 && At(ch::kMode, 0) == 1; }},
+      // 441.000 MHz on 6.25 kHz without a mark; 441.005 on 5 kHz, 5 kHz above a multiple of 504 kHz.
+      {"receive frequency on the 5 kHz raster", [] {}, kRxFrequency, erase, "441.005", ch::kRxFrequency, 2,
+       [] { return At(ch::kRxRaster, 0) == 0 && At(ch::kClockPulling, 0) == 1; }},
+      {"transmit frequency on the 5 kHz raster", [] {}, kTxFrequency, erase, "441.005", ch::kTxFrequency, 2,
+       [] { return At(ch::kTxRaster, 0) == 0 && At(ch::kClockPulling, 0) == 0; }},
+  };
+  for (const Case& c : cases) {
+    ResetImage();
+    Banks({"FIRE"});
+    c.before();
+    const auto untouched = blocks();
+    seen_.clear();
+    steps_.clear();
+    Then([keys = c.keys, typed = std::string(c.typed)](auto& t) {
+      for (ui::LogicalKey k : keys) t.Key(k);
+      t.Type(typed);
+      t.Key(key::kTab);
+    });
+    Press({key::kEscape});
+    RunScreen(CellItem(0, c.cell));
+    const auto edited = blocks();
+    const std::uint32_t value = At(c.stored, 0, c.size);
+    EXPECT_TRUE(c.consequence()) << c.what << ": on the screen";
+
+    ResetImage();
+    Banks({"FIRE"});
+    c.before();
+    ASSERT_EQ(TheCustomerData().WriteParameterValue(c.stored, 0, 0, 0, value, c.size), ResultOk) << c.what;
+    EXPECT_TRUE(c.consequence()) << c.what << ": by the parameter write";
+    EXPECT_NE(edited, untouched) << c.what;
+    EXPECT_EQ(blocks(), edited) << c.what;
+  }
+}
+
 TEST_F(ChannelScreenTest, LetAndMascLet) {
   Set(137, 1);  // analogue encryption: both cells shown where the options allow MASC
   std::string code = TheCustomerData().ReadHardwareCode();
@@ -131,6 +204,8 @@ TEST_F(ChannelScreenTest, FrequencyEntriesAtTheBandEdges) {
       {kTxFrequency, "475.00625", false, 0, "475.006250 MHz is outside"},
       {kTxFrequency, "450.001", false, 0, "neither channel raster"},
       {kTxFrequency, "450.005", true, 12004, nullptr},
+      {kTxFrequency, "147.0.1", false, 0, "Enter the frequency in MHz"},
+      {kRxFrequency, ".", false, 0, "Enter the frequency in MHz"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -148,11 +223,29 @@ TEST_F(ChannelScreenTest, FrequencyEntriesAtTheBandEdges) {
     if (c.message) {
       ASSERT_GE(seen_.size(), 2u);
       EXPECT_TRUE(Seen(1).Contains(c.message)) << Seen(1).ToUtf8();
-      if (c.cell == kRxFrequency) {
+      if (c.cell == kRxFrequency && std::string_view(c.message).find("outside") != std::string_view::npos) {
         EXPECT_TRUE(Seen(1).Contains("435.000000 to 475.000000")) << Seen(1).ToUtf8();
       }
     }
   }
+}
+
+// A receive frequency cannot be empty: deleting it says what a frequency
+// looks like and keeps the stored one.
+TEST_F(ChannelScreenTest, AnEmptyReceiveFrequencySaysWhatAFrequencyLooksLike) {
+  const std::uint32_t before = At(ch::kRxFrequency, 0, 2);
+  Press({key::kEnd});
+  Then([](auto& t) {
+    for (int i = 0; i < 10; ++i) t.Key(key::kBackspace);
+    t.Key(key::kTab);
+  });
+  Press({key::kEscape});  // the message box
+  Press({key::kEscape});  // the cell gives the entry up
+  Press({key::kEscape});  // the screen
+  RunScreen(CellItem(0, kRxFrequency));
+  EXPECT_EQ(At(ch::kRxFrequency, 0, 2), before);
+  ASSERT_GE(seen_.size(), 3u);
+  EXPECT_TRUE(Seen(2).Contains("Enter the frequency in MHz")) << Seen(2).ToUtf8();
 }
 
 TEST_F(ChannelScreenTest, ClockPullingIsSetFromTheReceiveFrequency) {
@@ -212,6 +305,64 @@ TEST_F(ChannelScreenTest, ANewChannelInTheEmptyRow) {
   }
 }
 
+// Something typed into the empty row and refused, then deleted: the empty
+// cell creates nothing and Tab leaves it, with no message at the limit.
+TEST_F(ChannelScreenTest, TheEmptyRowLeftEmptyCanAlwaysBeLeft) {
+  struct Case {
+    const char* what;
+    std::uint32_t max_channels;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"a number in use", 300, "1", "already has this number"},
+      {"at Max. channels", 4, "9", "maximum number of channels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetImage();
+    Banks({"FIRE"});
+    Set(144, c.max_channels, 0, 2);
+    steps_.clear();
+    seen_.clear();
+    Type(c.typed);
+    Press({key::kEscape});  // the message box
+    Then([](auto& t) { t.Keys({key::kBackspace, key::kTab}); });
+    Press({key::kEscape});
+    int left_at = -1;
+    Run([&] {
+      form_ = CreateChannelDataScreen(ScreenTable[kScreen], kScreen);
+      ChannelDataScreenHook(*form_, kScreen, 3, 0, 3, 0);  // channel 3 at the top: the empty row below
+      form_->SetCurrentField(CellItem(1, kNumber));
+      ui::RunForm(*form_);
+      left_at = form_->current_field();
+      ui::CloseForm(*form_);
+    });
+    EXPECT_EQ(TheCustomerData().ChannelCount(0), 4);
+    ASSERT_EQ(seen_.size(), 4u);
+    EXPECT_TRUE(Seen(1).Contains(c.message)) << Seen(1).ToUtf8();
+    EXPECT_FALSE(Seen(3).Contains(c.message)) << "no message again\n" << Seen(3).ToUtf8();
+    EXPECT_NE(left_at, CellItem(1, kNumber)) << "Tab left the empty cell";
+  }
+}
+
+// A column the data do not have is no label on the empty row either.
+TEST_F(ChannelScreenTest, TheEmptyRowShowsNoLabelOfAMissingColumn) {
+  Press({key::kEscape});
+  Run([&] {
+    form_ = CreateChannelDataScreen(ScreenTable[kScreen], kScreen);
+    ChannelDataScreenHook(*form_, kScreen, 3, 0, 3, 0);  // the empty row in the second block
+    form_->SetCurrentField(CellItem(0, kName));
+    ui::RunForm(*form_);
+    ui::CloseForm(*form_);
+  });
+  ASSERT_EQ(AnalogueEncryption(), 0);
+  for (int cell : {kSecurity, kMascLet, kSpacing}) {
+    EXPECT_TRUE(ui::FieldIsHidden(Item(CellItem(0, cell)).flags)) << cell;
+    EXPECT_TRUE(ui::FieldIsHidden(Item(CellItem(1, cell)).flags)) << cell;
+  }
+  EXPECT_FALSE(Seen(0).Contains("Security")) << Seen(0).ToUtf8();
+}
+
 TEST_F(ChannelScreenTest, FunctionKeysOnAOneChannelBank) {
   ASSERT_EQ(DeleteAllButFirstChannel(TheCustomerData(), 0), ResultOk);
   Press({key::kF4});                     // DEL: nothing
@@ -264,6 +415,32 @@ TEST_F(ChannelScreenTest, DuplicateWithAStepAndEscape) {
   EXPECT_EQ(At(ch::kTxFrequency, 4, 2), At(ch::kTxFrequency, 0, 2) + 10);
   EXPECT_EQ(At(ch::kNumber, 4, 2), 0u);
   EXPECT_TRUE(Seen(3).Contains("12.50")) << Seen(3).ToUtf8();  // the step offered again
+}
+
+// A step that fails the raster is not asked to be smaller; one that
+// leaves the band is.
+TEST_F(ChannelScreenTest, DuplicateSaysWhyAStepFails) {
+  Press({key::kF7});
+  Then([](auto& t) {
+    t.Type("1");
+    t.Keys({key::kEnter});
+  });
+  Press({key::kEscape});  // the message; the step box again
+  Then([](auto& t) {
+    t.Keys({key::kHome});
+    t.Type("100000");
+    t.Keys({key::kEnter});
+  });
+  Press({key::kEscape});
+  Press({key::kEscape});  // the step box: the new channel goes again
+  Press({key::kEscape});
+  RunScreen(CellItem(0, kName));
+  EXPECT_EQ(TheCustomerData().ChannelCount(0), 4);
+  ASSERT_GE(seen_.size(), 5u);
+  EXPECT_TRUE(Seen(2).Contains("neither channel raster")) << Seen(2).ToUtf8();
+  EXPECT_FALSE(Seen(2).Contains("smaller")) << Seen(2).ToUtf8();
+  EXPECT_TRUE(Seen(4).Contains("outside the band")) << Seen(4).ToUtf8();
+  EXPECT_TRUE(Seen(4).Contains("smaller frequency step")) << Seen(4).ToUtf8();
 }
 
 TEST_F(ChannelScreenTest, CopyAsksAndCopiesToTheLaterChannels) {

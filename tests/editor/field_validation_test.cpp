@@ -63,22 +63,30 @@ TEST_F(FieldValidation, ARangeStringWithASingleDotIsRefusedAndTheDescriptorKept)
   EXPECT_EQ(RangeOf(110, 0), "0..3");
 }
 
+// Written when the view is left with Tab then Esc, or with Esc at once.
 TEST_F(FieldValidation, AnAcceptedRangeStringIsWrittenAndTheChoicesFollowIt) {
-  Then([](auto& t) { t.Key(key::kFieldValidation); });
-  Then([](auto& t) {
-    t.Type("0/1");
-    t.Keys({key::kTab, key::kEscape});
-  });
-  Then([](auto& t) { t.Key(key::kEnter); });   // the item's list
-  Then([](auto& t) { t.Key(key::kEscape); });
-  Then([](auto& t) { t.Key(key::kEscape); });
-  Run([] { RunScreenEditor(kTable); });
-  EXPECT_EQ(RangeOf(110, 0), "0/1");
-  ASSERT_GE(seen_.size(), 4u);
-  const ui::CellGrid& list = seen_[3];
-  EXPECT_TRUE(list.Contains("Status menu")) << list.ToUtf8();
-  EXPECT_FALSE(list.Contains("DTMF menu")) << list.ToUtf8();
-  EXPECT_FALSE(list.Contains("Send 1 menu")) << list.ToUtf8();
+  for (const bool tab : {true, false}) {
+    SCOPED_TRACE(tab);
+    SetRange(110, 0, "0..13");
+    steps_.clear();
+    seen_.clear();
+    Then([](auto& t) { t.Key(key::kFieldValidation); });
+    Then([tab](auto& t) {
+      t.Type("0/1");
+      if (tab) t.Key(key::kTab);
+      t.Key(key::kEscape);
+    });
+    Then([](auto& t) { t.Key(key::kEnter); });   // the item's list
+    Then([](auto& t) { t.Key(key::kEscape); });
+    Then([](auto& t) { t.Key(key::kEscape); });
+    Run([] { RunScreenEditor(kTable); });
+    EXPECT_EQ(RangeOf(110, 0), "0/1");
+    ASSERT_GE(seen_.size(), 4u);
+    const ui::CellGrid& list = seen_[3];
+    EXPECT_TRUE(list.Contains("Status menu")) << list.ToUtf8();
+    EXPECT_FALSE(list.Contains("DTMF menu")) << list.ToUtf8();
+    EXPECT_FALSE(list.Contains("Send 1 menu")) << list.ToUtf8();
+  }
 }
 
 TEST_F(FieldValidation, TheViewOfAFieldWithoutParameterIsABeep) {

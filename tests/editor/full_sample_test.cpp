@@ -113,5 +113,44 @@ TEST_F(FullSample, AFirstFieldChoiceShowsItsListAndEscThenPgDnPagesOn) {
   }
 }
 
+// The list of such a choice leaves the form's keys to the form: PgDn and
+// PgUp page at once, with no Esc first (in a table of the screen and the
+// next, both go to the next).
+TEST_F(FullSample, ThePageKeysPageOnFromAChoicesList) {
+  for (int screen : {4, 9, 40, 54, 56, 58}) {
+    const ui::CellGrid other = DrawnAlone(term_, screen + 1);
+    for (ui::LogicalKey k : {key::kPageDown, key::kPageUp}) {
+      SCOPED_TRACE(screen);
+      std::array<ScreenDescriptor, kScreenCount> table{};
+      for (int s : {screen, screen + 1}) table[static_cast<std::size_t>(s)] = ScreenTable[static_cast<std::size_t>(s)];
+      steps_.clear();
+      seen_.clear();
+      Then([k](auto& t) { t.Key(k); });
+      Run([&] { RunScreenEditor(table); });
+      ASSERT_GE(seen_.size(), 2u);
+      EXPECT_EQ(Seen(1).RowText(1), other.RowText(1)) << Seen(1).ToUtf8();
+    }
+  }
+}
+
+// Tab and Shift-Tab in the list move to the next and previous field and
+// keep the field's value, whatever the list highlights.
+TEST_F(FullSample, TabAndShiftTabMoveOnFromAChoicesListAndKeepTheValue) {
+  constexpr int kDtmfMenu = 56;  // first field "Protected": no, yes; then the first entry's name
+  ASSERT_EQ(Get(303), 0u);
+  const ui::CellGrid drawn = DrawnAlone(term_, kDtmfMenu);
+  std::array<ScreenDescriptor, kScreenCount> table{};
+  table[kDtmfMenu] = ScreenTable[kDtmfMenu];
+  Then([](auto& t) { t.Keys({key::kDown, key::kTab}); });
+  Then([](auto& t) { t.Key(key::kBackTab); });
+  Run([&] { RunScreenEditor(table); });
+  ASSERT_GE(seen_.size(), 3u);
+  for (int r = 2; r < 8; ++r) {
+    EXPECT_EQ(Seen(1).RowText(r), drawn.RowText(r)) << "Tab closed the list\n" << Seen(1).ToUtf8();
+  }
+  EXPECT_NE(Seen(2).RowText(5), drawn.RowText(5)) << "Shift-Tab is back on the choice, its list up\n" << Seen(2).ToUtf8();
+  EXPECT_EQ(Get(303), 0u);
+}
+
 }  // namespace
 }  // namespace kvx::test

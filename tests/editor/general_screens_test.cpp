@@ -120,6 +120,21 @@ TEST_F(GeneralScreens, PowerLevelsFollowTheHardwareCode) {
   EXPECT_EQ(PowerLevelTexts(), (std::array<std::uint16_t, 4>{323, 324, 716, 718}));
 }
 
+// Text typed on a notes line and the editor left with Esc at once: the
+// notes keep it, as after Tab.
+TEST_F(GeneralScreens, EscKeepsTheNotesLineTyped) {
+  CustomerDataNotes().clear();
+  std::array<ScreenDescriptor, kScreenCount> table{};
+  table[0] = ScreenTable[0];
+  Then([](auto& t) {
+    t.Type("AMBULANCE");
+    t.Key(key::kEscape);
+  });
+  Run([&] { RunScreenEditor(table); });
+  EXPECT_EQ(CustomerDataNotes(), "AMBULANCE");
+  CustomerDataNotes().clear();
+}
+
 TEST_F(GeneralScreens, EveryScreenAsDrawn) {
   EverythingOn();
   CustomerDataNotes() = "Fire brigade radios\nBank 1: operations";

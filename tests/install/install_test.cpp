@@ -66,7 +66,8 @@ TEST_F(InstalledProgrammer, LayoutOfThePrefix) {
                            "share/kvx40dp/pcwhelp.hlp", "share/kvx40dp/KVXSETUP.DAT", "share/kvx40dp/KVXPORTS.CFG",
                            "share/kvx40dp/KVXALIGN.DPC", "share/kvx40dp/SAMPLE.DPC", "share/kvx40dp/FULL.DPC",
                            "share/kvx40dp/KVX40STD.DPC", "share/kvx40dp/radio-state.default",
-                           "share/man/man1/kvx40dp.1", "share/man/man1/kvx40-cli.1", "share/man/man1/kvx40-radio.1",
+                           "share/man/man1/kvx40dp.1.gz", "share/man/man1/kvx40-cli.1.gz", "share/man/man1/kvx40-radio.1.gz",
+                           "share/doc/kvx40dp/copyright", "share/doc/kvx40dp/changelog.gz",
                            "share/bash-completion/completions/kvx40-cli", "lib/udev/rules.d/60-kvx40-lead.rules"})
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
   EXPECT_FALSE(fs::exists(prefix_ / "bin/SYS$MSG.DAT"));
@@ -152,6 +153,25 @@ TEST_F(InstalledProgrammer, SetupScreenSavesIntoTheUsersConfig) {
   const Outcome paths = Installed("kvx40dp", "--paths");
   EXPECT_NE(paths.output.find("KVXSETUP.DAT  " + Own("KVXSETUP.DAT") + " (user config)\n"), std::string::npos)
       << paths.output;
+}
+
+// An upload by the installed programmer from a directory of the user's,
+// with nothing along PATH, reads the application file the package ships:
+// no "not found on Disk" question, no need for --yes.
+TEST_F(InstalledProgrammer, UploadFindsTheShippedApplicationFileFromAnyDirectory) {
+  const fs::path work = fs::path(dir_.path()) / "work";
+  fs::create_directories(work);
+  const std::string link = (fs::path(dir_.path()) / "radio-tty").string();
+  const std::string radio = (prefix_ / "bin/kvx40-radio").string();
+  const Outcome read = RunShell(
+      "cd '" + work.string() + "' && { '" + radio + "' --link '" + link + "' >/dev/null 2>&1 & r=$!; " +
+      "for i in $(seq 100); do [ -e '" + link + "' ] && break; sleep 0.05; done; " +
+      "env -u XDG_CONFIG_HOME -u KVX40DP_PORTS PATH=/usr/bin:/bin HOME='" + home_.string() + "' '" +
+      (prefix_ / "bin/kvx40-cli").string() + "' read out.dpc --port '" + link + "' </dev/null; s=$?; " +
+      "kill $r; wait $r; exit $s; }");
+  EXPECT_EQ(read.status, 0) << read.output;
+  EXPECT_EQ(read.output.find("not found"), std::string::npos) << read.output;
+  EXPECT_TRUE(fs::is_regular_file(work / "out.dpc"));
 }
 
 // The build's own programs keep everything beside them, whatever the

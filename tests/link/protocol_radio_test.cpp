@@ -341,7 +341,8 @@ TEST_F(ProtocolTest, RadioThatWentAwayIsWaitedForWithoutSpinning) {
   radio_.Stop();  // the line hangs up: the device polls readable with nothing to read
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
-  EXPECT_EQ(SendCommand(0x18, nullptr, 0, 0), ErrNoResponse);
+  // A hung-up line is told as the connection lost, without the retries.
+  EXPECT_EQ(SendCommand(0x18, nullptr, 0, 0), ErrLinkLost);
   getrusage(RUSAGE_SELF, &after);
   auto us = [](const rusage& u) {
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000L + u.ru_utime.tv_usec + u.ru_stime.tv_usec;

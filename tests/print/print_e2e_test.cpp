@@ -1,6 +1,7 @@
 // "Print customer data" in the real kvx40dp: SAMPLE.DPC read from the command
 // line, the option letter P, the setup's print file in the working directory.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/system_info.h"
 #include "pty_session.h"
 #include "sandbox_setup.h"
+#include "stop_at_save.h"
 
 namespace kvx::test {
 namespace {
@@ -41,6 +43,24 @@ TEST(PrintEndToEnd, PrintsTheSampleFileToThePrintFile) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"CUSTDATA.LST", "SAMPLE.DPC"}));
+}
+
+// Told to end half-way through the printout: the programmer ends at the
+// printout's next look for Esc and says that the print file is incomplete.
+// The signal comes with the first bytes written into the print file
+// (tests/cli/stop_at_save.c, preloaded), not by a race.
+TEST(PrintEndToEnd, ASignalCutsThePrintoutShortAndSaysSo) {
+  ProgramSandbox box(KVX_BIN_DIR);
+  ASSERT_FALSE(box.Install("kvx40dp").empty());
+  PrintToFile(box);
+  std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/SAMPLE.DPC", box.work_dir() + "/SAMPLE.DPC");
+  SessionOptions o = SessionOptions::In(box, "kvx40dp", {"SAMPLE", "P"});
+  o.env = StopAtSave(KVX_STOP_AT_SAVE, "write", SIGTERM, "CUSTDATA.LST");
+  PtySession s(o);
+  EXPECT_EQ(s.WaitForExit(20000), 1);
+  EXPECT_NE(s.Output().find("kvx40dp: ended by SIGTERM: the printout to CUSTDATA.LST was cut short"),
+            std::string::npos)
+      << s.Output().substr(s.Output().size() > 400 ? s.Output().size() - 400 : 0);
 }
 
 }  // namespace

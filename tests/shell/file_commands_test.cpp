@@ -358,6 +358,21 @@ TEST_F(FileCommands, SetupScreenStoresThePrinterAndWritesTheFile) {
   EXPECT_EQ(file[128], 0x5A);
 }
 
+// The printer port chosen from the list with Enter and the screen left with
+// Esc at once: the file and the next printout take what the screen shows.
+TEST_F(FileCommands, SetupScreenLeftWithEscKeepsThePortChosen) {
+  TheSetupRecord().bytes[SetupRecord::kPrinterPort] = 2;  // File
+  SelectPrinterDestination();
+  Then([](auto& t) { t.Keys({key::kEnter, key::kHome, key::kEnter}); });  // LPT1 from the list
+  Then([](auto& t) { t.Key(key::kEscape); });
+  Run(&SetupScreen);
+  ASSERT_GE(seen_.size(), 2u);
+  EXPECT_TRUE(ScreenHas(seen_.at(1), "LPT1"));
+  EXPECT_EQ(TheSetupRecord().bytes[SetupRecord::kPrinterPort], 0);
+  EXPECT_EQ(PrinterDestination(), "LPT1");
+  EXPECT_EQ(test::ReadBytes(dir_ / "KVXSETUP.DAT").at(128 + 1), 0);
+}
+
 // The screen names the device behind each COM port and the line of the port
 // map that chose it.
 TEST_F(FileCommands, SetupScreenShowsTheDeviceBehindEachPort) {

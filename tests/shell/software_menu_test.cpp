@@ -35,7 +35,7 @@ class SoftwareMenuTest : public TransferRadioTest {
     ASSERT_TRUE(OpenMessageLibrary(std::string(KVX_BIN_DIR) + "/SYS$MSG.DAT").ok());
     ui::StartInterface(terminal_);
     InstallDialogTransferUser();
-    getcwd(previous_dir_, sizeof previous_dir_);
+    ASSERT_NE(getcwd(previous_dir_, sizeof previous_dir_), nullptr);
     ASSERT_EQ(chdir(work_.path().c_str()), 0);
     // Whatever is asked once the script has run out: note the screen, then Esc.
     terminal_.OnEmpty([this](ui::ScriptedBackend& t) {

@@ -23,7 +23,7 @@ Printed RunWith(std::vector<std::string_view> args) {
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
-  Printed p{RunStartup(args, out), {}};
+  Printed p{RunStartup(args, out, out), {}};
   std::fclose(out);
   p.text.assign(buffer, size);
   std::free(buffer);

@@ -33,6 +33,49 @@ TEST(Startup, KeySequence) {
   EXPECT_EQ(Parse({"DATA.DPC", "D"}).key_sequence, "\x07R\x07" "DATA.DPC\x07" "D\x07");
 }
 
+TEST(Startup, OptionsInAnyPositionAreNeverFileNames) {
+  struct Case {
+    std::vector<std::string> args;
+    CommandLineVerdict verdict;
+    std::string refused_or_keys;
+  };
+  const std::string e = "\x07";
+  const std::vector<Case> cases = {
+      {{"-h"}, CommandLineVerdict::kHelp, ""},
+      {{"--help", "D"}, CommandLineVerdict::kHelp, ""},
+      {{"X.DPC", "D", "--help"}, CommandLineVerdict::kHelp, ""},
+      {{"--bogus", "-h"}, CommandLineVerdict::kHelp, ""},  // help wins
+      {{"--bogus"}, CommandLineVerdict::kUnknownOption, "--bogus"},
+      {{"X.DPC", "-x", "--bogus"}, CommandLineVerdict::kUnknownOption, "-x"},
+      {{"X.DPC", "--version"}, CommandLineVerdict::kVersion, ""},
+      {{"--", "-h"}, CommandLineVerdict::kRun, e + "R" + e + "-h" + e},
+      {{"-", "D"}, CommandLineVerdict::kRun, e + "R" + e + "-" + e + "D" + e},
+      {{"--", "a", "b", "c"}, CommandLineVerdict::kUsage, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.verdict, c.verdict) << c.args[0] << " " << c.args.size();
+    EXPECT_EQ(c.verdict == CommandLineVerdict::kRun ? line.key_sequence : line.refused, c.refused_or_keys)
+        << c.args[0];
+  }
+}
+
+// The shell passes UTF-8; the name prompt takes code page 437 keys.
+TEST(Startup, NamesAreTypedInTheScreensCodePage) {
+  const std::string e = "\x07";
+  EXPECT_EQ(Parse({"F\u00C9U.DPC"}).key_sequence, e + "R" + e + "F\x90U.DPC" + e);
+  // The limit counts characters, not bytes: 75 + one of two bytes fit.
+  EXPECT_EQ(Parse({std::string(75, 'a') + "\u00C9"}).verdict, CommandLineVerdict::kRun);
+  EXPECT_EQ(Parse({std::string(76, 'a') + "\u00C9"}).verdict, CommandLineVerdict::kTooLong);
+  for (const std::string bad : {"A\aB.DPC", "\u20AC.DPC", "F\xC9U.DPC", "X.DPC\n"}) {
+    const CommandLine line = Parse({bad});
+    EXPECT_EQ(line.verdict, CommandLineVerdict::kUntypableName) << bad;
+    EXPECT_EQ(line.refused, bad);
+    EXPECT_EQ(line.key_sequence, "");
+  }
+  EXPECT_EQ(Parse({"X.DPC", "\u00C9"}).key_sequence, e + "R" + e + "X.DPC" + e + "\x90" + e);
+}
+
 TEST(Startup, CommandLineLimits) {
   struct Case {
     std::vector<std::string> args;
@@ -46,7 +89,6 @@ TEST(Startup, CommandLineLimits) {
       {{"a", "b", "c"}, CommandLineVerdict::kUsage},  // even when short
       {{"--help"}, CommandLineVerdict::kHelp},
       {{"--version"}, CommandLineVerdict::kVersion},
-      {{"--help", "D"}, CommandLineVerdict::kRun},  // only alone is it the option
   };
   for (const auto& c : cases) {
     CommandLine line = Parse(c.args);

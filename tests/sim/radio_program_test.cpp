@@ -106,6 +106,27 @@ TEST_F(RadioProgramTest, HelpNamesEveryOptionOfTheTable) {
   EXPECT_NE(unknown.error.find("usage: kvx40-radio"), std::string::npos);
 }
 
+// Help and version are answers, not refusals: standard output, status 0.
+TEST_F(RadioProgramTest, HelpAndVersionInShortOrLongFormGoToStandardOutput) {
+  const struct {
+    const char* option;
+    const char* says;
+  } cases[] = {{"-h", "usage: kvx40-radio"}, {"--help", "usage: kvx40-radio"},
+               {"-V", "kvx40-radio "}, {"--version", "kvx40-radio "}};
+  for (const auto& c : cases) {
+    const std::string command = std::string("'") + KVX_RADIO_BIN + "' " + c.option + " 2>&1 >/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    std::string err;
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
+    EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 0) << c.option;
+    EXPECT_EQ(err, "") << c.option;
+    const Outcome o = RunToEnd({c.option});
+    EXPECT_TRUE(o.error.starts_with(c.says)) << c.option << ": " << o.error;
+  }
+}
+
 TEST_F(RadioProgramTest, MissingStateIsCreatedAndTheLinkComesAndGoes) {
   const std::string state = dir_ + "/radio.state";
   const std::string link = dir_ + "/tty";

@@ -12,7 +12,8 @@ TEST(PtySession, ScreenKeysAndExitStatus) {
                                "read line; printf 'got [%s]\\n' \"$line\"; exit 3"}});
   ASSERT_TRUE(s.Started());
   ASSERT_TRUE(s.WaitForText("size 25 80")) << s.ScreenText();
-  EXPECT_TRUE(s.ScreenContains("home " + s.WorkDir()));
+  // The second line may arrive after the first has been seen.
+  EXPECT_TRUE(s.WaitForText("home " + s.WorkDir())) << s.ScreenText();
   s.Type("abc");
   s.Press(Key::kEnter);
   ASSERT_TRUE(s.WaitForText("got [abc]")) << s.ScreenText();

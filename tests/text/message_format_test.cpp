@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ TEST(MessageFormat, Directives) {
       {"[%c]", {'Q'}, {"[Q]"}},
       {"%d/%D", {-5, 40000}, {"-5/-25536"}},    // signed 16-bit
       {"%f", {2.5}, {"2.500000"}},
+      // A real for %d is cut towards zero and held to the 16-bit range.
+      {"%d %d", {-2.9, 40000.0}, {"-2 32767"}},
+      {"%d %d", {1e300, -1e300}, {"32767 -32768"}},
+      {"%d", {std::nan("")}, {"0"}},
       {"f=%3.6F", {1.0}, {"f=%3.6F"}},         // %3 is no directive: '%' then text
       {"%s and %s", {"one"}, {"one and "}},     // a missing argument inserts nothing
       {"%d", {"text"}, {"text"}},               // an argument of another kind is converted
@@ -104,6 +109,33 @@ TEST(MessageFormat, LongLinesBreakAtBlanks) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatMessageLines(c.text, c.args, c.limits), c.lines) << c.text;
+  }
+}
+
+struct OneLineCase {
+  const char* text;
+  std::vector<MessageArg> args;
+  std::string line;
+};
+
+TEST(MessageFormat, OneLineKeepsAPathApartFromTheTextAfterIt) {
+  const std::string long_path = "/" + std::string(60, 'd') + "/" + std::string(30, 'f') + ".DPC";
+  const std::vector<OneLineCase> cases = {
+      {"This is not a regular file:\n%s\nDevices are not read.", {"/dev/null"},
+       "This is not a regular file: /dev/null. Devices are not read."},
+      {"Cannot be opened:\n%s\nCheck it.", {"x.DPC"}, "Cannot be opened: x.DPC. Check it."},
+      {"Uploading\nto\n%s\n\n\n", {"A.DPS"}, "Uploading to A.DPS"},       // nothing after it
+      {"wrapped\nsentence goes on", {}, "wrapped sentence goes on"},         // a line end is a blank
+      {"Printer %s\nis off.", {"LPT1"}, "Printer LPT1 is off."},            // the argument inside a line
+      {"Gone:\n%s\nAgain.", {"dir/"}, "Gone: dir/. Again."},
+      {"Ends:\n%s\nThen.", {"x."}, "Ends: x. Then."},                      // already closed
+      {"Empty:\n%s\nThen.", {""}, "Empty: Then."},                         // no argument, no stop
+      {"List:\n%L", {"147.0\n148.0"}, "List: 147.0 148.0"},
+      // However long, a path is never broken (a box would break it after a '/').
+      {"File:\n%s\nEnd.", {long_path}, "File: " + long_path + ". End."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatMessageOneLine(c.text, c.args), c.line) << c.text;
   }
 }
 

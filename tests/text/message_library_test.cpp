@@ -51,7 +51,7 @@ struct Arguments {
 constexpr Arguments PassedArguments[] = {
     {0x80C1, "s"}, {0x80C5, "s"}, {0x80C9, "s"}, {0x80CA, "s"}, {0x80CB, "s"}, {0x80CC, "s"},
     {0x80CE, "s"}, {0x80D1, "s"}, {0x80D2, "s"}, {0x80D9, "s"}, {0x80E6, "s"}, {0x817D, "s"}, {0x817E, "s"},
-    {0x817F, "s"}, {0x81B0, "s"}, {0x81B1, "s"}, {0x80DD, "s"}, {0x80DF, "s"}, {0x80CF, "c"}, {0x80DB, "dddd"},
+    {0x817F, "s"}, {0x81B0, "s"}, {0x81B1, "s"}, {0x81B2, "s"}, {0x81B3, "s"}, {0x80DD, "s"}, {0x80DF, "s"}, {0x80CF, "c"}, {0x80DB, "dddd"},
     {0x80FB, "fff"},
     {MsgNoHelpForTopic, "d"}, {MsgTerminalTooSmall, "dd"}, {MsgFeatureNotAvailable, "s"}};
 

@@ -68,7 +68,7 @@ TEST(TextTable, KeyBarsFillTheBottomLine) {
 }
 
 TEST(TextTable, UnusedEntriesAreEmptyAndNoOthers) {
-  const std::set<int> unused = {11, 15, 36, 57, 366, 367, 368, 1009, 1010, 1011};
+  const std::set<int> unused = {11, 15, 36, 57, 366, 367, 368, 1009, 1011};
   for (int n = 0; n < 1209; ++n)
     EXPECT_EQ(TextTableEntry(static_cast<MessageNumber>(n)).empty(), unused.count(n) == 1) << n;
 }

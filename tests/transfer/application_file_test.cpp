@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 #include "transfer/application_file.h"
@@ -17,7 +18,7 @@ class ApplicationFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(temp_.path().empty());
-    for (const char* d : {"cwd", "bin1", "bin2"}) fs::create_directory(root_ / d);
+    for (const char* d : {"cwd", "bin1", "bin2", "program", "config", "share"}) fs::create_directory(root_ / d);
   }
   std::string Dir(const char* d) const { return (root_ / d).string(); }
   void Touch(const char* d, const char* name) const { std::ofstream(root_ / d / name) << "x"; }
@@ -57,6 +58,26 @@ TEST_F(ApplicationFileTest, EmptyPathEntryMeansCurrentDirectoryAndDirectoriesAre
             Dir("cwd") + "/APP.DPC");
   EXPECT_EQ(FindApplicationFile("APP.DPC", Dir("cwd"), ""), Dir("cwd") + "/APP.DPC");
   EXPECT_EQ(FindApplicationFile("", Dir("cwd"), Dir("cwd")), "");
+}
+
+// An installed programmer run from anywhere finds the file it ships: after
+// the current directory and PATH come the places of its other files, in
+// their order; a place that does not exist is passed over.
+TEST_F(ApplicationFileTest, ProgramPlacesAfterPathInTheirOrder) {
+  const std::string path = Dir("bin1");
+  const std::vector<std::string> places = {Dir("program") + "/", Dir("missing") + "/", Dir("config") + "/",
+                                           Dir("share") + "/"};
+  EXPECT_EQ(FindApplicationFile("APP.DPC", Dir("cwd"), path, places), "");
+  Touch("share", "APP.DPC");
+  EXPECT_EQ(FindApplicationFile("APP.DPC", Dir("cwd"), path, places), Dir("share") + "/APP.DPC");
+  Touch("config", "app.dpc");
+  EXPECT_EQ(FindApplicationFile("APP.DPC", Dir("cwd"), path, places), Dir("config") + "/app.dpc");
+  Touch("program", "APP.DPC");
+  EXPECT_EQ(FindApplicationFile("APP.DPC", Dir("cwd"), path, places), Dir("program") + "/APP.DPC");
+  Touch("bin1", "APP.DPC");
+  EXPECT_EQ(FindApplicationFile("APP.DPC", Dir("cwd"), path, places), Dir("bin1") + "/APP.DPC");
+  Touch("cwd", "APP.DPC");
+  EXPECT_EQ(FindApplicationFile("APP.DPC", Dir("cwd"), path, places), Dir("cwd") + "/APP.DPC");
 }
 
 }  // namespace

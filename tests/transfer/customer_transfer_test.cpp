@@ -41,6 +41,14 @@ sim::RadioState RadioWith(const CustomerDataImage& image, const std::string& cod
   return state;
 }
 
+// The build puts KVX40STD.DPC beside the test programs, where the lookup
+// finds it: a radio of another package has no application file anywhere.
+sim::RadioState RadioWithoutApplicationFile(const CustomerDataImage& image) {
+  sim::RadioState state = RadioWith(image);
+  state.application_package = "KVX40ALT";
+  return state;
+}
+
 std::string HardwareCodeOfImage() {
   std::string code(17, '\0');
   ReadParameterRaw(219, 0, 0, 0, reinterpret_cast<std::uint8_t*>(code.data()), 17);
@@ -131,6 +139,20 @@ TEST_F(CustomerTransferTest, AnUploadThatNeverEndsIsGivenUpWithBadResponse) {
   EXPECT_EQ(TheCustomerData().TransferSize(), 0u);
 }
 
+// A radio whose channel count claims records its stream lacks: the upload
+// is refused as damaged data, as a file with such counts is.
+TEST_F(CustomerTransferTest, AnUploadWhoseCountsClaimMissingRecordsIsDamaged) {
+  CustomerDataImage image = MakeDefaultImage(kRadioCode);
+  image.WriteParameterRawValue(279, 0, 0, 0, 60000, 2);  // 4 records held
+  StartRadio(RadioWith(image));
+  user_.otherwise = true;  // go on without the application file
+
+  EXPECT_TRUE(UploadCustomerData());
+  EXPECT_EQ(user_.messages, std::vector<MessageNumber>{Msg(ErrBadCustomerData)});
+  EXPECT_FALSE(DataLoadedFlag());
+  EXPECT_FALSE(DataFromRadio());
+}
+
 TEST_F(CustomerTransferTest, RefusedUploadGivesUploadRefused) {
   StartRadio(RadioWith(MakeDefaultImage(kRadioCode)), {"--refuse-upload"});
   user_.otherwise = true;
@@ -148,12 +170,12 @@ TEST_F(CustomerTransferTest, RefusedUploadAfterTheApplicationFileLeavesNoData) {
 }
 
 TEST_F(CustomerTransferTest, MissingApplicationFileAndGoingOnGivesTheDefaultTable) {
-  StartRadio(RadioWith(MakeDefaultImage(kRadioCode)));
+  StartRadio(RadioWithoutApplicationFile(MakeDefaultImage(kRadioCode)));
   user_.answers = {true};
   EXPECT_FALSE(UploadCustomerData());
   ASSERT_EQ(user_.questions.size(), 1u);
   EXPECT_EQ(user_.questions[0], TransferQuestion::kUploadWithoutApplication);
-  EXPECT_EQ(user_.details[0], "KVX40STD");
+  EXPECT_EQ(user_.details[0], "KVX40ALT");
   EXPECT_TRUE(user_.messages.empty());
   EXPECT_TRUE(FullEditAllowed());
   EXPECT_TRUE(TransferFileName().empty());
@@ -164,7 +186,7 @@ TEST_F(CustomerTransferTest, MissingApplicationFileAndGoingOnGivesTheDefaultTabl
 }
 
 TEST_F(CustomerTransferTest, MissingApplicationFileAndStoppingLeavesImageAndRadioAlone) {
-  StartRadio(RadioWith(MakeDefaultImage(kRadioCode)));
+  StartRadio(RadioWithoutApplicationFile(MakeDefaultImage(kRadioCode)));
   TheCustomerData() = ImageWithChannels(WithField(kRadioCode, kFieldFrequencyBand, 4), 7);
   ASSERT_EQ(TheDescriptorTable().InstallDefault(), ResultOk);
   SetFullEditAllowed(true);

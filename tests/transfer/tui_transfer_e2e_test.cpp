@@ -1,13 +1,17 @@
 // The programmer itself in an 80 x 25 terminal under libvterm against a
 // paced kvx40-radio: upload, the progress window, download without editing.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "custdata/customer_data_image.h"
+#include "files/customer_data_file.h"
 #include "golden_screen.h"
 #include "pty_session.h"
 #include "sim_radio.h"
@@ -145,6 +149,85 @@ TEST(ProgrammerTransfers, FlashSoftwareAndReadTheVersion) {
   sim::RadioState after = radio.Stop();
   ASSERT_GE(after.software.size(), image.size());
   EXPECT_TRUE(std::equal(image.begin(), image.end(), after.software.begin()));
+}
+
+// A signal while a download is under way: the download is finished, and
+// the programmer then ends saying what the radio now holds.
+TEST(ProgrammerTransfers, ASignalMidDownloadEndsAfterItSayingWhatTheRadioHolds) {
+  struct Case {
+    const char* what;
+    const char* menu_key;    // on the Initial Menu
+    const char* prepare;     // "" or a file to read first ("R" on the menu)
+    const char* source;      // typed after "D" when asked, "" = none asked
+    const char* downloading; // the progress window
+    int signal_number;
+    std::vector<std::string> told;
+  };
+  const std::vector<Case> cases = {
+      {"customer data", "C", "IN", "", "Downloading customer data", SIGTERM,
+       {"kvx40dp: ended by SIGTERM: the customer data download was complete: the radio holds the programmer's "
+        "data (read from ", "IN.DPC)"}},
+      {"radio software", "R", "", "SW.DPS", "Downloading radio software", SIGHUP,
+       {"kvx40dp: ended by SIGHUP: the radio software download was complete: the radio holds the software of ",
+        "SW.DPS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimRadio radio;
+    sim::RadioState state = sim::DefaultRadioState();
+    ASSERT_TRUE(radio.Start(state, {"--baud", "9600", "--erase-ms", "100"})) << radio.Error();
+    test::ProgramSandbox box(KVX_BIN_DIR);
+    CustomerDataImage& image = TheCustomerData();
+    image = MakeDefaultImage(state.hardware_code);
+    // About 3 kB each: the downloads last some seconds at 9600 baud, so the
+    // signal comes well before their end.
+    image.WriteParameterValue(279, 0, 0, 0, 90, 2);
+    for (std::uint16_t ch = 0; ch < 90; ++ch) image.WriteParameterValue(0, 0, ch, 0, ch + 1u, 2);
+    image.WriteParameterValue(111, 0, 0, 0, 1);
+    ASSERT_EQ(WriteCustomerDataFile(box.work_dir() + "/IN.DPC", "signal test"), ResultOk);
+    const std::vector<std::uint8_t> software(3000, 0x5A);
+    std::ofstream(box.work_dir() + "/SW.DPS", std::ios::binary)
+        .write(reinterpret_cast<const char*>(software.data()), static_cast<std::streamsize>(software.size()));
+
+    auto session = StartProgrammer(box, radio.Device());
+    test::PtySession& s = *session;
+    s.Type(c.menu_key);
+    s.Press(test::Key::kEnter);
+    ASSERT_TRUE(s.WaitForText("Programming Menu")) << s.ScreenText();
+    s.Settle(50);
+    if (*c.prepare) {
+      s.Type("R");
+      s.Press(test::Key::kEnter);  // Read file
+      ASSERT_TRUE(s.WaitForText("Enter source file:")) << s.ScreenText();
+      s.Type(c.prepare);
+      s.Press(test::Key::kEnter);
+      ASSERT_TRUE(s.WaitForTextGone("Enter source file:")) << s.ScreenText();
+      s.Settle(100);
+    }
+    s.Type("D");
+    s.Press(test::Key::kEnter);  // Download
+    if (*c.source) {
+      ASSERT_TRUE(s.WaitForText("Enter source file:")) << s.ScreenText();
+      s.Type(c.source);
+      s.Press(test::Key::kEnter);
+    }
+    ASSERT_TRUE(s.WaitForText(c.downloading, 20000)) << s.ScreenText();
+    const auto signalled = std::chrono::steady_clock::now();
+    ::kill(s.Pid(), c.signal_number);
+    EXPECT_EQ(s.WaitForExit(30000), 1);
+    EXPECT_GT(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(500))
+        << "the signal came after the download, not in it";
+    for (const std::string& text : c.told) {
+      EXPECT_NE(s.Output().find(text), std::string::npos)
+          << text << "\n" << s.Output().substr(s.Output().size() > 600 ? s.Output().size() - 600 : 0);
+    }
+    std::vector<LoggedCommand> frames;
+    for (const LoggedCommand& f : radio.Commands())
+      if (f.code == 0x9A || f.code == 0x9C) frames.push_back(f);
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames.back().param, 0);
+    EXPECT_TRUE(frames.back().data.empty()) << "the download was finished with its end frame";
+  }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(Forms, LockedFieldIsShownHiddenFieldIsNot) {
   RunForm(*form);
 }
 
-TEST_F(Forms, EditingTextAndNumbersAndEscapeUndoes) {
+TEST_F(Forms, EditingTextAndNumbersAndEscapeKeepsWhatIsShown) {
   form->field(0).text = "old";
   term.Type("new");
   term.Keys({key::kTab, key::kTab, key::kTab});
@@ -89,10 +89,10 @@ TEST_F(Forms, EditingTextAndNumbersAndEscapeUndoes) {
   term.Type("zzz");
   term.Keys({key::kEscape});
   RunForm(*form);
-  EXPECT_EQ(form->field(0).text, "new");
   EXPECT_EQ(form->field(6).text, "123");
   EXPECT_EQ(form->field(6).value, 123);
-  EXPECT_EQ(form->field(0).text, "new");  // the Esc edit of field 0 put "new" back
+  EXPECT_EQ(form->field(0).text, "zzz") << "Esc leaves field 0 with what it shows, as Tab does";
+  EXPECT_TRUE(form->field(0).edited);
   EXPECT_EQ(term.beeps(), 1);
 }
 
@@ -178,6 +178,41 @@ TEST_F(Forms, LeaveHookAlsoSeesKeysAfterAHandlerThatReturnsNoEvent) {
       {0, key::kTab, true}, {0, key::kTab, true}, {1, key::kEscape, true}};
   EXPECT_EQ(left, want);
   EXPECT_EQ(toggles->field(1).text, "yes");
+}
+
+// A choice changed and the form left with Esc keeps the choice shown, as
+// Tab would: chosen from the list with Enter (a printer port on Setup), or
+// with Space.
+TEST_F(Forms, EscLeavesAChoiceWithTheValueItShows) {
+  struct Case {
+    const char* what;
+    std::vector<LogicalKey> keys;
+    const char* typed;
+  } cases[] = {
+      {"the list", {key::kEnter, key::kUp, key::kUp, key::kEnter, key::kEscape}, ""},
+      {"space", {key::kEscape}, " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto choices = CreateForm({.rows = 3, .columns = 20});
+    Field f;
+    f.type = FieldType::Choice;
+    f.width = 6;
+    const int item = choices->AddField(f);
+    choices->AttachChoices(item, {{"LPT1", 0}, {"LPT2", 1}, {"File", 2}});
+    choices->SelectChoice(item, 2);
+    bool edited = false;
+    choices->on_field_leave = [&](Form& g, int i, const Event&) {
+      edited = g.field(i).edited;
+      return LeaveResult::Accept;
+    };
+    term.Type(c.typed);
+    for (LogicalKey k : c.keys) term.Key(k);
+    RunForm(*choices);
+    EXPECT_EQ(choices->field(item).value, 0);
+    EXPECT_EQ(choices->field(item).text, "LPT1");
+    EXPECT_TRUE(edited);
+  }
 }
 
 TEST_F(Forms, MouseClickMovesToTheField) {

@@ -17,6 +17,7 @@
 #include "editor/features.h"
 #include "editor/field_io.h"
 #include "text/message_file.h"
+#include "text/text_table.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
@@ -125,6 +126,9 @@ bool ColumnExists(const Columns& k, int cell) {
     case kTxCtcss: case kTxTone: case kRxCtcss: case kRxTone: return k.ctcss;
     case kMode: return k.mode;
     case kDtmf: return k.dtmf;
+    case kMascLet: return k.encryption != 0 && k.masc;
+    case kSecurity: return k.encryption == 2;
+    case kSpacing: return k.spacing;
     default: return true;
   }
 }
@@ -390,6 +394,8 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
     std::string text = typed;
     const int number = ParseChannelNumber(text);
     const bool fresh = KindOf(b) == BlockKind::Empty;
+    // An empty row left empty creates nothing, whatever was typed before.
+    if (fresh && number == kChannelNumberBlank) return ResultOk;
     if (fresh) {
       if (Result r = CheckRoomForChannel(TheCustomerData()); r != ResultOk) return Refuse(r);
     }
@@ -406,14 +412,16 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
   }
 
   Result StoreFrequency(std::uint16_t c, bool tx, const std::string& typed) {
+    // Receive only; the write takes selcall and DTMF off the channel.
     if (tx && TrimText(typed).empty()) {
-      for (auto [p, v, size] : {std::tuple{ch::kTxFrequency, 0xFFFFu, 2}, {ch::kSelcallId, 0u, 1}, {ch::kDtmf, 0u, 1},
-                                {ch::kTxSelcall, 0u, 1}})
-        if (Result r = Write(bank_, c, p, v, static_cast<std::uint8_t>(size)); r != ResultOk) return Refuse(r);
+      if (Result r = Write(bank_, c, ch::kTxFrequency, ch::kNoTransmit, 2); r != ResultOk) return Refuse(r);
       return ResultOk;
     }
     const std::optional<double> mhz = TypedReal(typed);
-    if (!mhz) return Refuse(kRefused);
+    if (!mhz) {
+      ShowMessage(TextFrequencyForm, TrimText(typed));
+      return kRefused;
+    }
     ChannelFrequency f;
     BandLimits limits;
     if (Result r = ConvertChannelFrequency(*mhz, f, limits); r != ResultOk) {
@@ -421,9 +429,8 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       else ShowMessage(MessageOf(r));
       return kRefused;
     }
-    Result r = Write(bank_, c, tx ? ch::kTxRaster : ch::kRxRaster, f.raster);
-    if (r == ResultOk) r = Write(bank_, c, tx ? ch::kTxFrequency : ch::kRxFrequency, f.code, 2);
-    if (r == ResultOk && !tx) r = Write(bank_, c, ch::kClockPulling, ClockPullingTest(*mhz));
+    // The write sets the raster flag and, received, the clock pulling mark.
+    const Result r = Write(bank_, c, tx ? ch::kTxFrequency : ch::kRxFrequency, f.code, 2);
     return r == ResultOk ? ResultOk : Refuse(r);
   }
 
@@ -465,11 +472,9 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       }
       default: {
         if (f.value < 0 || f.value > 0xFF) return ResultOk;  // nothing chosen
-        const auto v = static_cast<std::uint32_t>(f.value);
-        Result r = ResultOk;
-        if (cell == kTxSelcall && v == 0) r = Write(bank_, c, ch::kSelcallId, 0);
-        if (cell == kRxSelcall && v == 0) r = Write(bank_, c, ch::kMode, 1);
-        if (r == ResultOk) r = Write(bank_, c, p, v);
+        // TX selcall off also clears the selcall identity, RX selcall off
+        // opens the channel: the write's own rules.
+        const Result r = Write(bank_, c, p, static_cast<std::uint32_t>(f.value));
         return r == ResultOk ? ResultOk : Refuse(r);
       }
     }
@@ -556,15 +561,16 @@ ui::KeyResult ChannelScreen::Duplicate(std::uint16_t current) {
     ChannelFrequency tx{ch::kNoTransmit, 0}, rx;
     BandLimits limits;
     const std::optional<double> rx_mhz = ChannelFrequencyMHz(rx_code);
-    bool fits = rx_mhz && ConvertChannelFrequency(*rx_mhz + step, rx, limits) == ResultOk;
-    if (fits && tx_code != ch::kNoTransmit) {
+    Result fits = rx_mhz ? ConvertChannelFrequency(*rx_mhz + step, rx, limits) : ErrOutsideBandLimits;
+    if (fits == ResultOk && tx_code != ch::kNoTransmit) {
       const std::optional<double> tx_mhz = ChannelFrequencyMHz(tx_code);
-      fits = tx_mhz && ConvertChannelFrequency(*tx_mhz + step, tx, limits) == ResultOk;
-    } else if (fits) {
+      fits = tx_mhz ? ConvertChannelFrequency(*tx_mhz + step, tx, limits) : ErrOutsideBandLimits;
+    } else if (fits == ResultOk) {
       tx.raster = rx.raster;  // no transmit frequency: its flag follows the receive one
     }
-    if (!fits) {
-      ShowMessage(MessageOf(ErrDuplicateFrequency));
+    if (fits != ResultOk) {
+      // A step off the raster fails at any size; only a band failure wants a smaller one.
+      ShowMessage(MessageOf(fits == ErrOffChannelRaster ? ErrDuplicateOffRaster : ErrDuplicateFrequency));
       continue;
     }
     Result r = Write(bank_, added, ch::kClockPulling, ClockPullingTest(*rx_mhz + step));

@@ -66,8 +66,8 @@ ui::LeaveResult Refuse(Result message) {
 
 template <typename Rule>
 void OnLeave(ui::Form& form, int item, Rule rule) {
-  form.field(item).on_leave = [rule](ui::Form& f, int i, const ui::Event& end) {
-    if (!f.field(i).edited || end.IsEscape()) return ui::LeaveResult::Accept;
+  form.field(item).on_leave = [rule](ui::Form& f, int i, const ui::Event&) {
+    if (!f.field(i).edited) return ui::LeaveResult::Accept;
     return rule(f, i);
   };
 }

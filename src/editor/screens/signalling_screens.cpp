@@ -19,6 +19,7 @@
 #include "text/message_file.h"
 #include "ui/attributes.h"
 #include "ui/input.h"
+#include "ui/interface.h"
 
 namespace kvx {
 
@@ -63,7 +64,6 @@ struct DigitGroup {
 struct ScreenState {
   std::vector<DigitGroup> groups;
   std::vector<bool> refused;
-  bool lowered_limit = false;
 };
 ScreenState g_state;
 int g_status_top = 0;
@@ -152,9 +152,11 @@ ui::LeaveResult LeaveGroupLine(ui::Form& form, int item, const ui::Event& end, s
       static_cast<std::size_t>(std::find(g.items.begin(), g.items.end(), item) - g.items.begin());
   const bool stacked = g.items.size() > 1 && form.field(g.items[0]).row != form.field(g.items[1]).row;
   if (MovesWithin(g, line, end, stacked)) return ui::LeaveResult::Accept;
+  // Esc gives the group's entry up, and the screen shows it so.
   if (end.IsEscape()) {
     g.pending = false;
     LoadGroup(form, g);
+    ui::RefreshScreen();
     return ui::LeaveResult::Accept;
   }
   const Result r = StoreGroup(form, g);
@@ -164,7 +166,6 @@ ui::LeaveResult LeaveGroupLine(ui::Form& form, int item, const ui::Event& end, s
     return ui::LeaveResult::Stay;
   }
   g.pending = false;
-  if (g.kind == DigitKind::Encode || g.kind == DigitKind::Decode) (void)UpdateSelcallDerivedValues();
   ReloadScreen(form);
   return ui::LeaveResult::Accept;
 }
@@ -188,35 +189,19 @@ bool DecodeSystemHasTone(std::int32_t value) {
   return TheSetupRecord().ToneWord('B', system, static_cast<std::size_t>(value / 8) % kTonesPerSystem) != 0;
 }
 
+// A lowered identity limit clears the identities it governs (the parameter
+// write does that): the user is asked first.
 Before BeforeStore(ui::Form& form, int item, const ScreenField& row) {
   const ui::Field& f = form.field(item);
-  g_state.lowered_limit = false;
   if (row.parameter == kMaxDecodeIdents || row.parameter == kMaxTonesInIdent || row.parameter == kMaxMessageTones) {
     const auto entered = EnteredNumber(f);
-    if (entered && *entered < Byte(row.parameter)) {
-      if (!AskYesNo(TextApplyToRelated)) return Before::Keep;
-      g_state.lowered_limit = true;
-    }
+    if (entered && *entered < Byte(row.parameter) && !AskYesNo(TextApplyToRelated)) return Before::Keep;
   }
   if ((row.parameter == kGroupTone || row.parameter == kRemoteResetTone) && !DecodeSystemHasTone(f.value)) {
     ShowMessage(MessageOf(kToneNotInDecodeSystem));
     return Before::Refuse;
   }
   return Before::Store;
-}
-
-void AfterStore(const ScreenField& row, int screen) {
-  const bool record = IsEncodeRecord(row.parameter) || IsDecodeRecord(row.parameter);
-  // The time means nothing while the repeat is never inhibited.
-  if (record && row.index1 == 2 && Byte(row.parameter, 2) == 0) {
-    (void)TheCustomerData().WriteParameterValue(row.parameter, 3, 0, 0, 0, 1);
-  }
-  if (row.parameter == kEncodeSystem2 && Byte(kEncodeSystem2) == kSystemNone) {
-    (void)RewriteEncodeIdentitiesToSystem1();
-  }
-  if (g_state.lowered_limit) (void)ClearIdentitiesOfLimit(row.parameter);
-  g_state.lowered_limit = false;
-  if (screen == 42) (void)UpdateSelcallDerivedValues();
 }
 
 ui::LeaveResult LeavePlainItem(ui::Form& form, int item, const ui::Event& end) {
@@ -247,23 +232,22 @@ ui::LeaveResult LeavePlainItem(ui::Form& form, int item, const ui::Event& end) {
     return ui::LeaveResult::Stay;
   }
   g_state.refused[at] = false;
-  AfterStore(*row, ScreenOfForm(form));
   ReloadScreen(form);
   return ui::LeaveResult::Accept;
 }
 
-// The row of an item left after an edit; none when there is nothing to
-// store: not edited, or given up with Esc (the screen shows the stored
-// values again).
+// The row of an item left after an edit, Esc included; none when there is
+// nothing to store. Esc on an entry refused before gives it up: the screen
+// shows the stored values again.
 const ScreenField* EditedRowBeingLeft(ui::Form& form, int item, const ui::Event& end) {
   const ScreenField* row = RowOfItem(form, item);
   ui::Field& f = form.field(item);
-  if (!row || !f.edited) return nullptr;
-  f.edited = false;
-  if (end.IsEscape()) {
-    ReloadScreen(form);
+  if (!row) return nullptr;
+  if (!f.edited) {
+    if (end.IsEscape()) ReloadScreen(form);
     return nullptr;
   }
+  f.edited = false;
   return row;
 }
 
@@ -326,13 +310,8 @@ ui::LeaveResult LeaveStatusMessage(ui::Form& form, int item, const ui::Event& en
     ShowMessage(MessageOf(editor::ErrTextCharacter));
     return ui::LeaveResult::Stay;
   }
+  // An entry beyond the count is made by the write, with empty digits.
   const auto entry = static_cast<std::uint8_t>(g_status_top + row->index1);
-  // An entry beyond the count is made by its status digits.
-  if (!StatusEntryExists(entry)) {
-    std::array<std::uint8_t, kvx::kStatusDigits> empty{};
-    (void)ParseStatusDigits("", empty);
-    (void)WriteParameter(kStatusDigitsParam, entry, 0, 0, empty.data(), kvx::kStatusDigits);
-  }
   (void)TheCustomerData().WriteParameterText(kStatusMessage, entry, 0, 0, text, 12);
   ReloadScreen(form);
   return ui::LeaveResult::Accept;
