@@ -45,19 +45,19 @@ struct OperationEntry {
 };
 
 constexpr std::array<OperationEntry, 13> kOperations{{
-    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }, help::kUploadCustomerData, true},
-    {Operation::kDownloadCustomerData, 20, DownloadCustomerData, help::kDownloadCustomerData, true},
-    {Operation::kReadFile, 21, ReadFileCommand, help::kReadFile},
-    {Operation::kWriteFile, 22, WriteFileCommand, help::kWriteFile},
-    {Operation::kDeleteFile, 23, DeleteFileCommand, help::kDeleteFile},
-    {Operation::kPrintCustomerData, 24, [] { PrintCustomerData(); }},
-    {Operation::kShortFormPrintout, 25, [] { PrintShortForm(); }},
-    {Operation::kEditCustomerData, 26, EditCustomerData},
-    {Operation::kSetup, 6, SetupScreen, help::kSetup},
-    {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true},
-    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, help::kDownloadSoftware, true},
-    {Operation::kReadVersion, 32, ReadVersionCommand, help::kReadVersion, true},
-    {Operation::kAlignment, 1, EnterAlignment, NoHelpTopic, true},
+    {Operation::kUploadCustomerData, TextUploadCustomerDataFromRadio, [] { UploadCustomerData(); }, help::kUploadCustomerData, true},
+    {Operation::kDownloadCustomerData, TextDownloadCustomerDataToRadio, DownloadCustomerData, help::kDownloadCustomerData, true},
+    {Operation::kReadFile, TextReadFile, ReadFileCommand, help::kReadFile},
+    {Operation::kWriteFile, TextWriteFile, WriteFileCommand, help::kWriteFile},
+    {Operation::kDeleteFile, TextDeleteFileItem, DeleteFileCommand, help::kDeleteFile},
+    {Operation::kPrintCustomerData, TextPrintCustomerData, [] { PrintCustomerData(); }},
+    {Operation::kShortFormPrintout, TextShortFormPrintout, [] { PrintShortForm(); }},
+    {Operation::kEditCustomerData, TextEditCustomerData, EditCustomerData},
+    {Operation::kSetup, TextSetup, SetupScreen, help::kSetup},
+    {Operation::kUploadSoftware, TextUploadRadioSoftware, UploadSoftwareCommand, help::kUploadSoftware, true},
+    {Operation::kDownloadSoftware, TextDownloadSoftwareTitle, DownloadSoftwareCommand, help::kDownloadSoftware, true},
+    {Operation::kReadVersion, TextReadVersion, ReadVersionCommand, help::kReadVersion, true},
+    {Operation::kAlignment, TextAlignment, EnterAlignment, NoHelpTopic, true},
 }};
 
 constexpr bool TableInOrder() {
