@@ -42,17 +42,17 @@ Result ReadRemotePin(AnalogueReading& r) { return FromBytes(CmdReadRemoteProcess
 }  // namespace
 
 constexpr std::array<AnalogueScreen, kAnalogueScreenCount> kAnalogueScreens = {{
-    {196, 16, kCmdReadSpeechDetector, ReadSpeech, AnalogueLine::kSpeech},
-    {198, 17, kCmdReadAfcVoltage, ReadAfc, AnalogueLine::kNone},
-    {199, 18, kCmdReadReceiverStatus, ReadReceiver, AnalogueLine::kSquelch},
-    {204, 20, kCmdReadBatteryTemperature, ReadTemperature, AnalogueLine::kNone},
-    {205, 21, kCmdReadBatteryType, ReadBatteryType, AnalogueLine::kBatteryType},
-    {214, 22, kCmdReadBatteryVoltage, ReadVoltage, AnalogueLine::kUnderVoltage},
-    {218, 23, kCmdReadVolumeControl, ReadVolume, AnalogueLine::kPosition},
-    {220, 24, kCmdReadRotarySwitch, ReadRotary, AnalogueLine::kPosition},
-    {221, 25, kCmdReadMicKeys, ReadMicKeys, AnalogueLine::kMicKey},
-    {223, 26, kCmdReadAccessory, ReadAccessory, AnalogueLine::kAccessory},
-    {234, 27, kCmdReadRemoteProcessorPin, ReadRemotePin, AnalogueLine::kNone},
+    {TextVoxSpeechLevelTitle, 16, kCmdReadSpeechDetector, ReadSpeech, AnalogueLine::kSpeech},
+    {TextAfcVoltageTitle, 17, kCmdReadAfcVoltage, ReadAfc, AnalogueLine::kNone},
+    {TextRssiVoltageTitle, 18, kCmdReadReceiverStatus, ReadReceiver, AnalogueLine::kSquelch},
+    {TextBatteryTemperatureTitle, 20, kCmdReadBatteryTemperature, ReadTemperature, AnalogueLine::kNone},
+    {TextBatteryTypeTitle, 21, kCmdReadBatteryType, ReadBatteryType, AnalogueLine::kBatteryType},
+    {TextBatteryVoltageTitle, 22, kCmdReadBatteryVoltage, ReadVoltage, AnalogueLine::kUnderVoltage},
+    {TextVolumeControlTitle, 23, kCmdReadVolumeControl, ReadVolume, AnalogueLine::kPosition},
+    {TextRotarySwitchTitle, 24, kCmdReadRotarySwitch, ReadRotary, AnalogueLine::kPosition},
+    {TextRemoteKeysPinTitle, 25, kCmdReadMicKeys, ReadMicKeys, AnalogueLine::kMicKey},
+    {TextRemoteInputPinTitle, 26, kCmdReadAccessory, ReadAccessory, AnalogueLine::kAccessory},
+    {TextRemoteProcessorPinTitle, 27, kCmdReadRemoteProcessorPin, ReadRemotePin, AnalogueLine::kNone},
 }};
 
 namespace {
