@@ -33,14 +33,14 @@ namespace ch = channel;
 
 constexpr int kStepLength = 9;
 
-constexpr std::uint16_t kNoYes[] = {371, 370};
-constexpr std::uint16_t kSelcallTexts[] = {314, 315};   // "disabled", "enabled"
-constexpr std::uint16_t kPowerTexts[] = {98, 101};      // "Low", "High"
-constexpr std::uint16_t kSquelchTexts[] = {1002, 1004};
-constexpr std::uint16_t kModeTexts[] = {744, 745};      // "closed", "open"
-constexpr std::uint16_t kSecurityTexts[] = {746, 747};  // "Clear", "Secure"
-constexpr std::uint16_t kSpacingTexts[] = {579, 581};   // "12½ kHz", "25 kHz"
-constexpr std::uint16_t kInhibitTexts[] = {371, 1169, 1170};  // "no", "on_busy", "comm_rep"
+constexpr std::uint16_t kNoYes[] = {TextNo, TextYes};
+constexpr std::uint16_t kSelcallTexts[] = {TextDisabled, TextEnabled};
+constexpr std::uint16_t kPowerTexts[] = {TextPowerLow, TextPowerHigh};
+constexpr std::uint16_t kSquelchTexts[] = {TextChannelSquelchLow, TextChannelSquelchHigh};
+constexpr std::uint16_t kModeTexts[] = {TextModeClosed, TextModeOpen};
+constexpr std::uint16_t kSecurityTexts[] = {TextSecurityClear, TextSecuritySecure};
+constexpr std::uint16_t kSpacingTexts[] = {TextSpacing12Khz, TextSpacing25Khz};
+constexpr std::uint16_t kInhibitTexts[] = {TextNo, TextOnBusy, TextCommRep};
 
 // The screen's function keys: key, short name, description.
 struct ScreenKey {
@@ -48,8 +48,13 @@ struct ScreenKey {
   MessageNumber name, description;
 };
 constexpr ScreenKey kScreenKeys[] = {
-    {key::kF2, 854, 855}, {key::kF3, 791, 797}, {key::kF4, 792, 798}, {key::kF6, 793, 799},
-    {key::kF7, 790, 796}, {key::kF9, 1172, 1173}, {key::kDeleteAll, -1, -1},
+    {key::kF2, TextChannelListKeyName, TextChannelListKeyDescription},
+    {key::kF3, TextCopyKeyName, TextCopyKeyDescription},
+    {key::kF4, TextDeleteKeyName, TextDeleteChannelKeyDescription},
+    {key::kF6, TextOrderKeyName, TextOrderKeyDescription},
+    {key::kF7, TextDuplicateKeyName, TextDuplicateKeyDescription},
+    {key::kF9, TextInsertKeyName, TextInsertKeyDescription},
+    {key::kDeleteAll, -1, -1},
     {key::kScrollUp, -1, -1}, {key::kScrollDown, -1, -1},
 };
 
@@ -608,7 +613,7 @@ ui::KeyResult ChannelScreen::ChannelList(int item) {
     return ui::KeyResult::Handled;
   }
   ui::MenuOptions options;
-  options.title = GetMessage(854);
+  options.title = GetMessage(TextChannelListKeyName);
   std::string current = form_.field(item).text;
   const int number = ParseChannelNumber(current);
   options.selected_value = number;

@@ -324,9 +324,11 @@ std::unique_ptr<ui::Form> CreatePasswordScreen(const ScreenDescriptor& descripto
 // Low power radios step from 100mW to 1W; high power radios from 500mW to
 // 5W on the VHF bands and to 4W on the UHF bands.
 std::array<std::uint16_t, 4> PowerLevelTexts() {
-  if (HardwareCodeFieldIs(kFieldTransmitterPower, {1})) return {321, 322, 323, 324};
-  if (HardwareCodeFieldIs(kFieldFrequencyBand, {0, 1, 2})) return {323, 324, 716, 718};
-  return {323, 324, 716, 717};
+  if (HardwareCodeFieldIs(kFieldTransmitterPower, {1}))
+    return {TextPowerLevel100mW, TextPowerLevel200mW, TextPowerLevel500mW, TextPowerLevel1W};
+  if (HardwareCodeFieldIs(kFieldFrequencyBand, {0, 1, 2}))
+    return {TextPowerLevel500mW, TextPowerLevel1W, TextPowerLevel2p5W, TextPowerLevel5W};
+  return {TextPowerLevel500mW, TextPowerLevel1W, TextPowerLevel2p5W, TextPowerLevel4W};
 }
 
 std::unique_ptr<ui::Form> CreateGeneral1Screen(const ScreenDescriptor& descriptor, int screen) {
