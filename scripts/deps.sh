@@ -3,7 +3,7 @@
 # programmer (run) or building and running every test (test, the default)
 # needs, when they are missing.
 set -euo pipefail
-need_run=(g++ cmake make pkg-config libncurses-dev)
+need_run=(g++ cmake make pkg-config libncurses-dev libsqlite3-dev)
 need_test=("${need_run[@]}" libvterm-dev libgtest-dev clang libclang-rt-14-dev)
 case ${1:-test} in
   run) wanted=("${need_run[@]}") ;;

@@ -12,6 +12,7 @@
 #include "setup/program_files.h"
 #include "text/message_file.h"
 #include "text/message_format.h"
+#include "transfer/operation_log.h"
 
 namespace kvx::cli {
 namespace {
@@ -37,11 +38,12 @@ void PrintFileMessage(Result code, const char* argument) {
 
 void PrintCommandList(CliContext& context) {
   std::fputs(
-      "usage: kvx40-cli COMMAND [ARGUMENTS]\n"
+      "usage: kvx40-cli [--no-log] COMMAND [ARGUMENTS]\n"
       "       kvx40-cli COMMAND --help\n"
       "       kvx40-cli --version | --paths   (where each file was found)\n\n"
       "The programmer's functions for scripts. Exit status 0 on success, 1 on\n"
-      "failure (the reason on stderr), 2 on a bad command line.\n\ncommands:\n",
+      "failure (the reason on stderr), 2 on a bad command line. --no-log: no record\n"
+      "of the radio commands in the service log (see history).\n\ncommands:\n",
       context.out);
   // A synopsis wider than its column still keeps two spaces before the
   // summary, which is where the manual page's generator splits the line.
@@ -126,6 +128,13 @@ const CliCommand* FindCommand(std::string_view name) {
 }
 
 int RunCli(std::span<const std::string_view> args, CliContext& context) {
+  // Global options before the command.
+  bool no_log = false;
+  while (!args.empty() && args[0] == "--no-log") {
+    no_log = true;
+    args = args.subspan(1);
+  }
+  ConfigureServiceLog("kvx40-cli", no_log);
   if (args.empty()) {
     PrintCommandList(context);
     return kExitUsage;

@@ -121,6 +121,7 @@ constexpr CliCommand kCommands[] = {
     kDiffCommand,
     kPortsCommand,
     kPrintCommand,
+    kHistoryCommand,
     kExportCsvCommand,
     kImportCsvCommand,
 };

@@ -29,12 +29,14 @@
 #include "platform/file_places.h"
 #include "platform/stop_signals.h"
 #include "platform/system_info.h"
+#include "servicelog/service_log.h"
 #include "setup/setup.h"
 #include "text/cp437.h"
 #include "text/message_file.h"
 #include "text/message_format.h"
 #include "text/text_table.h"
 #include "transfer/customer_transfer.h"
+#include "transfer/operation_log.h"
 #include "transfer/progress.h"
 #include "transfer/software_transfer.h"
 #include "transfer/stream_compare.h"
@@ -56,6 +58,7 @@ struct Options {
   bool no_backup = false;
   bool no_verify = false;
   bool force = false;  // write: download data that fail validation
+  bool no_log = false;
   bool json = false;
   cli::PrintOutputOptions output;  // -o, and for a printout --plain and --date
   std::vector<std::string> operands;
@@ -254,6 +257,8 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, un
       options.no_verify = true;
     } else if (a == "--force") {
       options.force = true;
+    } else if (a == "--no-log") {
+      options.no_log = true;
     } else if (a == "--port" || a == "--trace" || a == "--baud" || a == "--description") {
       if (!TakeValue(args, i, value)) {
         std::cerr << "kvx40-cli: " << a << " needs a value\n";
@@ -491,10 +496,24 @@ std::string SignalName(int signal_number) {
 // command does no further step, the port is closed (its exclusive mode
 // cleared), what the radio and the files now hold is told, and the exit
 // status is 128 + the signal.
+// The service log's result of a command that ended with `status`: the
+// first failure shown, else what the exit status says.
+void FinishLogged(servicelog::Operation& logged, RadioSession& session, int status, const std::string& stop_note) {
+  const Result first = session.User().FirstError();
+  NoteRadioSerialIfMissing(first != ResultOk ? first : status == kCliOk ? ResultOk : ErrStoppedBySignal);
+  if (!stop_note.empty()) logged.Finish(status, stop_note);
+  else if (first != ResultOk) logged.Finish(first, ResultText(first));
+  else if (status == kCliDiffers) logged.Finish(status, "the radio's customer data differ from the file");
+  else if (status == kCliStopped) logged.Finish(status, "stopped at a question (give --yes to go on)");
+  else if (status != kCliOk) logged.Finish(status, "failed");
+  else logged.Finish(0, "done");
+}
+
 int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, Body body,
-                    unsigned extras = kNoExtras) {
+                    const char* operation, unsigned extras = kNoExtras) {
   Options options;
   if (!ParseOptions(args, operands, extras, options)) return kCliUsage;
+  if (options.no_log) ConfigureServiceLog("kvx40-cli", true);
   InstallStopSignals(
       "kvx40-cli: ended at once by a second signal; the radio may hold incomplete data\n");
   int status = kCliFailed;
@@ -502,11 +521,16 @@ int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, 
   {
     RadioSession session(options);
     const bool open = session.Open();
+    // Only an operation that reached a lead is a record of the log.
+    std::optional<servicelog::Operation> logged;
+    if (open) logged.emplace(operation, RadioLead());
     if (open) status = body(session);
     if (const int signal_number = StopSignal()) {
       stop_note = "stopped by " + SignalName(signal_number) + ": " + session.StopState();
       status = 128 + signal_number;
     }
+    if (logged) FinishLogged(*logged, session, status, stop_note);
+    logged.reset();
     if (open) {
       if (!stop_note.empty()) TraceNote(stop_note);
       TraceNote("end of the run, exit status " + std::to_string(status));
@@ -528,6 +552,9 @@ int InfoBody(RadioSession& session) {
   if (r == ResultOk) r = CmdReadApplicationPackage(package);
   if (r != ResultOk) return session.ShowAndExit(r);
   code[kHardwareCodeLength] = '\0';
+  servicelog::NoteHardwareCode(code.data());
+  servicelog::NoteSoftwarePart(part);
+  servicelog::NoteBuildLabel(label);
   std::cout << "Software part number = " << part << "\n"
             << "Software build label = " << label << "\n"
             << "Hardware code        = " << code.data() << "\n"
@@ -537,6 +564,7 @@ int InfoBody(RadioSession& session) {
 
 int ReadBody(RadioSession& session) {
   const std::string& out = session.Opts().operands[0];
+  servicelog::NoteFile(out);
   // Held from the question to the rename: no other command writes the file between.
   FileLock lock;
   if (Result r = cli::LockForCommand(stderr, out, lock)) return session.ShowAndExit(r, out);
@@ -572,6 +600,7 @@ bool DataPassValidation(const std::string& in, bool force) {
 
 int WriteBody(RadioSession& session) {
   const std::string& in = session.Opts().operands[0];
+  servicelog::NoteFile(in);
   // The file must be good before the radio is touched.
   if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
   if (!DataPassValidation(in, session.Opts().force)) return kCliFailed;
@@ -586,6 +615,7 @@ int WriteBody(RadioSession& session) {
       return session.Exit(r);
     }
     std::cerr << "kvx40-cli: backup of the radio's data: " << backup << "\n";
+    servicelog::NoteBackup(backup);
     session.SetStopState("nothing was written to the radio; its data are backed up in " + backup);
     if (Stopping()) return kCliOk;
     if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
@@ -615,6 +645,7 @@ int WriteBody(RadioSession& session) {
 
 int VerifyBody(RadioSession& session) {
   const std::string& in = session.Opts().operands[0];
+  servicelog::NoteFile(in);
   if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
   session.SetStopState("the radio and " + in + " are unchanged; the comparison was not finished");
   // A file read from this radio holds its data as they are; a file that was
@@ -741,6 +772,7 @@ const char* CliRadioOptionsHelp() {
          "  --no-backup              write: do not save the radio's data first\n"
          "  --no-verify              write: do not read the data back afterwards\n"
          "  --force                  write: download data that fail validation\n"
+         "  --no-log                 no record of this command in the service log\n"
          "  --description TEXT       read: description stored in the file\n"
          "  -o OUT                   align-print, align-dump: write OUT instead of standard output\n"
          "  --plain                  align-print: the pages as they stand on paper (overprints\n"
@@ -754,17 +786,25 @@ const char* CliRadioOptionsHelp() {
          "a second signal ends at once)\n";
 }
 
-int CliRadioInfo(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, InfoBody); }
-int CliRadioRead(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, ReadBody); }
-int CliRadioWrite(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, WriteBody); }
-int CliRadioVerify(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, VerifyBody); }
-int CliFlashRead(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, FlashReadBody); }
-int CliFlashWrite(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, FlashWriteBody); }
-int CliRadioVersion(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, VersionBody); }
-int CliAlignPrint(const std::vector<std::string>& args) {
-  return RunRadioCommand(args, 0, AlignPrintBody, kOutputFile | kPaper);
+// The second word is the operation's name in the service log, as kvx40dp
+// names the same operation.
+int CliRadioInfo(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, InfoBody, "identity"); }
+int CliRadioRead(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, ReadBody, "upload"); }
+int CliRadioWrite(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, WriteBody, "download"); }
+int CliRadioVerify(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, VerifyBody, "verify"); }
+int CliFlashRead(const std::vector<std::string>& args) {
+  return RunRadioCommand(args, 1, FlashReadBody, "software-upload");
 }
-int CliAlignDump(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, AlignDumpBody, kOutputFile | kJson); }
+int CliFlashWrite(const std::vector<std::string>& args) {
+  return RunRadioCommand(args, 1, FlashWriteBody, "software-download");
+}
+int CliRadioVersion(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, VersionBody, "version"); }
+int CliAlignPrint(const std::vector<std::string>& args) {
+  return RunRadioCommand(args, 0, AlignPrintBody, "alignment-read", kOutputFile | kPaper);
+}
+int CliAlignDump(const std::vector<std::string>& args) {
+  return RunRadioCommand(args, 0, AlignDumpBody, "alignment-read", kOutputFile | kJson);
+}
 
 std::string CliBackupDirectory() {
   const char* data_home = std::getenv("XDG_DATA_HOME");

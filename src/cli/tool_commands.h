@@ -9,6 +9,7 @@ namespace kvx::cli {
 int RunDiff(std::span<const std::string_view> args, CliContext& context);
 int RunPorts(std::span<const std::string_view> args, CliContext& context);
 int RunPrint(std::span<const std::string_view> args, CliContext& context);
+int RunHistory(std::span<const std::string_view> args, CliContext& context);
 
 // diff exits as diff(1) does: 0 equal, 1 different, 2 trouble (a bad
 // command line or a file that cannot be read), so 1 always means "differ".
@@ -51,5 +52,19 @@ inline constexpr CliCommand kPrintCommand{
     "--date TEXT puts TEXT (at most 15 characters) in the page headers instead of\n"
     "today's date, for printouts that compare equal from day to day.\n",
     RunPrint};
+
+inline constexpr CliCommand kHistoryCommand{
+    "history", "history [--serial S] [--since DATE] [--json|--csv]",
+    "list the service log: every radio operation of both programs, newest first",
+    "Lists the records of the service log (service.db in $XDG_DATA_HOME/kvx40dp,\n"
+    "default ~/.local/share/kvx40dp, or beside the program when one stands there):\n"
+    "time (UTC), program, operation, result, the radio's serial numbers, lead,\n"
+    "hardware code, software part number and build label, the file with the\n"
+    "SHA-256 of the data written or read, the backup, the duration and, for the\n"
+    "alignment, each parameter changed with its old and new value.\n"
+    "--serial S lists only the radio whose serial number is S; --since DATE only\n"
+    "records from DATE on (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC). --json prints\n"
+    "one JSON array, --csv comma-separated values with a header line (docs/cli.md).\n",
+    RunHistory};
 
 }  // namespace kvx::cli

@@ -16,6 +16,7 @@
 #include "link/radio_commands.h"
 #include "link/radio_protocol.h"
 #include "platform/regular_file.h"
+#include "servicelog/service_log.h"
 #include "transfer/block_plan.h"
 #include "transfer/customer_transfer.h"
 #include "transfer/progress.h"
@@ -124,6 +125,8 @@ Result UploadSoftwareToFile(const std::string& path) {
     if (Result r = FinishUpload(block.number)) return FailSoftwareUpload(r);
   }
   ShowTransferProgress(100);
+  servicelog::NoteFile(path);
+  servicelog::NoteDataRead(image);
   // Written beside the target, synced and renamed over it: an older file
   // of that name survives every failure.
   return ReplaceFileContents(path, image);
@@ -133,6 +136,8 @@ Result DownloadSoftwareFromFile(const std::string& path) {
   std::vector<std::uint8_t> image;
   if (Result r = ReadImage(path, image)) return r;
   const BlockPlan plan = SoftwareBlockPlan(image.size());
+  servicelog::NoteFile(path);
+  servicelog::NoteDataWritten(image);
 
   if (Result r = CmdEraseFlash()) return r;
   TransferUser* user = CurrentTransferUser();
