@@ -500,7 +500,6 @@ std::string SignalName(int signal_number) {
 // first failure shown, else what the exit status says.
 void FinishLogged(servicelog::Operation& logged, RadioSession& session, int status, const std::string& stop_note) {
   const Result first = session.User().FirstError();
-  NoteRadioSerialIfMissing(first != ResultOk ? first : status == kCliOk ? ResultOk : ErrStoppedBySignal);
   if (!stop_note.empty()) logged.Finish(status, stop_note);
   else if (first != ResultOk) logged.Finish(first, ResultText(first));
   else if (status == kCliDiffers) logged.Finish(status, "the radio's customer data differ from the file");
@@ -521,15 +520,14 @@ int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, 
   {
     RadioSession session(options);
     const bool open = session.Open();
-    // Only an operation that reached a lead is a record of the log.
-    std::optional<servicelog::Operation> logged;
-    if (open) logged.emplace(operation, RadioLead());
+    std::optional<RadioOperation> logged;
+    if (open) logged.emplace(operation);
     if (open) status = body(session);
     if (const int signal_number = StopSignal()) {
       stop_note = "stopped by " + SignalName(signal_number) + ": " + session.StopState();
       status = 128 + signal_number;
     }
-    if (logged) FinishLogged(*logged, session, status, stop_note);
+    if (logged) FinishLogged(logged->Log(), session, status, stop_note);
     logged.reset();
     if (open) {
       if (!stop_note.empty()) TraceNote(stop_note);

@@ -15,12 +15,14 @@
 #include "link/radio_protocol.h"
 #include "link/serial_link.h"
 #include "print/customer_printout.h"
+#include "servicelog/service_log.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
 #include "shell/help_topics.h"
 #include "shell/shell.h"
 #include "text/message_file.h"
 #include "transfer/customer_transfer.h"
+#include "transfer/operation_log.h"
 #include "transfer/software_transfer.h"
 #include "transfer/transfer_state.h"
 #include "transfer/transfer_user.h"
@@ -37,11 +39,14 @@ struct OperationEntry {
   void (*run)();       // nullptr: not available yet
   HelpTopic help = NoHelpTopic;  // F1 while it runs (its entries may set their own)
   bool radio = false;  // talks to the radio: a long wait says so
+  // Its name in the service log; nullptr: no record (the alignment logs
+  // its own steps).
+  const char* log = nullptr;
 };
 
 constexpr std::array<OperationEntry, 13> kOperations{{
-    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }, help::kUploadCustomerData, true},
-    {Operation::kDownloadCustomerData, 20, DownloadCustomerData, help::kDownloadCustomerData, true},
+    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }, help::kUploadCustomerData, true, "upload"},
+    {Operation::kDownloadCustomerData, 20, DownloadCustomerData, help::kDownloadCustomerData, true, "download"},
     {Operation::kReadFile, 21, ReadFileCommand, help::kReadFile},
     {Operation::kWriteFile, 22, WriteFileCommand, help::kWriteFile},
     {Operation::kDeleteFile, 23, DeleteFileCommand, help::kDeleteFile},
@@ -49,9 +54,9 @@ constexpr std::array<OperationEntry, 13> kOperations{{
     {Operation::kShortFormPrintout, 25, [] { PrintShortForm(); }},
     {Operation::kEditCustomerData, 26, EditCustomerData},
     {Operation::kSetup, 6, SetupScreen, help::kSetup},
-    {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true},
-    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, help::kDownloadSoftware, true},
-    {Operation::kReadVersion, 32, ReadVersionCommand, help::kReadVersion, true},
+    {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true, "software-upload"},
+    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, help::kDownloadSoftware, true, "software-download"},
+    {Operation::kReadVersion, 32, ReadVersionCommand, help::kReadVersion, true, "version"},
     {Operation::kAlignment, 1, EnterAlignment, NoHelpTopic, true},
 }};
 
@@ -76,7 +81,11 @@ void RunOperation(Operation op) {
     std::optional<RadioWaitScope> waiting;
     if (entry->radio) waiting.emplace();
     ui::PushHelpTopic(entry->help);
-    entry->run();
+    {
+      std::optional<RadioOperation> logged;
+      if (entry->log) logged.emplace(entry->log);
+      entry->run();
+    }
     ui::PopHelpTopic();
     return;
   }
@@ -111,7 +120,21 @@ void StartupClearCustomerData() { ClearCustomerData(); }
 
 void StartupSelectPrinterDestination() { SelectPrinterDestination(); }
 
+namespace {
+
+// A service log that cannot be written is said in a box, once.
+class BoxLogReporter final : public servicelog::Reporter {
+ public:
+  void ReportLogFailure(const std::string& text) override { ShowPlainText(text); }
+};
+
+}  // namespace
+
+void StartupConfigureServiceLog(bool no_log) { ConfigureServiceLog("kvx40dp", no_log); }
+
 void InstallOperationDialogs() {
+  static BoxLogReporter log_reporter;
+  servicelog::SetReporter(&log_reporter);
   // Downloads validate through the same action as "Validate customer data".
   InstallFileMessageDialogs();
   InstallDialogTransferUser();

@@ -35,6 +35,7 @@ enum class CommandLineVerdict { kRun, kHelp, kVersion, kPaths, kUsage, kTooLong 
 struct CommandLine {
   CommandLineVerdict verdict = CommandLineVerdict::kRun;
   std::string key_sequence;
+  bool no_log = false;  // --no-log, anywhere on the line: no service log records
 };
 // `args` excludes the program name.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);

@@ -1,6 +1,7 @@
 // The parts of start-up that decide, without touching the screen.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "shell/startup.h"
 #include "text/text_table.h"
@@ -39,8 +40,14 @@ std::optional<std::string> BuildStartupKeySequence(std::span<const std::string_v
   return keys;
 }
 
-CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+CommandLine ParseCommandLine(std::span<const std::string_view> all_args) {
   CommandLine result;
+  std::vector<std::string_view> kept;
+  for (const std::string_view a : all_args) {
+    if (a == "--no-log") result.no_log = true;
+    else kept.push_back(a);
+  }
+  const std::span<const std::string_view> args(kept);
   if (args.size() == 1 && args[0] == "--help") {
     result.verdict = CommandLineVerdict::kHelp;
   } else if (args.size() == 1 && args[0] == "--version") {
@@ -58,7 +65,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string CommandLineHelpText() {
-  return "Usage: kvx40dp [FILE [OPTION]]\n"
+  return "Usage: kvx40dp [--no-log] [FILE [OPTION]]\n"
          "The service programmer of the KVX40 radios, an 80 x 25 full-screen program.\n"
          "\n"
          "  FILE    customer data file to read at start (Customer Data Programming,\n"
@@ -70,6 +77,10 @@ std::string CommandLineHelpText() {
          "Files: KVXSETUP.DAT, KVXPORTS.CFG, SYS$MSG.DAT, pcwhelp.hlp, found beside the\n"
          "program, else in ~/.config/kvx40dp, /etc/kvx40dp, PREFIX/share/kvx40dp.\n"
          "\n"
+         "Every radio operation is recorded in the service log, service.db in\n"
+         "~/.local/share/kvx40dp ($XDG_DATA_HOME/kvx40dp); kvx40-cli history lists it.\n"
+         "\n"
+         "  --no-log   record nothing in the service log (also LOG=off in KVXPORTS.CFG)\n"
          "  --help     show this text\n"
          "  --version  show the program version and where each file was found\n"
          "  --paths    show only where each file was found\n";

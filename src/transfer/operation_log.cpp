@@ -6,6 +6,7 @@
 #include "custdata/customer_data_image.h"
 #include "custdata/parameter_catalogue.h"
 #include "link/radio_commands.h"
+#include "link/radio_protocol.h"
 #include "link/serial_library.h"
 #include "link/serial_link.h"
 #include "platform/result_codes.h"
@@ -22,6 +23,18 @@ void ConfigureServiceLog(std::string_view program, bool no_log) {
 }
 
 std::string RadioLead() { return SerialDeviceName(RadioPortNumber()); }
+
+RadioOperation::RadioOperation(std::string operation)
+    : log_(std::move(operation), RadioLead()), commands_at_start_(CommandsSent()) {}
+
+RadioOperation::~RadioOperation() {
+  if (CommandsSent() == commands_at_start_ && !keep_) {
+    log_.Cancel();
+    return;
+  }
+  // Through CurrentOperation: an inner operation ended before this one.
+  NoteRadioSerialIfMissing(static_cast<Result>(log_.Fields().result_code));
+}
 
 void NoteRadioSerialIfMissing(Result result) {
   servicelog::Operation* op = servicelog::CurrentOperation();

@@ -3,10 +3,12 @@
 // the data sent and read, and each failure they tell into the operation
 // under way (servicelog/service_log.h); the programs open the operations.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/result.h"
+#include "servicelog/service_log.h"
 
 namespace kvx {
 
@@ -17,6 +19,27 @@ void ConfigureServiceLog(std::string_view program, bool no_log);
 
 // The device of the radio port ("/dev/ttyUSB0").
 std::string RadioLead();
+
+// A radio operation of the service log on the radio port's lead. One that
+// sent no command to the radio (the user stopped at the file name, the file
+// would not read) leaves no record; one that did not learn the radio's
+// serial number reads it at its end (NoteRadioSerialIfMissing).
+class RadioOperation {
+ public:
+  explicit RadioOperation(std::string operation);
+  ~RadioOperation();
+  RadioOperation(const RadioOperation&) = delete;
+  RadioOperation& operator=(const RadioOperation&) = delete;
+  servicelog::Operation& Log() { return log_; }
+  // A record even without a command (the alignment's changes when the
+  // radio is not restored).
+  void Keep() { keep_ = true; }
+
+ private:
+  servicelog::Operation log_;
+  std::uint32_t commands_at_start_;
+  bool keep_ = false;
+};
 
 // An operation that did not read the radio's information block (a
 // download, a verify, a software transfer) reads it once at its end for the

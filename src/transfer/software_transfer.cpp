@@ -19,6 +19,7 @@
 #include "servicelog/service_log.h"
 #include "transfer/block_plan.h"
 #include "transfer/customer_transfer.h"
+#include "transfer/operation_log.h"
 #include "transfer/progress.h"
 #include "transfer/transfer_common.h"
 
@@ -90,9 +91,13 @@ Result FailSoftwareUpload(Result failure) {
   return failure;
 }
 
-}  // namespace
+// The menus show these failures themselves; the log takes them here.
+Result Noted(Result r, std::string_view argument = {}) {
+  if (r != ResultOk) servicelog::NoteFailure(r, ResultText(r, argument));
+  return r;
+}
 
-Result UploadSoftwareToFile(const std::string& path) {
+Result UploadToFile(const std::string& path) {
   if (Result r = CheckUploadTarget(path)) return r;
 
   UploadStart start;
@@ -132,7 +137,7 @@ Result UploadSoftwareToFile(const std::string& path) {
   return ReplaceFileContents(path, image);
 }
 
-Result DownloadSoftwareFromFile(const std::string& path) {
+Result DownloadFromFile(const std::string& path) {
   std::vector<std::uint8_t> image;
   if (Result r = ReadImage(path, image)) return r;
   const BlockPlan plan = SoftwareBlockPlan(image.size());
@@ -157,6 +162,11 @@ Result DownloadSoftwareFromFile(const std::string& path) {
       },
       ErrErasureNotConfirmed, ErrSoftwareRefused);
 }
+
+}  // namespace
+
+Result UploadSoftwareToFile(const std::string& path) { return Noted(UploadToFile(path), path); }
+Result DownloadSoftwareFromFile(const std::string& path) { return Noted(DownloadFromFile(path), path); }
 
 Result RunReadVersion() {
   std::string part_number;

@@ -18,7 +18,10 @@ expect() {
 expect "dump describe diff" d
 expect "ports" help po
 expect "--json --help" diff --
-expect "--no-backup --no-verify" write --n
+expect "--no-backup --no-log --no-verify" write --n
+expect "--serial --since" history --s
+expect "" history --serial ""
+expect "" history ""
 expect "files:@(dpc|DPC)" diff A
 expect "files:@(dps|DPS)" flash-write x
 expect "COM1 COM2" verify --port ""

@@ -348,7 +348,7 @@ TEST(ProgrammerStartup, HelpAndVersion) {
   ASSERT_FALSE(box.Install(kProgram).empty());
   PtySession help(SessionOptions::In(box, kProgram, {"--help"}));
   EXPECT_EQ(help.WaitForExit(), 0);
-  EXPECT_NE(help.Output().find("Usage: kvx40dp [FILE [OPTION]]"), std::string::npos);
+  EXPECT_NE(help.Output().find("Usage: kvx40dp [--no-log] [FILE [OPTION]]"), std::string::npos);
   PtySession version(SessionOptions::In(box, kProgram, {"--version"}));
   EXPECT_EQ(version.WaitForExit(), 0);
   EXPECT_NE(version.Output().find("kvx40dp "), std::string::npos);
