@@ -153,6 +153,7 @@ Result ReadSoftwarePartNumber() {
 Result TransferBlocksFromRadio() {
   HardwareCodeText scratch{};
   if (Result r = CmdReadHardwareCode(scratch)) return r;
+  servicelog::NoteHardwareCode(std::string_view(scratch.data(), kHardwareCodeLength));
 
   UploadStart start;
   if (Result r = CmdUploadCustomerData(start)) return r;
@@ -181,7 +182,6 @@ Result TransferBlocksFromRadio() {
   if (refused != ResultOk) return FailUpload(refused);
   if (Result r = image.FinishStreamInstall()) return FailUpload(r);
   ShowTransferProgress(100);
-  servicelog::NoteHardwareCode(std::string_view(scratch.data(), kHardwareCodeLength));
   servicelog::NoteControlBoardSerial(image.ReadParameterText(kParamControlBoardSerial, 0, 0, 0, 8));
   servicelog::NoteDataRead(image.TransferStream());
   return ResultOk;
