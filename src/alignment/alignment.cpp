@@ -120,9 +120,12 @@ bool LeaveWithRestore() {
   RadioOperation logged("alignment-restore");
   servicelog::NoteFile(SavedDataPath());
   NoteRadioInformationChanges(g_entry_information);
-  if (!logged.Log().Fields().changes.empty()) logged.Keep();
+  // Told even when nothing goes to the radio: what it took, or that it
+  // keeps the alignment data under its new model.
+  if (!logged.Log().Fields().changes.empty() || g_state.skip_restore) logged.Keep();
   const Result r = RestoreTransceiver(&failure);
   if (r != ResultOk) logged.Log().Finish(r, ResultText(r));
+  else if (g_state.skip_restore) logged.Log().Finish(0, "not restored: the radio's model was changed");
   if (r == ResultOk) return true;
   if (failure == RestoreFailure::kEndModule) {
     g_state.pending = r;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -48,6 +49,7 @@ class Database {
     return {};
   }
   sqlite3* Handle() const { return db_; }
+  bool Busy() const;
   std::string Error() const {
     if (db_ == nullptr) return "out of memory";
     return sqlite3_errmsg(db_);
@@ -97,6 +99,8 @@ class Statement {
 
 bool Busy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
 
+bool Database::Busy() const { return db_ != nullptr && kvx::servicelog::Busy(sqlite3_extended_errcode(db_)); }
+
 // Turning a new log to WAL takes the database for a moment; another
 // process doing the same gets SQLITE_BUSY without the busy handler, so
 // that step waits here, in poll(), up to the busy time.
@@ -114,9 +118,14 @@ std::string UseWal(Database& db) {
 
 std::string Prepare(Database& db) {
   if (std::string e = UseWal(db); !e.empty()) return e;
-  Statement version(db.Handle(), "PRAGMA user_version");
-  if (!version.Ready() || version.Step() != SQLITE_ROW) return db.Error();
-  const sqlite3_int64 found = version.ColumnInteger(0);
+  sqlite3_int64 found = 0;
+  {
+    // Finished before the write below: a read left open would hold its
+    // lock against the writer it then waits for.
+    Statement version(db.Handle(), "PRAGMA user_version");
+    if (!version.Ready() || version.Step() != SQLITE_ROW) return db.Error();
+    found = version.ColumnInteger(0);
+  }
   if (found == kSchemaVersion) return {};
   if (found > kSchemaVersion) return "made by a newer programmer (schema " + std::to_string(found) + ")";
   // Immediate: the writer's lock is taken at once, so the busy handler
@@ -161,11 +170,7 @@ std::string Insert(Database& db, const Record& r) {
   return {};
 }
 
-}  // namespace
-
-std::string AppendTo(const std::string& path, const Record& record) {
-  if (!MakeParentDirectories(path)) return std::strerror(errno);
-  Database db;
+std::string AppendOnce(Database& db, const std::string& path, const Record& record) {
   if (std::string e = db.Open(path, true); !e.empty()) return e;
   if (std::string e = Prepare(db); !e.empty()) return e;
   if (std::string e = db.Execute("BEGIN IMMEDIATE"); !e.empty()) return e;
@@ -175,16 +180,35 @@ std::string AppendTo(const std::string& path, const Record& record) {
   return e;
 }
 
+}  // namespace
+
+std::string AppendTo(const std::string& path, const Record& record) {
+  if (!MakeParentDirectories(path)) return std::strerror(errno);
+  // A lock SQLite does not wait for (a new log turned to WAL by another
+  // process at the same moment) is waited for here, in poll(), up to the
+  // same time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
+  for (int attempt = 1;; ++attempt) {
+    Database db;
+    const std::string e = AppendOnce(db, path, record);
+    if (e.empty() || !db.Busy() || std::chrono::steady_clock::now() > deadline) return e;
+    ::poll(nullptr, 0, 5 + (::getpid() + attempt) % 20);
+  }
+}
+
+
 std::string ReadRecords(const std::string& path, const Filter& filter, std::vector<Record>& records) {
   records.clear();
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return {};
   Database db;
   if (std::string e = db.Open(path, false); !e.empty()) return e;
-  Statement version(db.Handle(), "PRAGMA user_version");
-  if (!version.Ready() || version.Step() != SQLITE_ROW) return db.Error();
-  if (version.ColumnInteger(0) == 0) return {};  // created, never written
-  if (version.ColumnInteger(0) != kSchemaVersion) return "not a service log this programmer reads";
+  {
+    Statement version(db.Handle(), "PRAGMA user_version");
+    if (!version.Ready() || version.Step() != SQLITE_ROW) return db.Error();
+    if (version.ColumnInteger(0) == 0) return {};  // created, never written
+    if (version.ColumnInteger(0) != kSchemaVersion) return "not a service log this programmer reads";
+  }
   // One read transaction: the changes belong to the operations listed.
   if (std::string e = db.Execute("BEGIN"); !e.empty()) return e;
   Statement select(db.Handle(),

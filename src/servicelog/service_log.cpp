@@ -24,7 +24,7 @@ void Report(const std::string& text) {
   if (g_reporter != nullptr) {
     g_reporter->ReportLogFailure(text);
   } else {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", g_settings.program.c_str(), text.c_str());
   }
 }
 
@@ -84,7 +84,7 @@ bool Append(Record record) {
   if (record.program.empty()) record.program = g_settings.program;
   const std::string failure = AppendTo(g_settings.path, record);
   if (failure.empty()) return true;
-  Report(g_settings.program + ": the service log " + g_settings.path + " cannot be written (" + failure +
+  Report("the service log " + g_settings.path + " cannot be written (" + failure +
          "); the operation goes on without its record");
   return false;
 }

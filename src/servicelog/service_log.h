@@ -37,7 +37,8 @@ struct Record {
 };
 
 // Where failures of the log are said: stderr in kvx40-cli, a message box in
-// kvx40dp. Without one, stderr.
+// kvx40dp. Without one, stderr after the program's name. The text is a
+// sentence without its capital: "the service log PATH cannot be written ...".
 class Reporter {
  public:
   virtual ~Reporter() = default;

@@ -125,7 +125,11 @@ namespace {
 // A service log that cannot be written is said in a box, once.
 class BoxLogReporter final : public servicelog::Reporter {
  public:
-  void ReportLogFailure(const std::string& text) override { ShowPlainText(text); }
+  void ReportLogFailure(const std::string& text) override {
+    std::string sentence = text;
+    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    ShowPlainText(sentence + ".");
+  }
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "line_cutter.h"
 #include "link/radio_command_codes.h"
 #include "pty_session.h"
+#include "radio_serials.h"
 #include "servicelog/service_log.h"
 #include "sim_radio.h"
 
@@ -822,11 +823,7 @@ sim::RadioState RadioWithSerials(const std::string& radio_board, const std::stri
   image.WriteParameterValue(279, 0, 0, 0, 4, 2);
   image.WriteParameterText(189, 0, 0, 0, control_board, 8);
   state.customer_data = image.TransferStream();
-  image.InstallRadioInformation(state.radio_information);
-  image.WriteParameterText(51, 0, 0, 0, radio_board, 8);
-  const auto block = image.RadioInformationBlock();
-  std::copy(block.begin(), block.end(), state.radio_information.begin());
-  return state;
+  return test::WithRadioBoardSerial(state, radio_board);
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {

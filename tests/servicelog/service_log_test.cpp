@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -225,7 +226,7 @@ TEST_F(ServiceLogTest, ALogThatCannotBeWrittenIsSaidOnceAndNothingElseHappens) {
     }
     if (Append(Sample("", "RB1"))) return 2;
     if (reporter.reports != 1) return 3;
-    if (reporter.last.find("kvx40-cli: the service log " + locked + "/service.db cannot be written") != 0) return 4;
+    if (reporter.last.find("the service log " + locked + "/service.db cannot be written") != 0) return 4;
     return 0;
   });
   EXPECT_EQ(status, 0);
@@ -252,7 +253,10 @@ TEST_F(ServiceLogTest, EightProcessesAppendingAtOnceLoseNoRecord) {
       for (int i = 0; i < kRecords; ++i) {
         Record r = Sample("", "W" + std::to_string(w) + "-" + std::to_string(i));
         r.changes = {{"23", std::to_string(i), std::to_string(w)}};
-        if (!Append(r)) _exit(1);
+        if (!Append(r)) {
+          std::fprintf(stderr, "worker %d record %d: %s\n", w, i, reporter.last.c_str());
+          _exit(1);
+        }
       }
       _exit(reporter.reports == 0 ? 0 : 2);
     }
