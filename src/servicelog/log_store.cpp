@@ -44,7 +44,7 @@ class Database {
   // "" or why it cannot be opened.
   std::string Open(const std::string& path, bool write) {
     const int flags = write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) return Error();
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) return Error();
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
     return {};
   }
