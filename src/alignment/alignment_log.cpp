@@ -22,7 +22,9 @@ std::string ValueText(const std::vector<std::uint8_t>& bytes, ValueKind kind) {
     return std::to_string(value);
   }
   if (kind == ValueKind::kText) {
-    return "\"" + servicelog::PrintableText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) + "\"";
+    std::string quoted = "\"";
+    quoted += servicelog::PrintableText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return quoted += '"';
   }
   std::string hex = "0x";
   for (const std::uint8_t b : bytes) {
@@ -43,7 +45,11 @@ void CompareParameter(const CustomerDataImage& old_image, const CustomerDataImag
     old_image.ReadParameter(p, i1, 0, 0, was.data(), shape->size);
     new_image.ReadParameter(p, i1, 0, 0, now.data(), shape->size);
     if (was == now) continue;
-    const std::string name = std::to_string(p) + (indexed ? "." + std::to_string(i1) : "");
+    std::string name = std::to_string(p);
+    if (indexed) {
+      name += '.';
+      name += std::to_string(i1);
+    }
     changes.push_back({name, ValueText(was, shape->kind), ValueText(now, shape->kind)});
   }
 }

@@ -81,8 +81,13 @@ std::string JsonText(const std::vector<Record>& records) {
     out += "\"changes\": [";
     for (std::size_t i = 0; i < r.changes.size(); ++i) {
       const servicelog::ParameterChange& ch = r.changes[i];
-      out += (i == 0 ? "" : ", ") + std::string("{\"parameter\": ") + JsonPathString(ch.parameter) +
-             ", \"old\": " + JsonPathString(ch.old_value) + ", \"new\": " + JsonPathString(ch.new_value) + "}";
+      out += i == 0 ? "{\"parameter\": " : ", {\"parameter\": ";
+      out += JsonPathString(ch.parameter);
+      out += ", \"old\": ";
+      out += JsonPathString(ch.old_value);
+      out += ", \"new\": ";
+      out += JsonPathString(ch.new_value);
+      out += '}';
     }
     out += "]}";
   }
@@ -102,7 +107,8 @@ std::string PlainText(const std::vector<Record>& records) {
     for (const auto& [label, value] : parts) {
       if (!value->empty()) out += std::string("  ") + label + " " + *value;
     }
-    out += "  " + Seconds(r.duration_seconds) + " s";
+    out += "  ";
+    out += Seconds(r.duration_seconds) + " s";
     if (r.result_code != 0 || r.result_text != "done") out += "  (" + r.result_text + ")";
     out += "\n";
     for (const servicelog::ParameterChange& c : r.changes) {

@@ -492,10 +492,6 @@ std::string SignalName(int signal_number) {
   return "signal " + std::to_string(signal_number);
 }
 
-// A stop request (SIGINT, SIGTERM, SIGHUP) ends the exchange under way; the
-// command does no further step, the port is closed (its exclusive mode
-// cleared), what the radio and the files now hold is told, and the exit
-// status is 128 + the signal.
 // The service log's result of a command that ended with `status`: the
 // first failure shown, else what the exit status says.
 void FinishLogged(servicelog::Operation& logged, RadioSession& session, int status, const std::string& stop_note) {
@@ -508,6 +504,10 @@ void FinishLogged(servicelog::Operation& logged, RadioSession& session, int stat
   else logged.Finish(0, "done");
 }
 
+// A stop request (SIGINT, SIGTERM, SIGHUP) ends the exchange under way; the
+// command does no further step, the port is closed (its exclusive mode
+// cleared), what the radio and the files now hold is told, and the exit
+// status is 128 + the signal.
 int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, Body body,
                     const char* operation, unsigned extras = kNoExtras) {
   Options options;
