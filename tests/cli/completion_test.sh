@@ -20,6 +20,9 @@ expect "ports" help po
 expect "--json --help" diff --
 expect "--no-backup --no-log --no-verify" write --n
 expect "--serial --since" history --s
+expect "--no-log" --no
+expect "write" --no-log wri
+expect "files:@(dpc|DPC)" --no-log write A
 expect "" history --serial ""
 expect "" history ""
 expect "files:@(dpc|DPC)" diff A
