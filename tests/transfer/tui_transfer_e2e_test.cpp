@@ -231,7 +231,8 @@ TEST(ProgrammerTransfers, ALogThatCannotBeWrittenIsSaidOnceInABox) {
   test::PtySession& s = *session;
   ReadVersion(s);
   ASSERT_TRUE(s.WaitForText("The service log")) << s.ScreenText();
-  EXPECT_TRUE(s.ScreenContains("the operation goes on")) << s.ScreenText();
+  EXPECT_TRUE(s.WaitForText("the operation goes on")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Press Esc to continue")) << s.ScreenText();
   s.Press(test::Key::kEscape);
   ASSERT_TRUE(s.WaitForTextGone("The service log")) << s.ScreenText();
   s.Settle(100);
