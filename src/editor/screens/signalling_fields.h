@@ -167,8 +167,10 @@ bool PttOffOperateAllowed(std::int32_t value);
 inline constexpr std::uint8_t kEncodeColumnA = 31, kEncodeColumnB = 54;
 
 constexpr std::array<ScreenField, 11> EncodeLabels(bool queue) {
-  return {{Head(TextIdentity, 2, 1), Head(TextDurations, 3, 1), Head(TextSystem, 4, 1), Head(TextTextMessage, 5, 1), Head(TextOperate, 6, 1), Head(TextRepeatInhibit, 7, 1),
-           Head(TextRepeatInhibitTimeS, 8, 1), Head(TextSelcallMuteHeading, 9, 1, SelcallDecodesRule), Head(queue ? TextQueueMode : kNoLabel, 10, 1),
+  return {{Head(TextIdentity, 2, 1), Head(TextDurations, 3, 1), Head(TextSystem, 4, 1), Head(TextTextMessage, 5, 1),
+           Head(TextOperate, 6, 1), Head(TextRepeatInhibit, 7, 1),
+           Head(TextRepeatInhibitTimeS, 8, 1), Head(TextSelcallMuteHeading, 9, 1, SelcallDecodesRule),
+           Head(queue ? TextQueueMode : kNoLabel, 10, 1),
            Head(TextCtcssDecoder, 11, 1, CtcssFittedRule), Head(TextPttInhibitHeading, 12, 1)}};
 }
 
@@ -191,14 +193,14 @@ constexpr std::array<ScreenField, 12> EncodeColumn(MessageNumber name, std::uint
            Value(P, 10, ItemKind::Choice, kNoLabel, 12, 0, c, 13, kPttInhibitTexts, in_use)}};
 }
 
-inline constexpr auto kEncodeFields1 = Join(EncodeLabels(true), EncodeColumn<kSend1>(957, kEncodeColumnA),
-                                            EncodeColumn<kSend2>(958, kEncodeColumnB));
-inline constexpr auto kEncodeFields2 = Join(EncodeLabels(true), EncodeColumn<kAlarm>(959, kEncodeColumnA),
-                                            EncodeColumn<kTranspond>(960, kEncodeColumnB));
-inline constexpr auto kEncodeFields3 = Join(EncodeLabels(false), EncodeColumn<kPttOn>(961, kEncodeColumnA),
-                                            EncodeColumn<kPttOff>(962, kEncodeColumnB));
+inline constexpr auto kEncodeFields1 = Join(EncodeLabels(true), EncodeColumn<kSend1>(TextSend1Column, kEncodeColumnA),
+                                            EncodeColumn<kSend2>(TextSend2Column, kEncodeColumnB));
+inline constexpr auto kEncodeFields2 = Join(EncodeLabels(true), EncodeColumn<kAlarm>(TextAlarmColumn, kEncodeColumnA),
+                                            EncodeColumn<kTranspond>(TextTranspondColumn, kEncodeColumnB));
+inline constexpr auto kEncodeFields3 = Join(EncodeLabels(false), EncodeColumn<kPttOn>(TextPttOnColumn, kEncodeColumnA),
+                                            EncodeColumn<kPttOff>(TextPttOffColumn, kEncodeColumnB));
 inline constexpr auto kEncodeFields4 =
-    Join(EncodeLabels(true), EncodeColumn<kAutoInterrogate>(963, kEncodeColumnA));
+    Join(EncodeLabels(true), EncodeColumn<kAutoInterrogate>(TextAutoInterrogateColumn, kEncodeColumnA));
 
 // ---- 47 channel dependant identities: four groups of two, three lines each
 inline constexpr std::uint8_t kChannelIdentityA = 14, kChannelIdentityB = 54;
@@ -244,9 +246,13 @@ bool DecodeCtcssShown(int s) {
 
 inline constexpr std::uint8_t kDecodeColumnA = 27, kDecodeColumnB = 53;
 inline constexpr std::array<ScreenField, 16> kDecodeLabels{{
-    Head(TextIdentityHeading, 1, 1), Head(TextDuration, 2, 1), Head(TextDecodeTextHeading, 3, 1), Head(TextOperateHeading, 4, 1), Head(TextRepeatInhibitHeading, 5, 1), Head(TextRepeatInhibitTimeSHeading, 6, 1),
-    Head(TextDecodeSelcallMuteHeading, 7, 1), Head(TextAlert, 8, 1), Head(TextAcknowledge, 9, 1), Head(TextShowDisplayFlag, 10, 1), Head(TextMessageLookup, 11, 1), Head(TextDecodePttInhibitHeading, 12, 1),
-    Head(TextCtcssDecoderHeading, 13, 1, CtcssFittedRule), Head(TextTimedResetHeading, 14, 1), Head(TextExternalAlertHeading, 15, 1), Head(TextSpecialFunction, 16, 1)}};
+    Head(TextIdentityHeading, 1, 1), Head(TextDuration, 2, 1), Head(TextDecodeTextHeading, 3, 1),
+    Head(TextOperateHeading, 4, 1), Head(TextRepeatInhibitHeading, 5, 1),
+    Head(TextRepeatInhibitTimeSHeading, 6, 1),
+    Head(TextDecodeSelcallMuteHeading, 7, 1), Head(TextAlert, 8, 1), Head(TextAcknowledge, 9, 1),
+    Head(TextShowDisplayFlag, 10, 1), Head(TextMessageLookup, 11, 1), Head(TextDecodePttInhibitHeading, 12, 1),
+    Head(TextCtcssDecoderHeading, 13, 1, CtcssFittedRule), Head(TextTimedResetHeading, 14, 1),
+    Head(TextExternalAlertHeading, 15, 1), Head(TextSpecialFunction, 16, 1)}};
 
 template <int R>
 constexpr std::array<ScreenField, 17> DecodeColumn(std::uint8_t c) {
