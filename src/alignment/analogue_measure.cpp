@@ -135,7 +135,8 @@ std::string AnalogueTextLine(int screen, const AnalogueReading& reading) {
   switch (kAnalogueScreens[static_cast<std::size_t>(screen)].line) {
     case AnalogueLine::kNone: return {};
     case AnalogueLine::kSpeech: return GetMessage(TextSpeechLabel) + Yes(decoded != 0);
-    case AnalogueLine::kSquelch: return GetMessage(TextSquelchLabel) + GetMessage(decoded != 0 ? TextSquelchOpen : TextSquelchClosed);
+    case AnalogueLine::kSquelch:
+      return GetMessage(TextSquelchLabel) + GetMessage(decoded != 0 ? TextSquelchOpen : TextSquelchClosed);
     case AnalogueLine::kBatteryType: return GetMessage(TextBatteryTypeLabel) + BatteryTypeText(decoded);
     case AnalogueLine::kUnderVoltage: return GetMessage(TextUnderVoltageLabel) + Yes(decoded == 0);
     case AnalogueLine::kPosition: return GetMessage(TextSwitchPositionLabel) + std::to_string(decoded);

@@ -47,8 +47,10 @@ constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
     {.available = KeypadSoftKeysAvailable, .fields = general::kKeypadFields, .title = TextKeypadSoftKeys},  // 5
     {.fields = general::kFistMicFields, .title = TextFistMicSoftKeysTitle},  // 6
     {.fields = general::kMenuFields, .title = TextMenuFunctions},  // 7
-    {.available = AnalogueEncryptionAvailable, .fields = general::kAnalogueFields, .title = TextAnalogueEncryptionFunctions},  // 8
-    {.available = DigitalEncryptionAvailable, .fields = general::kDigitalFields, .title = TextDigitalEncryptionFunctions},  // 9
+    {.available = AnalogueEncryptionAvailable, .fields = general::kAnalogueFields,
+     .title = TextAnalogueEncryptionFunctions},  // 8
+    {.available = DigitalEncryptionAvailable, .fields = general::kDigitalFields,
+     .title = TextDigitalEncryptionFunctions},  // 9
     ChannelData(0), SearchGroups(0), RotaryMenu(0),          // 10..12
     ChannelData(1), SearchGroups(1), RotaryMenu(1),          // 13..15
     ChannelData(2), SearchGroups(2), RotaryMenu(2),          // 16..18

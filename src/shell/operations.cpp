@@ -50,8 +50,10 @@ struct OperationEntry {
 };
 
 constexpr std::array<OperationEntry, 13> kOperations{{
-    {Operation::kUploadCustomerData, TextUploadCustomerDataFromRadio, [] { UploadCustomerData(); }, help::kUploadCustomerData, true, "upload"},
-    {Operation::kDownloadCustomerData, TextDownloadCustomerDataToRadio, DownloadCustomerData, help::kDownloadCustomerData, true, "download"},
+    {Operation::kUploadCustomerData, TextUploadCustomerDataFromRadio,
+     [] { UploadCustomerData(); }, help::kUploadCustomerData, true, "upload"},
+    {Operation::kDownloadCustomerData, TextDownloadCustomerDataToRadio,
+     DownloadCustomerData, help::kDownloadCustomerData, true, "download"},
     {Operation::kReadFile, TextReadFile, ReadFileCommand, help::kReadFile},
     {Operation::kWriteFile, TextWriteFile, WriteFileCommand, help::kWriteFile},
     {Operation::kDeleteFile, TextDeleteFileItem, DeleteFileCommand, help::kDeleteFile},
@@ -59,8 +61,10 @@ constexpr std::array<OperationEntry, 13> kOperations{{
     {Operation::kShortFormPrintout, TextShortFormPrintout, [] { PrintShortForm(); }},
     {Operation::kEditCustomerData, TextEditCustomerData, EditCustomerData},
     {Operation::kSetup, TextSetup, SetupScreen, help::kSetup},
-    {Operation::kUploadSoftware, TextUploadRadioSoftware, UploadSoftwareCommand, help::kUploadSoftware, true, "software-upload"},
-    {Operation::kDownloadSoftware, TextDownloadSoftwareTitle, DownloadSoftwareCommand, help::kDownloadSoftware, true, "software-download"},
+    {Operation::kUploadSoftware, TextUploadRadioSoftware,
+     UploadSoftwareCommand, help::kUploadSoftware, true, "software-upload"},
+    {Operation::kDownloadSoftware, TextDownloadSoftwareTitle,
+     DownloadSoftwareCommand, help::kDownloadSoftware, true, "software-download"},
     {Operation::kReadVersion, TextReadVersion, ReadVersionCommand, help::kReadVersion, true, "version"},
     {Operation::kAlignment, TextAlignment, EnterAlignment, NoHelpTopic, true},
 }};

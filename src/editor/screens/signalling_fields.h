@@ -62,8 +62,8 @@ inline constexpr auto kToneTexts = [] {
   return t;
 }();
 // Encode records.
-inline constexpr std::uint16_t kOperateTexts[] = {TextNever, TextOpenChannel, TextClosedChannel, TextAlways};  // never, open, closed, always
-inline constexpr std::uint16_t kEncodeMuteTexts[] = {TextNoChange, TextEncodeMuteOpenChannel, TextCloseChannel};  // no change, open, close channel
+inline constexpr std::uint16_t kOperateTexts[] = {TextNever, TextOpenChannel, TextClosedChannel, TextAlways};
+inline constexpr std::uint16_t kEncodeMuteTexts[] = {TextNoChange, TextEncodeMuteOpenChannel, TextCloseChannel};
 inline constexpr std::uint16_t kCtcssDecoderTexts[] = {TextNoChange, TextUndefeat, TextDefeat};
 inline constexpr std::uint16_t kPttInhibitTexts[] = {TextNoChange, TextNotInhibited, TextInhibited};
 // Decode records.
