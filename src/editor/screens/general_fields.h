@@ -103,8 +103,8 @@ inline constexpr std::uint16_t kAlarmChannelNotPaused[] = {TextFirstValidChannel
                                                            TextPriorityChannel2, TextNextChannelWithoutCarrier,
                                                            TextLastChannelUsed};
 inline constexpr std::uint16_t kPrSearching[] = {TextBetweenEveryOtherChannel, TextOnceEveryCycle};
-inline constexpr std::uint16_t kDualWatchMode[] = {TextDualWatchMode1DualWatchChannel,
-                                                   TextDualWatchMode2AlternatingDualWatchChannels};
+inline constexpr std::uint16_t kDualWatchMode[] = {TextOneDualWatchChannel,
+                                                   TextTwoAlternatingDualWatchChannels};
 inline constexpr std::uint16_t kIndicators[] = {TextIndicatorsNone, TextSquelchDefeat, TextCtcssDefeat,
                                                 TextSquelchCtcssDefeat, TextRemoteAudioOn,
                                                 TextMemoryChannelActive, TextSquelchHighThreshold,
@@ -133,12 +133,10 @@ inline constexpr std::uint16_t kCaseNames[] = {TextCase3Key, TextCase6Key, TextC
 inline constexpr std::uint16_t kLabellingNames[] = {TextLabellingConfiguration1, TextLabellingConfiguration2,
                                                     TextLabellingToNatoStandard, TextLabellingForKvx4320};
 inline constexpr std::uint16_t kMajorOptionNames[] = {TextNoOption, TextCtcss, TextFalconDigitalEncryption,
-                                                      TextCtcssAndFalconDigitalEncryption,
-                                                      TextMascHoUkOnlyAnalogue,
-                                                      TextMajorOptionMascHoUkOnlyAnalogue,
-                                                      TextMascCoAnalogueEncryption,
-                                                      TextMascCoAnalogueEncryptionCtcss, kNoValueText,
-                                                      kNoValueText, kNoValueText, TextFfskSignallingWithCtcss,
+                                                      TextCtcssAndFalconDigitalEncryption, TextMascHoEncryption,
+                                                      TextMascHoEncryptionCtcss, TextMascCoEncryption,
+                                                      TextMascCoEncryptionCtcss, kNoValueText, kNoValueText,
+                                                      kNoValueText, TextFfskSignallingWithCtcss,
                                                       TextFfskSignalling, TextSc20460TranscryptCtcss,
                                                       TextSc20410TranscryptCtcss, TextSt20SelectoneCtcss,
                                                       TextProvisionForAnalogueScramblerCtcss, kNoValueText,

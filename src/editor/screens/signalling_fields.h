@@ -347,7 +347,7 @@ inline constexpr std::array<ScreenField, 15> kGeneralSignallingFields{{
 constexpr auto DtmfMenuFields() {
   std::array<ScreenField, 2 + 3 * 10> all{{
       Value(303, 0, ItemKind::Toggle, TextProtected, 0, 2, 14, 3, kNoYes),
-      Head(TextEntryNoEntryNameEntry, 2, 2),
+      Head(TextDtmfMenuHeading, 2, 2),
   }};
   for (int e = 0; e < 10; ++e) {
     const auto row = static_cast<std::uint8_t>(3 + e);
@@ -361,7 +361,7 @@ constexpr auto DtmfMenuFields() {
 inline constexpr auto kDtmfMenuFields = DtmfMenuFields();
 
 constexpr auto Send1MenuFields() {
-  std::array<ScreenField, 1 + 5 * 10> all{{Head(TextEntryEntryNameIdentityDuration, 0, 1)}};
+  std::array<ScreenField, 1 + 5 * 10> all{{Head(TextSend1MenuHeading, 0, 1)}};
   for (int e = 0; e < 10; ++e) {
     const auto row = static_cast<std::uint8_t>(1 + e);
     const auto i1 = static_cast<std::uint8_t>(e);
@@ -379,7 +379,7 @@ inline constexpr auto kSend1MenuFields = Send1MenuFields();
 constexpr auto CtcssMenuFields() {
   std::array<ScreenField, 2 + 4 * 18> all{{
       Value(306, 0, ItemKind::Toggle, TextProtectedLabel, 0, 2, 14, 3, kNoYes),
-      Head(TextEntryNoEntryNameEncode, 1, 2),
+      Head(TextCtcssMenuHeading, 1, 2),
   }};
   for (int e = 0; e < 18; ++e) {
     const auto row = static_cast<std::uint8_t>(2 + e);
@@ -396,7 +396,7 @@ inline constexpr auto kCtcssMenuFields = CtcssMenuFields();
 
 // ---- 59 Status messages: 17 rows over entries 0..99; index1 is the row
 constexpr auto StatusFields() {
-  std::array<ScreenField, 1 + 3 * kStatusRows> all{{Head(TextEntryNoStatusDigitsStatus, 0, 1)}};
+  std::array<ScreenField, 1 + 3 * kStatusRows> all{{Head(TextStatusMessagesHeading, 0, 1)}};
   for (int r = 0; r < kStatusRows; ++r) {
     const auto row = static_cast<std::uint8_t>(1 + r);
     const auto i1 = static_cast<std::uint8_t>(r);
