@@ -12,7 +12,9 @@
 #include "editor/screens/bank_screen_common.h"
 #include "hwcode/hardware_code_layout.h"
 #include "link/radio_commands.h"
+#include "servicelog/service_log.h"
 #include "text/text_table.h"
+#include "transfer/operation_log.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 
@@ -21,7 +23,6 @@ namespace {
 
 constexpr int kHardwareScreen = 1;  // "Hardware System Data"
 constexpr Result kWriteWarning = 0x8178;
-constexpr MessageNumber kWarningTitle = 785;  // "WARNING"
 constexpr int kWarningRow = 8;
 constexpr int kWarningMode = 4;
 constexpr int kWarningMinimumWidth = 20;
@@ -91,7 +92,7 @@ void RunUntilEscape(ui::Form& form) {
 
 void WriteHardwareCodeKey() {
   int width = kWarningMinimumWidth;
-  const BoxHandle warning = ShowTextBox(MessageOf(kWriteWarning), NoText, kWarningTitle, false, kWarningRow, 0,
+  const BoxHandle warning = ShowTextBox(MessageOf(kWriteWarning), NoText, TextWarningTitle, false, kWarningRow, 0,
                                         kWarningMode, width);
   const bool write = AskYesNo(TextContinueModifyHardwareCode, kQuestionRow, 0);
   CloseBox(warning);
@@ -106,8 +107,10 @@ void WriteHardwareCodeKey() {
 }
 
 Result ModifyHardwareCode() {
+  RadioOperation logged("modify-hardware-code");
   HardwareCodeText before{};
   if (Result r = CmdReadHardwareCode(before)) {
+    logged.Log().Finish(r, ResultText(r));
     ShowMessage(MessageOf(r));
     return r;
   }
@@ -129,9 +132,16 @@ Result ModifyHardwareCode() {
 
   HardwareCodeText after{};
   if (Result r = CmdReadHardwareCode(after)) {
+    logged.Log().Finish(r, ResultText(r));
     ShowMessage(MessageOf(r));
     return r;
   }
+  // A visit that changed nothing is no record.
+  const std::string was = servicelog::PrintableText(std::string_view(before.data(), kHardwareCodeLength));
+  const std::string now = servicelog::PrintableText(std::string_view(after.data(), kHardwareCodeLength));
+  if (was == now && logged.Log().Fields().result_code == 0) logged.Log().Cancel();
+  servicelog::NoteHardwareCode(now);
+  if (was != now) servicelog::NoteChange({"hardware code", was, now});
   if (ModelOf(before) != ModelOf(after)) TheAlignmentState().skip_restore = true;
   return ResultOk;
 }

@@ -20,6 +20,8 @@ constexpr int kHardwarePage = 1;
 std::uint8_t Byte(ParameterNumber p, std::uint8_t i1 = 0, std::uint16_t i2 = 0);
 struct Row { ParameterNumber parameter = 0; };
 void Each() { for (ParameterNumber p = 0; p <= kHighestParameter; ++p) Use(p); }
+MessageNumber verdict = result == 1 ? TextValidationSuccessful : NoText;
+int ShowMenu(MessageNumber title, HelpTopic topic, int centre_row = 0);
 USES
 printf 'constexpr int kHardwareScreen = 1;  // the alignment'"'"'s own\n' >"$s/alignment/pages.cpp"
 bash "$check" "$s" >/dev/null || { echo "FAIL: a tree of lists and uses refused"; bash "$check" "$s"; exit 1; }
@@ -35,6 +37,7 @@ planted=(
   "validate/rules.cpp	constexpr ParameterNumber kFirst = kParamAlarm, kLast = 181;	parameter"
   "editor/screens.cpp	constexpr MessageNumber kTextPage = 269;	text"
   "cli/print.cpp	constexpr int kTextPressEscToAbort = 46;	text"
+  "editor/fields.h	inline constexpr MessageNumber kNone = NoText, kYes = 370;	text"
   "editor/signalling.cpp	constexpr int kStatusScreen = 59;	screen"
   "cli/screens.cpp	ScreenNumber first = 43;	screen"
   "editor/signalling.cpp	constexpr Result kInvalidIdentity = 0x80AA;	result"

@@ -53,29 +53,29 @@ struct CellPlace {
 };
 
 inline constexpr std::array<CellPlace, kCellCount> kCells = {{
-    {kParamChannelProtected, 382, 5, 1, 5, 12, 3},
+    {kParamChannelProtected, TextProtected, 5, 1, 5, 12, 3},
     {kParamChannelNumber, kNoLabel, 0, 0, 1, 1, 3},
     {kParamChannelName, kNoLabel, 0, 0, 1, 5, 12},
-    {kParamTransmitFrequency, 729, 1, 18, 1, 21, 9},  // "TX"
+    {kParamTransmitFrequency, TextTx, 1, 18, 1, 21, 9},
     {kParamTransmitSelcall, kNoLabel, 0, 0, 1, 32, 8},
     {kParamTransmitCtcss, kNoLabel, 0, 0, 1, 42, 3},
     {kParamTransmitTone, kNoLabel, 0, 0, 1, 46, 3},
     {kParamChannelPower, kNoLabel, 0, 0, 1, 52, 4},
-    {kParamReceiveFrequency, 731, 2, 18, 2, 21, 9},  // "RX"
+    {kParamReceiveFrequency, TextRx, 2, 18, 2, 21, 9},
     {kParamReceiveSelcall, kNoLabel, 0, 0, 2, 32, 8},
     {kParamReceiveCtcss, kNoLabel, 0, 0, 2, 42, 3},
     {kParamReceiveTone, kNoLabel, 0, 0, 2, 46, 3},
     {kParamChannelSquelch, kNoLabel, 0, 0, 2, 59, 4},
-    {kParamLet, 1156, 3, 52, 3, 61, 4},          // "MASC LET     mS"
-    {kParamSelcallId, 734, 3, 1, 3, 12, 2},
-    {kParamChannelMode, 735, 3, 18, 3, 23, 6},
-    {kParamLet, 736, 3, 32, 3, 41, 4},           // "LET          mS"
-    {kParamSecurity, 737, 4, 1, 4, 12, 6},
-    {kParamChannelDtmf, 738, 4, 20, 4, 25, 3},
-    {kParamChannelLocked, 739, 4, 32, 4, 39, 3},
+    {kParamLet, TextMascLetMs, 3, 52, 3, 61, 4},
+    {kParamSelcallId, TextSelcallId, 3, 1, 3, 12, 2},
+    {kParamChannelMode, TextMode, 3, 18, 3, 23, 6},
+    {kParamLet, TextLetMs, 3, 32, 3, 41, 4},
+    {kParamSecurity, TextSecurity, 4, 1, 4, 12, 6},
+    {kParamChannelDtmf, TextDtmfLabel, 4, 20, 4, 25, 3},
+    {kParamChannelLocked, TextLockedLabel, 4, 32, 4, 39, 3},
     {kParamSpacing, kNoLabel, 0, 0, 1, 68, 7},
-    {kParamTxInhibit, 740, 4, 52, 4, 63, 8},
-    {kParamClockPulling, 655, 5, 20, 5, 34, 3},
+    {kParamTxInhibit, TextTxInhibit, 4, 52, 4, 63, 8},
+    {kParamClockPulling, TextClockPulling, 5, 20, 5, 34, 3},
 }};
 
 struct HeadingPlace {
@@ -83,21 +83,22 @@ struct HeadingPlace {
   std::uint8_t column;
 };
 inline constexpr std::array<HeadingPlace, kHeadingCount> kHeadings = {{
-    {724, 1}, {725, 5}, {726, 22}, {727, 32}, {728, 42}, {730, 52}, {732, 59}, {733, 68},
+    {TextNoHeading, 1},    {TextName, 5},   {TextFrequencyHeading, 22}, {TextSelcallHeading, 32},
+    {TextCtcssHeading, 42}, {TextPower, 52}, {TextSquelchHeading, 59},   {TextSpacing, 68},
 }};
 
 constexpr std::array<ScreenField, kItemCount> MakeFields() {
   std::array<ScreenField, kItemCount> rows{};
-  rows[0] = {.parameter = kParamBankName, .kind = ItemKind::Text, .label = editor::text::kBankName,
+  rows[0] = {.parameter = kParamBankName, .kind = ItemKind::Text, .label = TextBankName,
              .label_row = 0, .label_column = 1, .row = 0, .column = 12, .width = 12, .per_bank = true};
   rows[1] = {.parameter = kParamDualWatchChannel1, .kind = ItemKind::EntryNumber,
-             .label = editor::text::kDualWatchChannel1, .label_row = 1, .label_column = 1, .row = 1,
+             .label = TextDualWatchChannel1, .label_row = 1, .label_column = 1, .row = 1,
              .column = 22, .width = 3, .shown = DualWatchChannelsShown, .per_bank = true};
   rows[2] = {.parameter = kParamDualWatchChannel2, .kind = ItemKind::EntryNumber,
-             .label = editor::text::kDualWatchChannel2, .label_row = 1, .label_column = 32, .row = 1,
+             .label = TextDualWatchChannel2, .label_row = 1, .label_column = 32, .row = 1,
              .column = 53, .width = 3, .shown = DualWatchChannelsShown, .per_bank = true};
   rows[3] = {.parameter = kParamAlarmChannel, .kind = ItemKind::EntryNumber,
-             .label = editor::text::kAlarmChannel, .label_row = 0, .label_column = 52, .row = 0,
+             .label = TextAlarmChannel, .label_row = 0, .label_column = 52, .row = 0,
              .column = 66, .width = 3, .shown = AlarmChannelShown, .per_bank = true};
   for (int block = 0; block < kBlocks; ++block) {
     const auto top = static_cast<std::uint8_t>(kBlockRows[block]);
