@@ -12,6 +12,7 @@
 #include "editor/screens/bank_screen_common.h"
 #include "hwcode/hardware_code_layout.h"
 #include "link/radio_commands.h"
+#include "platform/result_codes.h"
 #include "text/text_table.h"
 #include "ui/input.h"
 #include "ui/keys.h"
@@ -20,7 +21,6 @@ namespace kvx {
 namespace {
 
 constexpr int kHardwareScreen = 1;  // "Hardware System Data"
-constexpr Result kWriteWarning = 0x8178;
 constexpr MessageNumber kWarningTitle = 785;  // "WARNING"
 constexpr int kWarningRow = 8;
 constexpr int kWarningMode = 4;
@@ -91,7 +91,7 @@ void RunUntilEscape(ui::Form& form) {
 
 void WriteHardwareCodeKey() {
   int width = kWarningMinimumWidth;
-  const BoxHandle warning = ShowTextBox(MessageOf(kWriteWarning), NoText, kWarningTitle, false, kWarningRow, 0,
+  const BoxHandle warning = ShowTextBox(MessageOf(MsgHardwareCodeWarning), NoText, kWarningTitle, false, kWarningRow, 0,
                                         kWarningMode, width);
   const bool write = AskYesNo(TextContinueModifyHardwareCode, kQuestionRow, 0);
   CloseBox(warning);

@@ -3,7 +3,7 @@
 #pragma once
 #include "custdata/key_functions.h"
 #include "custdata/parameter_catalogue.h"
-#include "platform/result.h"
+#include "platform/result_codes.h"
 #include "text/message_file.h"
 
 namespace kvx::editor {
@@ -70,11 +70,6 @@ inline constexpr MessageNumber kKeyHash = 489;              // "#"
 inline constexpr MessageNumber kKeyStar = 490;              // "*"
 inline constexpr MessageNumber kKeyDigit0 = 491;            // "0" .. "9" = 491..500
 }  // namespace text
-
-// ---- Messages and result codes
-inline constexpr Result ErrRangeStringDots = 0x80D8;    // a "." that is not part of ".."
-inline constexpr Result ErrScreenNoMemory = 0x80DA;     // a form could not be built
-inline constexpr Result ErrTextCharacter = 0x816D;      // a text character outside 32..122
 
 // ---- Help topics
 inline constexpr HelpTopic kGotoMenuHelp = 344;

@@ -58,7 +58,7 @@ TEST(CheckFileName, Table) {
       {"\"a", ErrInvalidCharacter, "", "", "", '"'},
       {"a\tb", ErrInvalidCharacter, "", "", "", '\t'},
       {"a\x7f", ErrInvalidCharacter, "", "", "", '\x7f'},
-      {"", kFileNameEmpty, "", "", ""},
+      {"", ResultFileNameEmpty, "", "", ""},
       {"dir/", ResultOk, "dir/", "", ""},  // empty name: the caller asks again
   };
   for (const Case& c : cases) {

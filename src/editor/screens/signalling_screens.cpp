@@ -15,6 +15,7 @@
 #include "editor/field_io.h"
 #include "editor/numbers.h"
 #include "editor/screen_table.h"
+#include "platform/result_codes.h"
 #include "setup/setup.h"
 #include "text/message_file.h"
 #include "ui/attributes.h"
@@ -43,9 +44,6 @@ constexpr int kDecodeRecordsPerScreen = 2;
 constexpr int kStatusScreen = 59;
 constexpr std::uint8_t kUserDefinedSystem = 9;
 
-constexpr Result kInvalidIdentity = 0x80AA;
-constexpr Result kToneNotInDecodeSystem = 0x816B;
-constexpr Result kToneOutsideRange = 0x8179;
 
 // ---- What a form of these screens keeps while it is shown (one at a time)
 
@@ -163,7 +161,7 @@ ui::LeaveResult LeaveGroupLine(ui::Form& form, int item, const ui::Event& end, s
   const Result r = StoreGroup(form, g);
   if (r != ResultOk) {
     const bool encode = g.kind == DigitKind::Encode;
-    ShowMessage(MessageOf(encode ? kInvalidIdentity : r));
+    ShowMessage(MessageOf(encode ? ErrInvalidIdentity : r));
     return ui::LeaveResult::Stay;
   }
   g.pending = false;
@@ -202,7 +200,7 @@ Before BeforeStore(ui::Form& form, int item, const ScreenField& row) {
     }
   }
   if ((row.parameter == kGroupTone || row.parameter == kRemoteResetTone) && !DecodeSystemHasTone(f.value)) {
-    ShowMessage(MessageOf(kToneNotInDecodeSystem));
+    ShowMessage(MessageOf(ErrToneNotInDecodeSystem));
     return Before::Refuse;
   }
   return Before::Store;
@@ -245,7 +243,7 @@ ui::LeaveResult LeavePlainItem(ui::Form& form, int item, const ui::Event& end) {
     case Before::Store: break;
   }
   const Result r = StoreField(form, item);
-  if (r == kStoreRefused || r == editor::ErrTextCharacter) {
+  if (r == ResultRefused || r == ErrTextCharacter) {
     g_state.refused[at] = true;
     return ui::LeaveResult::Stay;
   }
@@ -296,7 +294,7 @@ ui::LeaveResult LeaveHertz(ui::Form& form, int item, const ui::Event& end) {
   (void)TheCustomerData().WriteParameterValue(row->parameter, row->index1, 0, 0, stored, 2);
   ReloadScreen(form);
   if (row->parameter == kUserTone && (stored < kUserToneLowestHz || stored > kUserToneHighestHz)) {
-    ShowMessage(MessageOf(kToneOutsideRange));
+    ShowMessage(MessageOf(ErrToneOutsideRange));
   }
   return ui::LeaveResult::Accept;
 }
@@ -326,7 +324,7 @@ ui::LeaveResult LeaveStatusMessage(ui::Form& form, int item, const ui::Event& en
   ui::Field& f = form.field(item);
   const std::string text = TrimText(f.text);
   if (!TextCharactersAllowed(text)) {
-    ShowMessage(MessageOf(editor::ErrTextCharacter));
+    ShowMessage(MessageOf(ErrTextCharacter));
     return ui::LeaveResult::Stay;
   }
   const auto entry = static_cast<std::uint8_t>(g_status_top + row->index1);
