@@ -20,7 +20,6 @@
 namespace kvx {
 namespace {
 
-constexpr int kHardwareScreen = 1;  // "Hardware System Data"
 constexpr MessageNumber kWarningTitle = 785;  // "WARNING"
 constexpr int kWarningRow = 8;
 constexpr int kWarningMode = 4;

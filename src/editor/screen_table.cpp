@@ -2,6 +2,7 @@
 
 #include "editor/features.h"
 #include "editor/field_io.h"
+#include "editor/screen_help.h"
 #include "editor/screens/channel_bank_screens.h"
 #include "editor/screens/channel_data_screen.h"
 #include "editor/screens/general_fields.h"
@@ -22,86 +23,110 @@ constexpr MessageNumber kSearchGroupsTitle = 705;  // "Search Groups Bank #1"
 constexpr MessageNumber kRotaryMenuTitle1 = 668;   // "Rotary control channel menu bank #1"
 constexpr MessageNumber kRotaryMenuTitle2 = 771;   // "... bank #2" .. "#10" = 771..779
 
+constexpr int FirstBankScreen(int bank) { return kFirstBankScreen + 3 * bank; }
+
 constexpr ScreenDescriptor ChannelData(int bank) {
-  return {.available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
+  return {.number = FirstBankScreen(bank), .kind = ScreenKind::kChannelData, .place = bank, .available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
           .keys = ChannelDataScreenKeys, .fields = kChannelScreenFields,
-          .title = static_cast<MessageNumber>(kChannelDataTitle + bank)};
+          .title = static_cast<MessageNumber>(kChannelDataTitle + bank), .help = help::kChannelData};
 }
 constexpr ScreenDescriptor SearchGroups(int bank) {
-  return {.available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
+  return {.number = FirstBankScreen(bank) + 1, .kind = ScreenKind::kSearchGroups, .place = bank, .available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
           .keys = SearchGroupKeys, .fields = kSearchGroupFields,
-          .title = static_cast<MessageNumber>(kSearchGroupsTitle + bank)};
+          .title = static_cast<MessageNumber>(kSearchGroupsTitle + bank), .help = help::kSearchGroups};
 }
 constexpr ScreenDescriptor RotaryMenu(int bank) {
-  return {.available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
+  return {.number = FirstBankScreen(bank) + 2, .kind = ScreenKind::kRotaryMenu, .place = bank, .available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
           .keys = RotaryMenuKeys, .fields = kRotaryMenuFields,
-          .title = static_cast<MessageNumber>(bank == 0 ? kRotaryMenuTitle1 : kRotaryMenuTitle2 + bank - 1)};
+          .title = static_cast<MessageNumber>(bank == 0 ? kRotaryMenuTitle1 : kRotaryMenuTitle2 + bank - 1),
+          .help = help::kRotaryMenu};
+}
+
+constexpr ScreenDescriptor Encode(int page, FieldList fields, MessageNumber title) {
+  return {.number = kFirstEncodeScreen + page, .kind = ScreenKind::kEncode, .place = page,
+          .available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen, .fields = fields,
+          .title = title, .help = help::kEncode};
+}
+constexpr ScreenDescriptor Decode(int page, FieldList fields, MessageNumber title) {
+  return {.number = kFirstDecodeScreen + page, .kind = ScreenKind::kDecode, .place = page,
+          .available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen, .fields = fields,
+          .title = title, .help = help::kDecode};
 }
 
 }  // namespace
 
 constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
-    {.create = CreateNotesScreen, .fields = general::kNotesFields, .title = 1014},  // 0 "Customer data file description"
-    {.create = CreateHardwareScreen, .keys = HardwareScreenKeys, .fields = general::kHardwareFields,
-     .title = 542},                                         // 1 "Hardware System Data"
-    {.create = CreateSoftwareScreen, .fields = general::kSoftwareFields, .title = 670},  // 2 "Software System Data"
-    {.available = PasswordAvailable, .create = CreatePasswordScreen, .fields = general::kPasswordFields,
-     .title = 1053},                                        // 3 "Password and password options"
-    {.fields = general::kKeyFunctionFields, .title = 483},  // 4 "Key Functions"
-    {.available = KeypadSoftKeysAvailable, .fields = general::kKeypadFields, .title = 516},  // 5 "Keypad soft keys"
-    {.fields = general::kFistMicFields, .title = 517},      // 6 "Fist mic soft keys and VA functions"
-    {.fields = general::kMenuFields, .title = 599},         // 7 "Menu Functions"
-    {.available = AnalogueEncryptionAvailable, .fields = general::kAnalogueFields, .title = 1068},  // 8
-    {.available = DigitalEncryptionAvailable, .fields = general::kDigitalFields, .title = 1137},  // 9
-    ChannelData(0), SearchGroups(0), RotaryMenu(0),          // 10..12
-    ChannelData(1), SearchGroups(1), RotaryMenu(1),          // 13..15
-    ChannelData(2), SearchGroups(2), RotaryMenu(2),          // 16..18
-    ChannelData(3), SearchGroups(3), RotaryMenu(3),          // 19..21
-    ChannelData(4), SearchGroups(4), RotaryMenu(4),          // 22..24
-    ChannelData(5), SearchGroups(5), RotaryMenu(5),          // 25..27
-    ChannelData(6), SearchGroups(6), RotaryMenu(6),          // 28..30
-    ChannelData(7), SearchGroups(7), RotaryMenu(7),          // 31..33
-    ChannelData(8), SearchGroups(8), RotaryMenu(8),          // 34..36
-    ChannelData(9), SearchGroups(9), RotaryMenu(9),          // 37..39
-    {.create = CreateGeneral1Screen, .fields = general::kGeneral1Fields, .title = 291},  // 40
-    {.fields = general::kGeneral2Fields, .title = 347},      // 41 "General transceiver data #2"
-    {.available = SelcallOn, .create = CreateSignallingScreen, .fields = signalling::kSelcallSystemFields,
-     .title = 952},                                          // 42 "Selcall system data"
-    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields1, .title = 953},    // 43 "Selcall Encode identities and options #1"
-    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields2, .title = 954},    // 44 .. #2
-    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields3, .title = 955},    // 45 .. #3
-    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields4, .title = 956},    // 46 .. #4
-    {.available = ChannelIdentitiesOn, .create = CreateSignallingScreen,
-     .fields = signalling::kChannelIdentityFields, .title = 1007},  // 47 "Channel dependant selcall identities"
-    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<0>, .title = 856},  // 48 "Selcall Decode identity options #1"
-    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<2>, .title = 857},  // 49 .. #2
-    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<4>, .title = 858},  // 50 .. #3
-    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<6>, .title = 859},  // 51 .. #4
-    {.available = AlarmDecodeOptionsAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kAlarmDecodeFields, .title = 906},  // 52 "Alarm and Selcall Decode Options"
-    {.available = UserToneSetAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kUserToneFields, .title = 1164},  // 53 "User defined tone set"
-    {.available = GeneralSignallingAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kGeneralSignallingFields, .title = 984},  // 54 "General signalling options"
-    {.available = SearchingDualWatchAvailable, .create = CreateSearchDualWatchScreen,
-     .fields = general::kSearchDualWatchFields, .title = 616},  // 55 "Searching and Dual Watch data"
-    {.available = DtmfMenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDtmfMenuFields, .title = 385},   // 56 "DTMF menu"
-    {.available = Send1MenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kSend1MenuFields, .title = 408},  // 57 "SEND 1 menu"
-    {.available = CtcssMenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kCtcssMenuFields, .title = 485},  // 58 "CTCSS menu"
-    {.available = SelcallOn, .create = CreateSignallingScreen, .hook = StatusMessagesHook,
-     .keys = StatusMessagesKeys, .fields = signalling::kStatusFields, .title = 982},  // 59 "Status messages"
-    {.fields = general::kDisplayFields, .title = 853},       // 60 "Displays and display flags"
+    {.number = kNotesScreen, .create = CreateNotesScreen, .fields = general::kNotesFields, .title = 1014,
+     .help = help::kNotes},  // "Customer data file description"
+    {.number = kHardwareScreen, .create = CreateHardwareScreen, .keys = HardwareScreenKeys,
+     .fields = general::kHardwareFields, .title = 542, .help = help::kHardware},  // "Hardware System Data"
+    {.number = kSoftwareScreen, .create = CreateSoftwareScreen, .fields = general::kSoftwareFields, .title = 670,
+     .help = help::kSoftware},  // "Software System Data"
+    {.number = kPasswordScreen, .available = PasswordAvailable, .create = CreatePasswordScreen,
+     .fields = general::kPasswordFields, .title = 1053, .help = help::kPassword},  // "Password and password options"
+    {.number = kKeyFunctionsScreen, .fields = general::kKeyFunctionFields, .title = 483,
+     .help = help::kKeyFunctions},  // "Key Functions"
+    {.number = kKeypadKeysScreen, .available = KeypadSoftKeysAvailable, .fields = general::kKeypadFields,
+     .title = 516, .help = help::kKeypadKeys},  // "Keypad soft keys"
+    {.number = kFistMicKeysScreen, .fields = general::kFistMicFields, .title = 517,
+     .help = help::kFistMicKeys},  // "Fist mic soft keys and VA functions"
+    {.number = kMenuFunctionsScreen, .fields = general::kMenuFields, .title = 599,
+     .help = help::kMenuFunctions},  // "Menu Functions"
+    {.number = kAnalogueEncryptionScreen, .available = AnalogueEncryptionAvailable,
+     .fields = general::kAnalogueFields, .title = 1068, .help = help::kAnalogueEncryption},
+    {.number = kDigitalEncryptionScreen, .available = DigitalEncryptionAvailable, .fields = general::kDigitalFields,
+     .title = 1137, .help = help::kDigitalEncryption},
+    ChannelData(0), SearchGroups(0), RotaryMenu(0),
+    ChannelData(1), SearchGroups(1), RotaryMenu(1),
+    ChannelData(2), SearchGroups(2), RotaryMenu(2),
+    ChannelData(3), SearchGroups(3), RotaryMenu(3),
+    ChannelData(4), SearchGroups(4), RotaryMenu(4),
+    ChannelData(5), SearchGroups(5), RotaryMenu(5),
+    ChannelData(6), SearchGroups(6), RotaryMenu(6),
+    ChannelData(7), SearchGroups(7), RotaryMenu(7),
+    ChannelData(8), SearchGroups(8), RotaryMenu(8),
+    ChannelData(9), SearchGroups(9), RotaryMenu(9),
+    {.number = kGeneral1Screen, .create = CreateGeneral1Screen, .fields = general::kGeneral1Fields, .title = 291,
+     .help = help::kGeneral1},
+    {.number = kGeneral2Screen, .fields = general::kGeneral2Fields, .title = 347,
+     .help = help::kGeneral2},  // "General transceiver data #2"
+    {.number = kSelcallSystemScreen, .kind = ScreenKind::kSelcallSystem, .available = SelcallOn,
+     .create = CreateSignallingScreen, .fields = signalling::kSelcallSystemFields, .title = 952,
+     .help = help::kSelcallSystem},  // "Selcall system data"
+    Encode(0, signalling::kEncodeFields1, 953),  // "Selcall Encode identities and options #1"
+    Encode(1, signalling::kEncodeFields2, 954),
+    Encode(2, signalling::kEncodeFields3, 955),
+    Encode(3, signalling::kEncodeFields4, 956),
+    {.number = kChannelIdentitiesScreen, .kind = ScreenKind::kChannelIdentities, .available = ChannelIdentitiesOn,
+     .create = CreateSignallingScreen, .fields = signalling::kChannelIdentityFields, .title = 1007,
+     .help = help::kChannelIdentities},  // "Channel dependant selcall identities"
+    Decode(0, signalling::kDecodeFields<0>, 856),  // "Selcall Decode identity options #1"
+    Decode(1, signalling::kDecodeFields<2>, 857),
+    Decode(2, signalling::kDecodeFields<4>, 858),
+    Decode(3, signalling::kDecodeFields<6>, 859),
+    {.number = kAlarmDecodeScreen, .available = AlarmDecodeOptionsAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kAlarmDecodeFields, .title = 906,
+     .help = help::kAlarmDecode},  // "Alarm and Selcall Decode Options"
+    {.number = kUserToneScreen, .kind = ScreenKind::kUserTone, .available = UserToneSetAvailable,
+     .create = CreateSignallingScreen, .fields = signalling::kUserToneFields, .title = 1164,
+     .help = help::kUserTone},  // "User defined tone set"
+    {.number = kGeneralSignallingScreen, .available = GeneralSignallingAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kGeneralSignallingFields, .title = 984,
+     .help = help::kGeneralSignalling},  // "General signalling options"
+    {.number = kSearchDualWatchScreen, .available = SearchingDualWatchAvailable,
+     .create = CreateSearchDualWatchScreen, .fields = general::kSearchDualWatchFields, .title = 616,
+     .help = help::kSearchDualWatch},  // "Searching and Dual Watch data"
+    {.number = kDtmfMenuScreen, .available = DtmfMenuAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kDtmfMenuFields, .title = 385, .help = help::kDtmfMenu},  // "DTMF menu"
+    {.number = kSend1MenuScreen, .available = Send1MenuAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kSend1MenuFields, .title = 408, .help = help::kSend1Menu},  // "SEND 1 menu"
+    {.number = kCtcssMenuScreen, .available = CtcssMenuAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kCtcssMenuFields, .title = 485, .help = help::kCtcssMenu},  // "CTCSS menu"
+    {.number = kStatusMessagesScreen, .kind = ScreenKind::kStatusMessages, .available = SelcallOn,
+     .create = CreateSignallingScreen, .hook = StatusMessagesHook, .keys = StatusMessagesKeys,
+     .fields = signalling::kStatusFields, .title = 982, .help = help::kStatusMessages},  // "Status messages"
+    {.number = kDisplaysScreen, .fields = general::kDisplayFields, .title = 853,
+     .help = help::kDisplays},  // "Displays and display flags"
 }};
 
 namespace {
@@ -111,13 +136,48 @@ namespace {
 // screen has a create operation.
 constexpr bool TableComplete() {
   for (const ScreenDescriptor& d : ScreenTable) {
-    if (TextTableEntry(d.title).empty() || !FieldsFit(d.fields)) return false;
+    if (TextTableEntry(d.title).empty() || !FieldsFit(d.fields) || d.help <= 0) return false;
   }
   return true;
 }
-static_assert(TableComplete(), "every screen has a title and fields inside its window");
+static_assert(TableComplete(), "every screen has a title, help and fields inside its window");
+
+constexpr bool EveryRowInItsPlace() {
+  for (std::size_t i = 0; i < ScreenTable.size(); ++i) {
+    if (ScreenTable[i].number != static_cast<int>(i)) return false;
+  }
+  return true;
+}
+static_assert(EveryRowInItsPlace(), "row n of the table is screen n");
 
 }  // namespace
+
+const ScreenDescriptor* ScreenRow(int screen) {
+  if (screen < 0 || screen >= kScreenCount) return nullptr;
+  return &ScreenTable[static_cast<std::size_t>(screen)];
+}
+
+ScreenKind KindOfScreen(int screen) {
+  const ScreenDescriptor* row = ScreenRow(screen);
+  return row ? row->kind : ScreenKind::kPlain;
+}
+
+namespace {
+int PlaceAmong(int screen, std::initializer_list<ScreenKind> kinds) {
+  const ScreenDescriptor* row = ScreenRow(screen);
+  if (!row) return 0;
+  for (ScreenKind k : kinds) {
+    if (row->kind == k) return row->place;
+  }
+  return 0;
+}
+}  // namespace
+
+int ScreenBank(int screen) {
+  return PlaceAmong(screen, {ScreenKind::kChannelData, ScreenKind::kSearchGroups, ScreenKind::kRotaryMenu});
+}
+
+int ScreenPage(int screen) { return PlaceAmong(screen, {ScreenKind::kEncode, ScreenKind::kDecode}); }
 
 bool ScreenAvailable(ScreenList table, int screen) {
   if (screen < 0 || screen >= static_cast<int>(table.size())) return false;

@@ -35,7 +35,6 @@ constexpr MessageNumber kTextPrintingCustomerData = 80;
 constexpr MessageNumber kTextPage = 269;
 constexpr MessageNumber kTextPrintingShortForm = 1005;
 
-constexpr int kShortFormFirstScreen = 1;
 constexpr int kScreensPerStep = 2;
 constexpr int kLinesAfterScreen = 6;
 constexpr int kLinesAfterHeader = 2;
@@ -49,14 +48,13 @@ constexpr std::size_t kWrapWidth = 77;
 constexpr int kPageLines = 60;
 
 constexpr ParameterNumber kStatusMessageCount = 130;
-constexpr int kStatusScreen = 59;
 
-// A screen that lists entries: `per_load` entries per form load, loaded by
-// the screen's own `show_from`; `block_of` tells an item's block (-1: the
-// header, printed with the first load only); a page break before entry
-// `first_break` and every `break_every` after it.
+// The screens of a kind that lists entries: `per_load` entries per form
+// load, loaded by the screen's own `show_from`; `block_of` tells an item's
+// block (-1: the header, printed with the first load only); a page break
+// before entry `first_break` and every `break_every` after it.
 struct EntryLayout {
-  bool (*matches)(int screen);
+  ScreenKind kind;
   int (*count)(int screen);
   int (*show_from)(ui::Form& form, int first);
   int (*block_of)(int item);
@@ -65,24 +63,22 @@ struct EntryLayout {
   int break_every;
 };
 
-bool IsChannelDataScreen(int s) { return s >= 10 && s <= 39 && (s - 10) % 3 == 0; }
-bool IsSearchGroupScreen(int s) { return s >= 10 && s <= 39 && (s - 10) % 3 == 1; }
-bool IsStatusScreen(int s) { return s == kStatusScreen; }
 int ChannelsOf(int s) { return TheCustomerData().ChannelCount(static_cast<std::uint8_t>(ScreenBank(s))); }
 int GroupsOf(int s) { return TheCustomerData().SearchGroupCount(static_cast<std::uint8_t>(ScreenBank(s))); }
 int StatusMessagesOf(int) { return std::min<int>(ParameterByte(kStatusMessageCount), signalling::kStatusEntries); }
 
 constexpr EntryLayout kEntryLayouts[] = {
-    {IsChannelDataScreen, ChannelsOf, ShowChannelsFrom, channel_screen::BlockOfItem, channel_screen::kBlocks, 6, 8},
-    {IsSearchGroupScreen, GroupsOf, ShowSearchGroupsFrom, search_group_layout::GroupRowOfItem,
+    {ScreenKind::kChannelData, ChannelsOf, ShowChannelsFrom, channel_screen::BlockOfItem, channel_screen::kBlocks, 6, 8},
+    {ScreenKind::kSearchGroups, GroupsOf, ShowSearchGroupsFrom, search_group_layout::GroupRowOfItem,
      search_group_layout::kRows, 12, 12},
-    {IsStatusScreen, StatusMessagesOf, ShowStatusMessagesFrom, signalling::StatusRowOfItem, signalling::kStatusRows,
+    {ScreenKind::kStatusMessages, StatusMessagesOf, ShowStatusMessagesFrom, signalling::StatusRowOfItem, signalling::kStatusRows,
      40, 40},
 };
 
 const EntryLayout* LayoutOf(int screen) {
+  const ScreenKind kind = KindOfScreen(screen);
   for (const EntryLayout& layout : kEntryLayouts)
-    if (layout.matches(screen)) return &layout;
+    if (layout.kind == kind) return &layout;
   return nullptr;
 }
 
@@ -317,7 +313,8 @@ Result Printout(MessageNumber progress, PrintoutForm form) {
 // The walk; the printer's screen is left where it stopped.
 Result Walk(PrintoutForm form) {
   PrinterState& p = ThePrinter();
-  p.screen = form == PrintoutForm::Short ? kShortFormFirstScreen : 0;
+  // The short form leaves out the notes: its page begins with the hardware.
+  p.screen = form == PrintoutForm::Short ? kHardwareScreen : kNotesScreen;
   bool stop = false;
   while (!stop) {
     p.screen = NextPrintedScreen(p.screen);

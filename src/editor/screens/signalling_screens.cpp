@@ -31,17 +31,14 @@ using namespace signalling;
 
 constexpr ParameterNumber kNoRecord = kNoParameterField;
 
-// The encode records of screens 43..46, in their columns.
+// The encode records of the four encode screens, in their columns.
 constexpr std::array<std::array<ParameterNumber, 2>, 4> kEncodeScreenRecords{{
     {kSend1, kSend2},
     {kAlarm, kTranspond},
     {kPttOn, kPttOff},
     {kAutoInterrogate, kNoRecord},
 }};
-constexpr int kFirstEncodeScreen = 43;
-constexpr int kFirstDecodeScreen = 48;
 constexpr int kDecodeRecordsPerScreen = 2;
-constexpr int kStatusScreen = 59;
 constexpr std::uint8_t kUserDefinedSystem = 9;
 
 
@@ -217,7 +214,7 @@ void AfterStore(const ScreenField& row, int screen) {
   }
   if (g_state.lowered_limit) (void)ClearIdentitiesOfLimit(row.parameter);
   g_state.lowered_limit = false;
-  if (screen == 42) (void)UpdateSelcallDerivedValues();
+  if (KindOfScreen(screen) == ScreenKind::kSelcallSystem) (void)UpdateSelcallDerivedValues();
 }
 
 ui::LeaveResult LeavePlainItem(ui::Form& form, int item, const ui::Event& end) {
@@ -369,6 +366,7 @@ void SetLabel(ui::Form& form, int item, std::string label) {
 
 // The label of a Display row or a heading the screen numbers.
 void ComputedLabels(ui::Form& form, int screen) {
+  const ScreenKind kind = KindOfScreen(screen);
   int entry = 0, identity = 0;
   for (int item = 0; item < form.field_count(); ++item) {
     const ScreenField* row = RowOfItem(form, item);
@@ -377,15 +375,15 @@ void ComputedLabels(ui::Form& form, int screen) {
     if (row->kind == ItemKind::Display) {
       f.label_row = f.row;
       f.label_column = f.column;
-      if (screen == 53) {
+      if (kind == ScreenKind::kUserTone) {
         SetLabel(form, item, UserToneDerived(static_cast<std::uint8_t>(entry++)));
       } else {
-        SetLabel(form, item, EntryNumber((screen == kStatusScreen ? g_status_top : 0) + ++entry));
+        SetLabel(form, item, EntryNumber((kind == ScreenKind::kStatusMessages ? g_status_top : 0) + ++entry));
       }
     } else if (row->kind == ItemKind::Heading && row->label == kDecodeIdentityHeading) {
-      const int record = (screen - kFirstDecodeScreen) * kDecodeRecordsPerScreen + identity++;
+      const int record = ScreenPage(screen) * kDecodeRecordsPerScreen + identity++;
       SetLabel(form, item, GetMessage(kDecodeIdentityHeading) + " " + Number(static_cast<std::uint32_t>(record + 1)));
-    } else if (screen == 47 && row->kind == ItemKind::Heading && row->label == kNoLabel) {
+    } else if (kind == ScreenKind::kChannelIdentities && row->kind == ItemKind::Heading && row->label == kNoLabel) {
       SetLabel(form, item, "ID " + Number(static_cast<std::uint32_t>(++identity)));
     }
   }
@@ -477,8 +475,10 @@ bool EncodeRecordInUse(ParameterNumber record) {
 }
 
 bool SelcallEncodeScreenAvailable(int screen) {
-  const int k = screen - kFirstEncodeScreen;
-  if (!SelcallEncodes() || k < 0 || k >= static_cast<int>(kEncodeScreenRecords.size())) return false;
+  const int k = ScreenPage(screen);
+  if (!SelcallEncodes() || KindOfScreen(screen) != ScreenKind::kEncode ||
+      k >= static_cast<int>(kEncodeScreenRecords.size()))
+    return false;
   for (ParameterNumber record : kEncodeScreenRecords[static_cast<std::size_t>(k)]) {
     if (record != kNoRecord && EncodeRecordInUse(record)) return true;
   }
@@ -490,8 +490,9 @@ bool ChannelIdentitiesOn(int) { return Byte(param::kChannelIdentities) == 1; }
 // A decode record at or beyond "Max. decode idents" is hidden, so a screen
 // whose first record is below the limit shows at least that record's column.
 bool SelcallDecodeScreenAvailable(int screen) {
-  const int first_record = (screen - kFirstDecodeScreen) * kDecodeRecordsPerScreen;
-  return SelcallDecodes() && first_record >= 0 && first_record < Byte(param::kMaxDecodeIdents);
+  const int first_record = ScreenPage(screen) * kDecodeRecordsPerScreen;
+  return SelcallDecodes() && KindOfScreen(screen) == ScreenKind::kDecode &&
+         first_record < Byte(param::kMaxDecodeIdents);
 }
 
 bool AlarmDecodeOptionsAvailable(int) { return SelcallDecodes() || Byte(param::kAlarm) != 0; }
