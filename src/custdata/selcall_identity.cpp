@@ -123,7 +123,8 @@ Result ParseEncodeIdentity(const IdentityText& text, unsigned max_message_tones,
   for (char c : tones) {
     if (c != ' ' && !ToneIndex(c, tone_characters)) return ErrEncodeToneInvalid;
   }
-  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones) return ErrEncodeTooManyStatusDigits;
+  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones)
+    return ErrEncodeTooManyStatusDigits;
   if (std::count(tones.begin(), tones.end(), '#') > kMaxHashDigits) return ErrEncodeTooManyUserDigits;
   const std::size_t length = std::max({tones.size(), durations.size(), systems.size()});
   std::vector<std::uint8_t> digits;
@@ -169,7 +170,8 @@ Result ParseDecodeIdentity(std::string_view tones_in, std::string_view durations
   }
   if (tones.find("--") != std::string_view::npos) return ErrDecodeRepeatTwice;
   if (std::count(tones.begin(), tones.end(), '#') > kMaxHashDigits) return ErrDecodeTooManyUserDigits;
-  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones) return ErrDecodeTooManyStatusDigits;
+  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones)
+    return ErrDecodeTooManyStatusDigits;
   if (e_is_repeat_tone && !tones.empty() && tones.front() == 'E') return ErrDecodeStartsWithE;
   std::vector<std::uint8_t> digits;
   for (std::size_t i = 0; i < tones.size(); ++i) {

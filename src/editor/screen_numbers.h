@@ -38,13 +38,13 @@ enum ScreenNumber : int {
 inline constexpr int kScreenCount = kDisplaysScreen + 1;
 
 // What the code does differently for a screen besides its row's
-// operations: the printout's lists of entries, the selcall screens' loads.
+// operations: the printout's lists of entries, the labels and pages of the
+// signalling screens, the bank of a bank screen.
 enum class ScreenKind : unsigned char {
   kPlain,
   kChannelData,
   kSearchGroups,
   kRotaryMenu,
-  kSelcallSystem,
   kEncode,
   kChannelIdentities,
   kDecode,

@@ -26,17 +26,20 @@ constexpr MessageNumber kRotaryMenuTitle2 = 771;   // "... bank #2" .. "#10" = 7
 constexpr int FirstBankScreen(int bank) { return kFirstBankScreen + 3 * bank; }
 
 constexpr ScreenDescriptor ChannelData(int bank) {
-  return {.number = FirstBankScreen(bank), .kind = ScreenKind::kChannelData, .place = bank, .available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
+  return {.number = FirstBankScreen(bank), .kind = ScreenKind::kChannelData, .place = bank,
+          .available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
           .keys = ChannelDataScreenKeys, .fields = kChannelScreenFields,
           .title = static_cast<MessageNumber>(kChannelDataTitle + bank), .help = help::kChannelData};
 }
 constexpr ScreenDescriptor SearchGroups(int bank) {
-  return {.number = FirstBankScreen(bank) + 1, .kind = ScreenKind::kSearchGroups, .place = bank, .available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
+  return {.number = FirstBankScreen(bank) + 1, .kind = ScreenKind::kSearchGroups, .place = bank,
+          .available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
           .keys = SearchGroupKeys, .fields = kSearchGroupFields,
           .title = static_cast<MessageNumber>(kSearchGroupsTitle + bank), .help = help::kSearchGroups};
 }
 constexpr ScreenDescriptor RotaryMenu(int bank) {
-  return {.number = FirstBankScreen(bank) + 2, .kind = ScreenKind::kRotaryMenu, .place = bank, .available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
+  return {.number = FirstBankScreen(bank) + 2, .kind = ScreenKind::kRotaryMenu, .place = bank,
+          .available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
           .keys = RotaryMenuKeys, .fields = kRotaryMenuFields,
           .title = static_cast<MessageNumber>(bank == 0 ? kRotaryMenuTitle1 : kRotaryMenuTitle2 + bank - 1),
           .help = help::kRotaryMenu};
@@ -90,9 +93,8 @@ constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
      .help = help::kGeneral1},
     {.number = kGeneral2Screen, .fields = general::kGeneral2Fields, .title = 347,
      .help = help::kGeneral2},  // "General transceiver data #2"
-    {.number = kSelcallSystemScreen, .kind = ScreenKind::kSelcallSystem, .available = SelcallOn,
-     .create = CreateSignallingScreen, .fields = signalling::kSelcallSystemFields, .title = 952,
-     .help = help::kSelcallSystem},  // "Selcall system data"
+    {.number = kSelcallSystemScreen, .available = SelcallOn, .create = CreateSignallingScreen,
+     .fields = signalling::kSelcallSystemFields, .title = 952, .help = help::kSelcallSystem},  // "Selcall system data"
     Encode(0, signalling::kEncodeFields1, 953),  // "Selcall Encode identities and options #1"
     Encode(1, signalling::kEncodeFields2, 954),
     Encode(2, signalling::kEncodeFields3, 955),

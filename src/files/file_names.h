@@ -24,7 +24,8 @@ struct FileNameParts {
 
 // Splits and checks a typed file name. Returns 0 when accepted; otherwise
 // the code to show (0x80CF with parts.bad_character, 0x80BF, 0x80DC, 0x80D0,
-// 0x80C0), or ResultFileNameEmpty for an empty text (rejected, no message). When drive, directory and name denote an existing directory,
+// 0x80C0), or ResultFileNameEmpty for an empty text (rejected, no message).
+// When drive, directory and name denote an existing directory,
 // the name moves into the directory and the name is left empty.
 Result CheckFileName(std::string_view text, FileNameParts& parts);
 

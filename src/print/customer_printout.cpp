@@ -68,11 +68,12 @@ int GroupsOf(int s) { return TheCustomerData().SearchGroupCount(static_cast<std:
 int StatusMessagesOf(int) { return std::min<int>(ParameterByte(kStatusMessageCount), signalling::kStatusEntries); }
 
 constexpr EntryLayout kEntryLayouts[] = {
-    {ScreenKind::kChannelData, ChannelsOf, ShowChannelsFrom, channel_screen::BlockOfItem, channel_screen::kBlocks, 6, 8},
+    {ScreenKind::kChannelData, ChannelsOf, ShowChannelsFrom, channel_screen::BlockOfItem, channel_screen::kBlocks,
+     6, 8},
     {ScreenKind::kSearchGroups, GroupsOf, ShowSearchGroupsFrom, search_group_layout::GroupRowOfItem,
      search_group_layout::kRows, 12, 12},
-    {ScreenKind::kStatusMessages, StatusMessagesOf, ShowStatusMessagesFrom, signalling::StatusRowOfItem, signalling::kStatusRows,
-     40, 40},
+    {ScreenKind::kStatusMessages, StatusMessagesOf, ShowStatusMessagesFrom, signalling::StatusRowOfItem,
+     signalling::kStatusRows, 40, 40},
 };
 
 const EntryLayout* LayoutOf(int screen) {

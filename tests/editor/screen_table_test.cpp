@@ -60,7 +60,6 @@ TEST(ScreenTableTitles, KindAndPlaceOfEveryRowAgreeWithItsTitle) {
       {"Rotary control channel menu bank #", ScreenKind::kRotaryMenu, true},
       {"Selcall Encode identities and options #", ScreenKind::kEncode, false},
       {"Selcall Decode identity options #", ScreenKind::kDecode, false},
-      {"Selcall system data", ScreenKind::kSelcallSystem, false},
       {"Channel dependant selcall identities", ScreenKind::kChannelIdentities, false},
       {"User defined tone set", ScreenKind::kUserTone, false},
       {"Status messages", ScreenKind::kStatusMessages, false},
