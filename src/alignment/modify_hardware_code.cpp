@@ -22,7 +22,6 @@
 namespace kvx {
 namespace {
 
-constexpr MessageNumber kWarningTitle = 785;  // "WARNING"
 constexpr int kWarningRow = 8;
 constexpr int kWarningMode = 4;
 constexpr int kWarningMinimumWidth = 20;
@@ -92,8 +91,8 @@ void RunUntilEscape(ui::Form& form) {
 
 void WriteHardwareCodeKey() {
   int width = kWarningMinimumWidth;
-  const BoxHandle warning = ShowTextBox(MessageOf(MsgHardwareCodeWarning), NoText, kWarningTitle, false, kWarningRow, 0,
-                                        kWarningMode, width);
+  const BoxHandle warning = ShowTextBox(MessageOf(MsgHardwareCodeWarning), NoText, TextWarningTitle, false,
+                                        kWarningRow, 0, kWarningMode, width);
   const bool write = AskYesNo(TextContinueModifyHardwareCode, kQuestionRow, 0);
   CloseBox(warning);
   Result r = write ? SendImageCode() : ResultOk;

@@ -1,5 +1,7 @@
 #include "editor/screen_table.h"
 
+#include <initializer_list>
+
 #include "editor/features.h"
 #include "editor/field_io.h"
 #include "editor/screen_help.h"
@@ -18,30 +20,26 @@ namespace kvx {
 namespace {
 
 // Titles of the bank screens: bank b of each kind is text first + b.
-constexpr MessageNumber kChannelDataTitle = 761;   // "Channel data bank #1"
-constexpr MessageNumber kSearchGroupsTitle = 705;  // "Search Groups Bank #1"
-constexpr MessageNumber kRotaryMenuTitle1 = 668;   // "Rotary control channel menu bank #1"
-constexpr MessageNumber kRotaryMenuTitle2 = 771;   // "... bank #2" .. "#10" = 771..779
-
 constexpr int FirstBankScreen(int bank) { return kFirstBankScreen + 3 * bank; }
 
 constexpr ScreenDescriptor ChannelData(int bank) {
   return {.number = FirstBankScreen(bank), .kind = ScreenKind::kChannelData, .place = bank,
           .available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
           .keys = ChannelDataScreenKeys, .fields = kChannelScreenFields,
-          .title = static_cast<MessageNumber>(kChannelDataTitle + bank), .help = help::kChannelData};
+          .title = static_cast<MessageNumber>(TextChannelDataBank1Title + bank), .help = help::kChannelData};
 }
 constexpr ScreenDescriptor SearchGroups(int bank) {
   return {.number = FirstBankScreen(bank) + 1, .kind = ScreenKind::kSearchGroups, .place = bank,
           .available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
           .keys = SearchGroupKeys, .fields = kSearchGroupFields,
-          .title = static_cast<MessageNumber>(kSearchGroupsTitle + bank), .help = help::kSearchGroups};
+          .title = static_cast<MessageNumber>(TextSearchGroupsBank1Title + bank), .help = help::kSearchGroups};
 }
 constexpr ScreenDescriptor RotaryMenu(int bank) {
   return {.number = FirstBankScreen(bank) + 2, .kind = ScreenKind::kRotaryMenu, .place = bank,
           .available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
           .keys = RotaryMenuKeys, .fields = kRotaryMenuFields,
-          .title = static_cast<MessageNumber>(bank == 0 ? kRotaryMenuTitle1 : kRotaryMenuTitle2 + bank - 1),
+          .title = static_cast<MessageNumber>(bank == 0 ? TextRotaryMenuBank1Title
+                                                        : TextRotaryMenuBank2Title + bank - 1),
           .help = help::kRotaryMenu};
 }
 
@@ -59,26 +57,26 @@ constexpr ScreenDescriptor Decode(int page, FieldList fields, MessageNumber titl
 }  // namespace
 
 constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
-    {.number = kNotesScreen, .create = CreateNotesScreen, .fields = general::kNotesFields, .title = 1014,
-     .help = help::kNotes},  // "Customer data file description"
+    {.number = kNotesScreen, .create = CreateNotesScreen, .fields = general::kNotesFields,
+     .title = TextCustomerDataFileDescription, .help = help::kNotes},
     {.number = kHardwareScreen, .create = CreateHardwareScreen, .keys = HardwareScreenKeys,
-     .fields = general::kHardwareFields, .title = 542, .help = help::kHardware},  // "Hardware System Data"
-    {.number = kSoftwareScreen, .create = CreateSoftwareScreen, .fields = general::kSoftwareFields, .title = 670,
-     .help = help::kSoftware},  // "Software System Data"
+     .fields = general::kHardwareFields, .title = TextHardwareSystemData, .help = help::kHardware},
+    {.number = kSoftwareScreen, .create = CreateSoftwareScreen, .fields = general::kSoftwareFields,
+     .title = TextSoftwareSystemData, .help = help::kSoftware},
     {.number = kPasswordScreen, .available = PasswordAvailable, .create = CreatePasswordScreen,
-     .fields = general::kPasswordFields, .title = 1053, .help = help::kPassword},  // "Password and password options"
-    {.number = kKeyFunctionsScreen, .fields = general::kKeyFunctionFields, .title = 483,
-     .help = help::kKeyFunctions},  // "Key Functions"
+     .fields = general::kPasswordFields, .title = TextPasswordAndPasswordOptions, .help = help::kPassword},
+    {.number = kKeyFunctionsScreen, .fields = general::kKeyFunctionFields, .title = TextKeyFunctions,
+     .help = help::kKeyFunctions},
     {.number = kKeypadKeysScreen, .available = KeypadSoftKeysAvailable, .fields = general::kKeypadFields,
-     .title = 516, .help = help::kKeypadKeys},  // "Keypad soft keys"
-    {.number = kFistMicKeysScreen, .fields = general::kFistMicFields, .title = 517,
-     .help = help::kFistMicKeys},  // "Fist mic soft keys and VA functions"
-    {.number = kMenuFunctionsScreen, .fields = general::kMenuFields, .title = 599,
-     .help = help::kMenuFunctions},  // "Menu Functions"
+     .title = TextKeypadSoftKeys, .help = help::kKeypadKeys},
+    {.number = kFistMicKeysScreen, .fields = general::kFistMicFields, .title = TextFistMicSoftKeysTitle,
+     .help = help::kFistMicKeys},
+    {.number = kMenuFunctionsScreen, .fields = general::kMenuFields, .title = TextMenuFunctions,
+     .help = help::kMenuFunctions},
     {.number = kAnalogueEncryptionScreen, .available = AnalogueEncryptionAvailable,
-     .fields = general::kAnalogueFields, .title = 1068, .help = help::kAnalogueEncryption},
+     .fields = general::kAnalogueFields, .title = TextAnalogueEncryptionFunctions, .help = help::kAnalogueEncryption},
     {.number = kDigitalEncryptionScreen, .available = DigitalEncryptionAvailable, .fields = general::kDigitalFields,
-     .title = 1137, .help = help::kDigitalEncryption},
+     .title = TextDigitalEncryptionFunctions, .help = help::kDigitalEncryption},
     ChannelData(0), SearchGroups(0), RotaryMenu(0),
     ChannelData(1), SearchGroups(1), RotaryMenu(1),
     ChannelData(2), SearchGroups(2), RotaryMenu(2),
@@ -89,46 +87,45 @@ constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
     ChannelData(7), SearchGroups(7), RotaryMenu(7),
     ChannelData(8), SearchGroups(8), RotaryMenu(8),
     ChannelData(9), SearchGroups(9), RotaryMenu(9),
-    {.number = kGeneral1Screen, .create = CreateGeneral1Screen, .fields = general::kGeneral1Fields, .title = 291,
-     .help = help::kGeneral1},
-    {.number = kGeneral2Screen, .fields = general::kGeneral2Fields, .title = 347,
-     .help = help::kGeneral2},  // "General transceiver data #2"
+    {.number = kGeneral1Screen, .create = CreateGeneral1Screen, .fields = general::kGeneral1Fields,
+     .title = TextGeneralTransceiverData1Title, .help = help::kGeneral1},
+    {.number = kGeneral2Screen, .fields = general::kGeneral2Fields, .title = TextGeneralTransceiverData2Title,
+     .help = help::kGeneral2},
     {.number = kSelcallSystemScreen, .available = SelcallOn, .create = CreateSignallingScreen,
-     .fields = signalling::kSelcallSystemFields, .title = 952, .help = help::kSelcallSystem},  // "Selcall system data"
-    Encode(0, signalling::kEncodeFields1, 953),  // "Selcall Encode identities and options #1"
-    Encode(1, signalling::kEncodeFields2, 954),
-    Encode(2, signalling::kEncodeFields3, 955),
-    Encode(3, signalling::kEncodeFields4, 956),
+     .fields = signalling::kSelcallSystemFields, .title = TextSelcallSystemData, .help = help::kSelcallSystem},
+    Encode(0, signalling::kEncodeFields1, TextSelcallEncode1Title),
+    Encode(1, signalling::kEncodeFields2, TextSelcallEncode2Title),
+    Encode(2, signalling::kEncodeFields3, TextSelcallEncode3Title),
+    Encode(3, signalling::kEncodeFields4, TextSelcallEncode4Title),
     {.number = kChannelIdentitiesScreen, .kind = ScreenKind::kChannelIdentities, .available = ChannelIdentitiesOn,
-     .create = CreateSignallingScreen, .fields = signalling::kChannelIdentityFields, .title = 1007,
-     .help = help::kChannelIdentities},  // "Channel dependant selcall identities"
-    Decode(0, signalling::kDecodeFields<0>, 856),  // "Selcall Decode identity options #1"
-    Decode(1, signalling::kDecodeFields<2>, 857),
-    Decode(2, signalling::kDecodeFields<4>, 858),
-    Decode(3, signalling::kDecodeFields<6>, 859),
+     .create = CreateSignallingScreen, .fields = signalling::kChannelIdentityFields,
+     .title = TextChannelDependantSelcallIdentities, .help = help::kChannelIdentities},
+    Decode(0, signalling::kDecodeFields<0>, TextSelcallDecode1Title),
+    Decode(1, signalling::kDecodeFields<2>, TextSelcallDecode2Title),
+    Decode(2, signalling::kDecodeFields<4>, TextSelcallDecode3Title),
+    Decode(3, signalling::kDecodeFields<6>, TextSelcallDecode4Title),
     {.number = kAlarmDecodeScreen, .available = AlarmDecodeOptionsAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kAlarmDecodeFields, .title = 906,
-     .help = help::kAlarmDecode},  // "Alarm and Selcall Decode Options"
+     .fields = signalling::kAlarmDecodeFields, .title = TextAlarmAndSelcallDecodeOptions, .help = help::kAlarmDecode},
     {.number = kUserToneScreen, .kind = ScreenKind::kUserTone, .available = UserToneSetAvailable,
-     .create = CreateSignallingScreen, .fields = signalling::kUserToneFields, .title = 1164,
-     .help = help::kUserTone},  // "User defined tone set"
+     .create = CreateSignallingScreen, .fields = signalling::kUserToneFields, .title = TextUserDefinedToneSet,
+     .help = help::kUserTone},
     {.number = kGeneralSignallingScreen, .available = GeneralSignallingAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kGeneralSignallingFields, .title = 984,
-     .help = help::kGeneralSignalling},  // "General signalling options"
+     .fields = signalling::kGeneralSignallingFields, .title = TextGeneralSignallingOptions,
+     .help = help::kGeneralSignalling},
     {.number = kSearchDualWatchScreen, .available = SearchingDualWatchAvailable,
-     .create = CreateSearchDualWatchScreen, .fields = general::kSearchDualWatchFields, .title = 616,
-     .help = help::kSearchDualWatch},  // "Searching and Dual Watch data"
+     .create = CreateSearchDualWatchScreen, .fields = general::kSearchDualWatchFields,
+     .title = TextSearchingAndDualWatchData, .help = help::kSearchDualWatch},
     {.number = kDtmfMenuScreen, .available = DtmfMenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDtmfMenuFields, .title = 385, .help = help::kDtmfMenu},  // "DTMF menu"
+     .fields = signalling::kDtmfMenuFields, .title = TextDtmfMenuTitle, .help = help::kDtmfMenu},
     {.number = kSend1MenuScreen, .available = Send1MenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kSend1MenuFields, .title = 408, .help = help::kSend1Menu},  // "SEND 1 menu"
+     .fields = signalling::kSend1MenuFields, .title = TextSend1MenuTitle, .help = help::kSend1Menu},
     {.number = kCtcssMenuScreen, .available = CtcssMenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kCtcssMenuFields, .title = 485, .help = help::kCtcssMenu},  // "CTCSS menu"
+     .fields = signalling::kCtcssMenuFields, .title = TextCtcssMenuTitle, .help = help::kCtcssMenu},
     {.number = kStatusMessagesScreen, .kind = ScreenKind::kStatusMessages, .available = SelcallOn,
      .create = CreateSignallingScreen, .hook = StatusMessagesHook, .keys = StatusMessagesKeys,
-     .fields = signalling::kStatusFields, .title = 982, .help = help::kStatusMessages},  // "Status messages"
-    {.number = kDisplaysScreen, .fields = general::kDisplayFields, .title = 853,
-     .help = help::kDisplays},  // "Displays and display flags"
+     .fields = signalling::kStatusFields, .title = TextStatusMessages, .help = help::kStatusMessages},
+    {.number = kDisplaysScreen, .fields = general::kDisplayFields, .title = TextDisplaysAndDisplayFlags,
+     .help = help::kDisplays},
 }};
 
 namespace {

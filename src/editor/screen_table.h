@@ -43,6 +43,7 @@
 #include "editor/screen_field.h"
 #include "editor/screen_numbers.h"
 #include "text/message_file.h"
+#include "text/text_table.h"
 #include "ui/form.h"
 
 namespace kvx {
@@ -74,7 +75,7 @@ struct ScreenDescriptor {
   ScreenHook hook = nullptr;
   ScreenKeys keys = nullptr;
   FieldList fields{};
-  MessageNumber title = 0;
+  MessageNumber title = NoTableText;
   HelpTopic help = NoHelpTopic;  // F1 on the screen
 };
 
