@@ -28,20 +28,20 @@ Result StoreAdjustedValue(ParameterNumber parameter, std::uint8_t element, std::
   return WriteParameter(parameter, element, 0, 0, &value, 1);
 }
 
-Result AdjustValue(const AdjustSpec& spec) {
+Result AdjustValue(const AdjustRequest& request) {
   // The radio works with the stored value from the start.
-  if (Result r = spec.send(ReadAdjustedValue(spec.parameter, spec.element))) return r;
+  if (Result r = request.send(ReadAdjustedValue(request.parameter, request.element))) return r;
   for (;;) {
-    const std::uint8_t value = ReadAdjustedValue(spec.parameter, spec.element);
-    if (spec.show) spec.show(value);
+    const std::uint8_t value = ReadAdjustedValue(request.parameter, request.element);
+    if (request.show) request.show(value);
     const ui::LogicalKey key = ui::GetKey();
-    const AdjustStep step = DecideAdjust(value, spec.maximum, key);
+    const AdjustStep step = DecideAdjust(value, request.maximum, key);
     switch (step.action) {
       case AdjustAction::kBeep: ui::Beep(); break;
       case AdjustAction::kLeave: ui::PushKey(key); return ResultOk;
       case AdjustAction::kSend:
-        if (Result r = spec.send(step.value)) return r;
-        StoreAdjustedValue(spec.parameter, spec.element, step.value);
+        if (Result r = request.send(step.value)) return r;
+        StoreAdjustedValue(request.parameter, request.element, step.value);
         break;
     }
   }

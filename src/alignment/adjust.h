@@ -25,7 +25,7 @@ AdjustStep DecideAdjust(std::uint8_t value, std::uint8_t maximum, ui::LogicalKey
 
 // One adjusted value: element `element` of `parameter` (index1; the other
 // indices 0, one byte), stepped within 0..maximum.
-struct AdjustSpec {
+struct AdjustRequest {
   ParameterNumber parameter = 0;
   std::uint8_t element = 0;
   std::uint8_t maximum = 255;
@@ -36,7 +36,7 @@ struct AdjustSpec {
 // Sends the stored value, then runs the loop until Escape or a page key
 // (pushed back into the look-ahead): ResultOk; or the first failed send,
 // after which nothing more is sent or stored.
-Result AdjustValue(const AdjustSpec& spec);
+Result AdjustValue(const AdjustRequest& request);
 
 // Reads and writes the element as the loop does.
 std::uint8_t ReadAdjustedValue(ParameterNumber parameter, std::uint8_t element);

@@ -122,13 +122,13 @@ MenuEnd RunMenu(const std::vector<MenuItem>& items, const MenuOptions& options) 
   const int room = kScreenRows - 4;
   v.visible = std::min(n, options.max_rows > 0 ? std::min(options.max_rows, room) : room);
 
-  WindowSpec spec;
-  spec.rows = v.visible + 2;
-  spec.columns = v.inner_width + 2;
-  spec.title = options.title;
-  if (options.centre_row > 0) spec.row = std::max(1, options.centre_row - spec.rows / 2);
-  if (options.centre_column > 0) spec.column = std::max(1, options.centre_column - spec.columns / 2);
-  v.window = OpenWindow(spec);
+  WindowShape shape;
+  shape.rows = v.visible + 2;
+  shape.columns = v.inner_width + 2;
+  shape.title = options.title;
+  if (options.centre_row > 0) shape.row = std::max(1, options.centre_row - shape.rows / 2);
+  if (options.centre_column > 0) shape.column = std::max(1, options.centre_column - shape.columns / 2);
+  v.window = OpenWindow(shape);
 
   int selected = 0;
   for (int i = 0; i < n; ++i)

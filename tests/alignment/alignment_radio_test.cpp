@@ -169,11 +169,11 @@ TEST_F(AlignmentRadioTest, AdjustSendsFirstAndStoresOnlyWhatTheRadioTook) {
     const int beeps = term_.beeps();
     for (ui::LogicalKey k : c.keys) term_.Key(k);
     term_.Key(key::kEscape);
-    AdjustSpec spec;
-    spec.parameter = 23;
-    spec.maximum = 255;
-    spec.send = [](std::uint8_t v) { return CmdSetTcxo(v); };
-    const Result r = AdjustValue(spec);
+    AdjustRequest request;
+    request.parameter = 23;
+    request.maximum = 255;
+    request.send = [](std::uint8_t v) { return CmdSetTcxo(v); };
+    const Result r = AdjustValue(request);
     EXPECT_EQ(r, c.result);
     EXPECT_EQ(ReadAdjustedValue(23, 0), c.stored);
     EXPECT_EQ(term_.beeps() - beeps, c.beeps);
