@@ -457,8 +457,9 @@ bool AddNumbered(Import& in, const CsvRecord& record, std::size_t column, std::s
 bool StoreName(Import& in, const CsvRecord& record, std::size_t column, std::string_view name, std::uint8_t bank,
                std::uint16_t c, std::string_view utf8) {
   const std::optional<std::string> text = Utf8ToText(utf8);
-  if (!text || std::any_of(text->begin(), text->end(), [](char k) { return static_cast<unsigned char>(k) < 0x20 || k == 0x7F; })) {
-    return in.Refuse(record, column, name, "a character that a channel name cannot hold");
+  // The screens' rule, as set applies it: space to z only.
+  if (!text || !std::all_of(text->begin(), text->end(), TextCharacterAllowed)) {
+    return in.Refuse(record, column, name, "a character that a channel name cannot hold (only space to z)");
   }
   if (text->size() > kNameLength) return in.Refuse(record, column, name, "longer than 12 characters");
   if (const Result r = in.image.WriteParameterText(ch::kName, bank, c, 0, *text, kNameLength); r != ResultOk) {

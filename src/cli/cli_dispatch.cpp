@@ -44,8 +44,10 @@ void PrintCommandList(std::FILE* to) {
       "       kvx40-cli COMMAND --help\n"
       "       kvx40-cli --version | -V | --paths   (where each file was found)\n\n"
       "The programmer's functions for scripts. Exit status 0 on success, 1 on\n"
-      "failure (the reason on stderr), 2 on a bad command line. A file given as \"-\"\n"
-      "is standard input, or standard output for -o and a file the command writes.\n\ncommands:\n",
+      "failure (the reason on stderr), 2 on a bad command line; 130, 143 or 129 when\n"
+      "stopped by SIGINT, SIGTERM or SIGHUP (a file being written is then left old or\n"
+      "new, never partial). A file given as \"-\" is standard input, or standard\n"
+      "output for -o and a file the command writes.\n\ncommands:\n",
       to);
   // A synopsis wider than its column still keeps two spaces before the
   // summary, which is where the manual page's generator splits the line.

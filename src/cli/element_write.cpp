@@ -1,5 +1,8 @@
 #include "cli/element_write.h"
 
+#include <cstdio>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "cli/cli_command.h"
@@ -38,6 +41,17 @@ std::string ElementText(const ElementArgs& e) {
 
 namespace {
 
+// A text value holds only what the screens let a technician type (its NUL
+// padding aside); the first character that it may not hold, if any.
+std::optional<std::size_t> RefusedTextCharacter(std::span<const std::uint8_t> bytes) {
+  std::size_t length = bytes.size();
+  while (length > 0 && bytes[length - 1] == 0) --length;
+  for (std::size_t k = 0; k < length; ++k) {
+    if (!TextCharacterAllowed(static_cast<char>(bytes[k]))) return k;
+  }
+  return std::nullopt;
+}
+
 // The bytes of an identity typed in its screen's text form.
 std::optional<std::vector<std::uint8_t>> IdentityValue(const ElementArgs& e, std::string_view typed,
                                                        std::string& error) {
@@ -73,15 +87,19 @@ std::string WriteElementValue(const ElementArgs& e, std::string_view typed, std:
   const bool identity_text = IdentityKindOf(e.p, e.i1) != IdentityKind::kNone && !typed.starts_with("0x");
   const auto value = identity_text ? IdentityValue(e, typed, error) : ParseValue(typed, *shape, error);
   if (!value) return error;
+  if (const auto at = shape->kind == ValueKind::kText ? RefusedTextCharacter(*value) : std::nullopt) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", (*value)[*at]);
+    return "character " + std::to_string(*at + 1) + " of the text (" + code +
+           ") is one that a text of the customer data cannot hold: only space to z (codes 32 to 122), as on "
+           "the programmer's screens";
+  }
   if (e.p == 219 && (*value)[0] >= HardwareCodeCandidateCount(e.i1)) {
     return "hardware code field " + std::to_string(e.i1) + " has " +
            std::to_string(HardwareCodeCandidateCount(e.i1)) + " candidates";
   }
   if (const Result written = image.WriteParameter(e.p, e.i1, e.i2, e.i3, value->data(), shape->size)) {
     return ResultText(written, argument);
-  }
-  if (AffectsSelcallDerivedValues(e.p)) {
-    if (const Result r = UpdateSelcallDerivedValues(); r != ResultOk) return ResultText(r, argument);
   }
   if (!held && !ShapeOf(image, e.p, e.i1, e.i2, e.i3)) {
     return ElementText(e) + " is not in this customer data; nothing was written";

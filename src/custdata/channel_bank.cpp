@@ -65,13 +65,14 @@ void MoveChannelBits(CustomerDataImage& image, std::uint16_t from, std::uint16_t
   MoveChannelBitsGlobal(image, image.GlobalChannelIndex(bank, from), image.GlobalChannelIndex(bank, to));
 }
 
+// The count's write moves the later banks' bits (parameter_write); the
+// operations here move the bits of the bank's own channels.
 Result AppendChannel(CustomerDataImage& image, std::uint8_t bank) {
   const std::uint16_t count = image.ChannelCount(bank);
   const std::uint32_t end = image.GlobalChannelIndex(bank, count);
   if (Result r = SetCount(image, bank, count + 1u); r != ResultOk) return r;
   if (image.ChannelCount(bank) != count + 1u) return ErrNoMemory;
-  MoveChannelBitsGlobal(image, end, end + 1);
-  image.WriteChannelArrayBits(end, {});
+  image.WriteChannelArrayBits(end, {});  // a blank channel
   return ResultOk;
 }
 
@@ -128,11 +129,7 @@ Result DuplicateChannel(CustomerDataImage& image, std::uint16_t source, std::uin
 Result DeleteAllButFirstChannel(CustomerDataImage& image, std::uint8_t bank) {
   const std::uint16_t count = image.ChannelCount(bank);
   if (count <= 1) return ErrTooFewChannels;
-  const std::uint32_t end = image.GlobalChannelIndex(bank, count);
-  const std::uint32_t second = image.GlobalChannelIndex(bank, 1);
-  if (Result r = SetCount(image, bank, 1); r != ResultOk) return r;
-  MoveChannelBitsGlobal(image, end, second);
-  return ResultOk;
+  return SetCount(image, bank, 1);
 }
 
 Result DeleteChannel(CustomerDataImage& image, std::uint8_t bank, std::uint16_t channel) {
@@ -143,10 +140,12 @@ Result DeleteChannel(CustomerDataImage& image, std::uint8_t bank, std::uint16_t 
     image.ReadChannelRecord(bank, static_cast<std::uint16_t>(c), record);
     image.WriteChannelRecord(bank, static_cast<std::uint16_t>(c - 1), record);
   }
-  const std::uint32_t at = image.GlobalChannelIndex(bank, channel);
-  if (Result r = SetCount(image, bank, count - 1u); r != ResultOk) return r;
-  MoveChannelBitsGlobal(image, at + 1, at);
-  return ResultOk;
+  // The bank's later channels' bits move down over the channel's; the
+  // count's write then moves the later banks' bits down one.
+  const std::uint32_t end = image.GlobalChannelIndex(bank, count);
+  for (std::uint32_t g = image.GlobalChannelIndex(bank, channel); g + 1 < end; ++g)
+    image.WriteChannelArrayBits(g, image.ReadChannelArrayBits(g + 1));
+  return SetCount(image, bank, count - 1u);
 }
 
 Result InsertChannel(CustomerDataImage& image, std::uint16_t channel, std::uint8_t bank) {
@@ -159,7 +158,11 @@ Result InsertChannel(CustomerDataImage& image, std::uint16_t channel, std::uint8
     image.ReadChannelRecord(bank, static_cast<std::uint16_t>(c - 1), record);
     image.WriteChannelRecord(bank, static_cast<std::uint16_t>(c), record);
   }
-  MoveChannelBits(image, channel, static_cast<std::uint16_t>(channel + 1), bank);
+  // The later banks' bits moved up with the count; the bank's own channels
+  // from `channel` on move up one, the channel's bits standing twice.
+  const std::uint32_t at = image.GlobalChannelIndex(bank, channel);
+  for (std::uint32_t g = image.GlobalChannelIndex(bank, count); g > at; --g)
+    image.WriteChannelArrayBits(g, image.ReadChannelArrayBits(g - 1));
   return ResultOk;
 }
 

@@ -52,6 +52,10 @@ CustomerDataImage MakeDefaultImage(std::string_view hardware_code) {
     image.WriteParameterValue(3, 0, c, 0, freq, 2);
     image.WriteParameterValue(7, 0, c, 0, FrequencyRaster(mhz) == kRaster6k25);
     image.WriteParameterValue(8, 0, c, 0, FrequencyRaster(mhz) == kRaster6k25);
+    // The default data have always come without clock pulling marks, which
+    // the receive frequency's write would set (441.000 MHz of band 4 is a
+    // multiple of 504 kHz): radios and files made from them stay as they were.
+    image.WriteParameterValue(6, 0, c, 0, 0);
     image.WriteParameterValue(5, 0, c, 0, 1);
     image.WriteParameterValue(19, 0, c, 0, 1);
     image.WriteParameterValue(20, 0, c, 0, kDefaultLet);

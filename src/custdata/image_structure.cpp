@@ -6,6 +6,7 @@
 #include "custdata/customer_data_image.h"
 #include "custdata/image_access.h"
 #include "custdata/image_layout.h"
+#include "custdata/parameter_shapes.h"
 
 namespace kvx {
 
@@ -255,10 +256,11 @@ Result CustomerDataImage::FinishStreamInstall() {
     return ErrBadCustomerData;
   }
   std::uint32_t with_channels = WordAt(staging_, kWordMainPlusChannels);
+  std::vector<std::uint8_t> main, channels, groups;  // the image before, once swapped
   try {
-    std::vector<std::uint8_t> main(staging_.begin(), staging_.begin() + main_size);
-    std::vector<std::uint8_t> channels(staging_.begin() + main_size, staging_.begin() + with_channels);
-    std::vector<std::uint8_t> groups(staging_.begin() + with_channels, staging_.end());
+    main.assign(staging_.begin(), staging_.begin() + main_size);
+    channels.assign(staging_.begin() + main_size, staging_.begin() + with_channels);
+    groups.assign(staging_.begin() + with_channels, staging_.end());
     main_.swap(main);
     channels_.swap(channels);
     groups_.swap(groups);
@@ -267,6 +269,14 @@ Result CustomerDataImage::FinishStreamInstall() {
     return ErrNoMemory;
   }
   BeginStreamInstall();
+  // Counts that claim records the blocks do not hold: refused like a bad
+  // directory, and the image is given back as it was.
+  if (RecordCountsClaimMoreThanHeld(*this)) {
+    main_.swap(main);
+    channels_.swap(channels);
+    groups_.swap(groups);
+    return ErrBadCustomerData;
+  }
   loaded_ = true;
   modified_ = false;
   return ResultOk;

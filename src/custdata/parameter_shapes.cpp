@@ -260,15 +260,24 @@ constexpr RecordList kRecordLists[] = {
 
 }  // namespace
 
-std::vector<std::string> CountDisagreements(const CustomerDataImage& image) {
-  std::vector<std::string> found;
-  if (image.MainBlockSize() == 0) return found;
-  const auto say = [&found](std::string text) { found.push_back(std::move(text)); };
+bool TextCharactersAllowed(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), TextCharacterAllowed);
+}
+
+namespace {
+
+// Walks the counts of the data: records(text) where a bank's channel or
+// search group count claims records its block does not hold, other(text)
+// for every other disagreement (banks or status entries beyond their
+// sections, which validation reports; records no count names).
+template <typename Records, typename Other>
+void WalkCounts(const CustomerDataImage& image, Records say, Other extra) {
+  if (image.MainBlockSize() == 0) return;
   const int banks = image.BankCount();
   int banks_held = 0;
   while (banks_held < banks && StorageHeld(image, 279, banks_held, 0, 0)) ++banks_held;
   if (banks_held < banks) {
-    say("parameter 131 counts " + std::to_string(banks) + " banks, section 9 holds " + std::to_string(banks_held));
+    extra("parameter 131 counts " + std::to_string(banks) + " banks, section 9 holds " + std::to_string(banks_held));
   }
   for (const RecordList& list : kRecordLists) {
     const std::uint32_t block_bytes =
@@ -287,22 +296,36 @@ std::vector<std::string> CountDisagreements(const CustomerDataImage& image) {
     }
     const std::uint32_t records = block_bytes / list.record_size;
     if (records > counted) {
-      say(std::string("the ") + list.block + " holds " + std::to_string(records - counted) +
-          " records beyond the banks' counts");
+      extra(std::string("the ") + list.block + " holds " + std::to_string(records - counted) +
+            " records beyond the banks' counts");
     }
     if (block_bytes % list.record_size != 0) {
-      say(std::string("the ") + list.block + "'s " + std::to_string(block_bytes) +
-          " bytes are no whole number of records");
+      extra(std::string("the ") + list.block + "'s " + std::to_string(block_bytes) +
+            " bytes are no whole number of records");
     }
   }
   const int entries = static_cast<int>(std::min<std::uint32_t>(image.ReadParameterRawValue(130), 256));
   int entries_held = 0;
   while (entries_held < entries && StorageHeld(image, 295, entries_held, 0, 0)) ++entries_held;
   if (entries_held < entries) {
-    say("parameter 130 counts " + std::to_string(entries) + " status messages, section 12 holds " +
+    extra("parameter 130 counts " + std::to_string(entries) + " status messages, section 12 holds " +
         std::to_string(entries_held));
   }
+}
+
+}  // namespace
+
+std::vector<std::string> CountDisagreements(const CustomerDataImage& image) {
+  std::vector<std::string> found;
+  const auto say = [&found](std::string text) { found.push_back(std::move(text)); };
+  WalkCounts(image, say, say);
   return found;
+}
+
+bool RecordCountsClaimMoreThanHeld(const CustomerDataImage& image) {
+  bool claims = false;
+  WalkCounts(image, [&claims](const std::string&) { claims = true; }, [](const std::string&) {});
+  return claims;
 }
 
 }  // namespace kvx

@@ -31,6 +31,14 @@ constexpr std::string_view ValueKindName(ValueKind kind) {
   return "hardware_code";
 }
 
+// The characters a stored text may hold, as the screens take them: codes 32
+// (space) to 122 ("z").
+constexpr bool TextCharacterAllowed(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 32 && u <= 122;
+}
+bool TextCharactersAllowed(std::string_view text);
+
 // How the indices of a parameter run.
 enum class IndexRule : std::uint8_t {
   kNone,          // all indices 0
@@ -96,5 +104,11 @@ void ForEachElement(const CustomerDataImage& image, const std::function<void(con
 // Where a count of the data (131, 279, 277, 130) claims more than the data
 // hold, or a block holds records no count names: one sentence each.
 std::vector<std::string> CountDisagreements(const CustomerDataImage& image);
+// Some bank's channel or search group count (279, 277) claims records that
+// the channel or search group block does not hold: damaged data, which a
+// file read and an upload refuse. Records beyond the counts are no claim
+// (they are kept unseen); banks and status entries beyond their sections
+// are left to validation.
+bool RecordCountsClaimMoreThanHeld(const CustomerDataImage& image);
 
 }  // namespace kvx

@@ -1,11 +1,15 @@
 // WriteParameter and the changes a write of certain parameters sets off.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
+#include "custdata/channel_bank.h"
 #include "custdata/customer_data_image.h"
 #include "custdata/image_layout.h"
 #include "custdata/key_functions.h"
+#include "custdata/selcall_identity.h"
+#include "custdata/value_conversions.h"
 
 namespace kvx {
 
@@ -225,18 +229,72 @@ Result ChannelIdentities(const Change& c) {  // 140
   return ResultOk;
 }
 
+// The "Protected" bits are one array by global search group index (bank 0
+// reaches every bit, as far as section 11 holds them).
+std::uint32_t FirstGroupOf(const CustomerDataImage& image, std::uint32_t bank) {
+  std::uint32_t first = 0;
+  for (std::uint32_t b = 0; b < bank; ++b) first += image.SearchGroupCount(static_cast<std::uint8_t>(b));
+  return first;
+}
+std::uint32_t ProtectBitsHeld(const CustomerDataImage& image) {
+  std::uint32_t n = 0;
+  while (n < 0xFFFF && image.ParameterAddress(kParamGroupProtect, 0, static_cast<std::uint16_t>(n), 0).Valid()) ++n;
+  return n;
+}
+std::uint32_t ProtectBit(const CustomerDataImage& image, std::uint32_t g) {
+  return image.ReadParameterRawValue(kParamGroupProtect, 0, static_cast<std::uint16_t>(g));
+}
+void SetProtectBit(CustomerDataImage& image, std::uint32_t g, std::uint32_t bit) {
+  image.WriteParameterRawValue(kParamGroupProtect, 0, static_cast<std::uint16_t>(g), 0, bit);
+}
+
 Result SearchGroupCount(const Change& c) {  // 277
-  return c.image.ResizeBank(kBankSearchGroups, c.i1, c.old_value, c.new_value);
+  CustomerDataImage& image = c.image;
+  const std::uint32_t end = FirstGroupOf(image, c.i1) + c.old_value;
+  const std::uint32_t new_end = end - c.old_value + c.new_value;
+  const std::uint32_t used = FirstGroupOf(image, image.BankCount());
+  const Result r = image.ResizeBank(kBankSearchGroups, c.i1, c.old_value, c.new_value);
+  if (r != ResultOk || end == new_end) return r;
+  // The later banks' bits follow their groups; a new group takes none of
+  // theirs (beyond the groups the bits stay as they are).
+  const std::uint32_t held = ProtectBitsHeld(image);
+  if (new_end > end) {
+    for (std::uint32_t g = held; g-- > end;) {
+      if (g + (new_end - end) < held) SetProtectBit(image, g + (new_end - end), ProtectBit(image, g));
+    }
+    for (std::uint32_t g = end; g < new_end && g < used && g < held; ++g) SetProtectBit(image, g, 0);
+  } else {
+    for (std::uint32_t g = end; g < held; ++g) SetProtectBit(image, new_end + (g - end), ProtectBit(image, g));
+    for (std::uint32_t g = held - std::min(held, end - new_end); g < held; ++g) SetProtectBit(image, g, 0);
+  }
+  return r;
 }
 
 Result ChannelCount(const Change& c) {  // 279
-  return c.image.ResizeBank(kBankChannels, c.i1, c.old_value, c.new_value);
+  const std::uint32_t end = c.image.GlobalChannelIndex(c.i1, c.old_value);
+  const std::uint32_t new_end = c.image.GlobalChannelIndex(c.i1, c.new_value);
+  const std::uint32_t used = c.image.TotalChannelCount();
+  const Result r = c.image.ResizeBank(kBankChannels, c.i1, c.old_value, c.new_value);
+  if (r != ResultOk) return r;
+  // TX inhibit and spacing are kept by global channel index: the later
+  // banks' bits follow their channels, and a new channel takes none of
+  // theirs (beyond the channels the bits stay as they are).
+  MoveChannelBitsGlobal(c.image, end, new_end);
+  for (std::uint32_t g = end; g < new_end && g < used; ++g) c.image.WriteChannelArrayBits(g, {});
+  return r;
 }
 
 Result SearchGroupNumber(const Change& c) {  // 281
   std::uint8_t count = c.image.SearchGroupCount(c.i1);
   if (c.i2 < count || c.i2 >= 0xFF) return ResultOk;  // the count is a byte
-  return Write(c.image, 277, c.i1, c.i2 + 1u);
+  Result r = Write(c.image, 277, c.i1, c.i2 + 1u);
+  // A group made by its number lists nothing yet, as on its screen.
+  constexpr std::uint8_t kEntries = 12;  // entries 0..9, Pr1, Pr2
+  for (std::uint32_t g = count; r == ResultOk && g < c.image.SearchGroupCount(c.i1); ++g) {
+    for (std::uint8_t e = 0; e < kEntries && r == ResultOk; ++e)
+      r = c.image.WriteParameterValue(kParamGroupEntry, c.i1, static_cast<std::uint16_t>(g), e, 0xFFFF, 2);
+  }
+  return r;
 }
 
 Result StatusMessage(const Change& c) {  // 295
@@ -248,6 +306,14 @@ Result StatusMessage(const Change& c) {  // 295
   if (c.image.ReadParameterValue(130) != c.i1 + 1u) return r;
   for (std::uint32_t e = count; e < c.i1; ++e) Write(c.image, 295, static_cast<std::uint8_t>(e), kUnusedEntryMark);
   return r;
+}
+
+Result StatusMessageText(const Change& c) {  // 296
+  // An entry beyond the count is made by its status digits, empty.
+  if (c.i1 < c.image.ReadParameterValue(130) || c.i1 == 0xFF) return ResultOk;
+  std::array<std::uint8_t, kStatusDigits> empty{};
+  (void)ParseStatusDigits("", empty);
+  return c.image.WriteParameter(295, c.i1, 0, 0, empty.data(), kStatusDigits);
 }
 
 struct ChangeRule {
@@ -275,7 +341,113 @@ constexpr ChangeRule kChangeRules[] = {
     {279, 279, ChannelCount},
     {281, 281, SearchGroupNumber, true},
     {295, 295, StatusMessage, true},
+    {296, 296, StatusMessageText, true},
 };
+
+// ---- Values kept in step with a stored value: run after the store, so that
+// the editor's screens, kvx40-cli and every other writer give one image.
+
+struct Stored {
+  CustomerDataImage& image;
+  ParameterNumber p;
+  std::uint8_t i1;
+  std::uint16_t i2;
+  std::uint16_t old_value;  // first byte, 16 bits for the channel frequencies
+  std::uint16_t new_value;
+};
+
+constexpr std::uint8_t kSystemNone = 10;                  // "Encode system 2": none
+constexpr std::uint8_t kRepeatInhibit = 2, kRepeatTime = 3;  // record sub-fields 247..261
+constexpr std::uint16_t kNoTransmit = 0xFFFF;
+
+Result ChannelWrite(const Stored& s, ParameterNumber p, std::uint32_t v) {
+  return s.image.WriteParameterValue(p, s.i1, s.i2, 0, v, 1);
+}
+
+Result EncodeSystem2(const Stored& s) {  // 233: none takes system 2 from every encode identity
+  return s.new_value == kSystemNone ? RewriteEncodeIdentitiesToSystem1(s.image) : ResultOk;
+}
+
+Result RecordRepeatInhibit(const Stored& s) {  // 247..261 sub-field 2: the time means nothing without it
+  if (s.i1 != kRepeatInhibit || s.new_value != 0) return ResultOk;
+  return Write(s.image, s.p, kRepeatTime, 0);
+}
+
+Result IdentityLimit(const Stored& s) {  // 53..55 lowered: the identities it governs are cleared
+  return s.new_value < s.old_value ? ClearIdentitiesOfLimit(s.image, s.p) : ResultOk;
+}
+
+// A channel frequency code gives its raster flag (6.25 or 5 kHz; a code on
+// neither keeps the flag) and, received, its clock pulling mark, in the
+// band of the image's hardware code.
+Result ChannelFrequencyMarks(const Stored& s, bool receive) {
+  const auto band = DecodeHardwareCodeField(s.image.ReadHardwareCode(), kFieldFrequencyBand);
+  const auto base = band ? BandBaseMHz(*band) : std::nullopt;
+  if (!base) return ResultOk;
+  const double mhz = FrequencyFromCode(s.new_value, *base);
+  const std::uint8_t raster = FrequencyRaster(mhz);
+  Result r = ResultOk;
+  if (raster == kRaster6k25 || raster == kRaster5k) r = ChannelWrite(s, receive ? 8 : 7, raster);
+  if (r == ResultOk && receive) r = ChannelWrite(s, 6, ClockPullingTest(mhz, band));
+  return r;
+}
+
+Result ChannelReceiveFrequency(const Stored& s) { return ChannelFrequencyMarks(s, true); }  // 3
+
+Result ChannelTransmitFrequency(const Stored& s) {  // 2: receive only sends no selcall or DTMF
+  if (s.new_value != kNoTransmit) return ChannelFrequencyMarks(s, false);
+  Result r = ResultOk;
+  for (ParameterNumber q : {4, 12, 13}) {  // selcall identity, DTMF, TX selcall
+    if (r == ResultOk) r = ChannelWrite(s, q, 0);
+  }
+  return r;
+}
+
+Result ChannelTxSelcall(const Stored& s) {  // 13 off: no selcall identity
+  return s.new_value == 0 ? ChannelWrite(s, 4, 0) : ResultOk;
+}
+
+Result ChannelRxSelcall(const Stored& s) {  // 14 off: the channel is open
+  return s.new_value == 0 ? ChannelWrite(s, 5, 1) : ResultOk;
+}
+
+
+
+struct StoredRule {
+  ParameterNumber first;
+  ParameterNumber last;
+  Result (*run)(const Stored&);
+};
+
+constexpr StoredRule kStoredRules[] = {
+    {2, 2, ChannelTransmitFrequency},
+    {3, 3, ChannelReceiveFrequency},
+    {13, 13, ChannelTxSelcall},
+    {14, 14, ChannelRxSelcall},
+    {53, 55, IdentityLimit},
+    {233, 233, EncodeSystem2},
+    {247, 261, RecordRepeatInhibit},
+};
+
+// The selcall system data beside the identities' own sources (their screen
+// recomputes the derived values after every store; 236, 241 and 242 are
+// those values and are not among them).
+constexpr ParameterNumber kSelcallSystemData[] = {53, 54, 55, 232, 233, 234, 235, 238, 239, 240, 350};
+bool SelcallSystemData(ParameterNumber p) {
+  return std::find(std::begin(kSelcallSystemData), std::end(kSelcallSystemData), p) != std::end(kSelcallSystemData);
+}
+
+Result KeepStoredValuesInStep(const Stored& s) {
+  Result r = ResultOk;
+  for (const StoredRule& rule : kStoredRules) {
+    if (s.p >= rule.first && s.p <= rule.last) r = rule.run(s);
+  }
+  if (AffectsSelcallDerivedValues(s.p) || SelcallSystemData(s.p)) {
+    const Result derived = UpdateSelcallDerivedValues(s.image);
+    if (r == ResultOk) r = derived;
+  }
+  return r;
+}
 
 // Settings whose change can take key functions, menus or banks away.
 bool FeatureSetting(ParameterNumber p) { return p == 52 || p == 144 || (p >= 131 && p <= 139); }
@@ -347,6 +519,11 @@ Result CustomerDataImage::WriteParameter(ParameterNumber p, std::uint8_t i1, std
   if (result == ResultOk && FeatureSetting(p)) {
     const auto before = static_cast<std::uint16_t>(old[0] | (p == 144 && size > 1 ? old[1] << 8 : 0));
     result = ApplyFeatureChange(*this, p, i1, before);
+  }
+  if (result == ResultOk && !count_failed && ParameterAddress(p, i1, i2, i3).Valid()) {
+    const bool word = (p == 2 || p == 3) && size > 1;
+    result = KeepStoredValuesInStep({*this, p, i1, i2, static_cast<std::uint16_t>(old[0] | (word ? old[1] << 8 : 0)),
+                                     static_cast<std::uint16_t>(value[0] | (word ? value[1] << 8 : 0))});
   }
   return result;
 }

@@ -55,23 +55,30 @@ std::size_t DigitCount(std::span<const std::uint8_t> bytes) {
   return n;
 }
 
-std::uint8_t Byte(ParameterNumber p, std::uint8_t i1 = 0) {
-  return static_cast<std::uint8_t>(TheCustomerData().ReadParameterValue(p, i1, 0, 0, 1));
+std::uint8_t Byte(const CustomerDataImage& image, ParameterNumber p, std::uint8_t i1 = 0) {
+  return static_cast<std::uint8_t>(image.ReadParameterValue(p, i1, 0, 0, 1));
 }
 
-bool Encodes() { const std::uint8_t s = Byte(134); return s == 1 || s == 3; }
-bool Decodes() { const std::uint8_t s = Byte(134); return s == 2 || s == 3; }
+bool Encodes(const CustomerDataImage& image) { const std::uint8_t s = Byte(image, 134); return s == 1 || s == 3; }
+bool Decodes(const CustomerDataImage& image) { const std::uint8_t s = Byte(image, 134); return s == 2 || s == 3; }
+
+bool AnyMenuSlotIs(const CustomerDataImage& image, std::uint8_t value) {
+  for (ParameterNumber p = kParamFirstMenuSlot; p <= kParamLastMenuSlot; ++p) {
+    if (Byte(image, p) == value) return true;
+  }
+  return false;
+}
 
 using Identity = std::array<std::uint8_t, kIdentityDigits>;
 
-Identity ReadIdentity(ParameterNumber p, std::uint8_t i1) {
+Identity ReadIdentity(const CustomerDataImage& image, ParameterNumber p, std::uint8_t i1) {
   Identity bytes{};
-  TheCustomerData().ReadParameter(p, i1, 0, 0, bytes.data(), kIdentityDigits);
+  image.ReadParameter(p, i1, 0, 0, bytes.data(), kIdentityDigits);
   return bytes;
 }
 
-Result WriteIdentity(ParameterNumber p, std::uint8_t i1, const Identity& bytes) {
-  return TheCustomerData().WriteParameter(p, i1, 0, 0, bytes.data(), kIdentityDigits);
+Result WriteIdentity(CustomerDataImage& image, ParameterNumber p, std::uint8_t i1, const Identity& bytes) {
+  return image.WriteParameter(p, i1, 0, 0, bytes.data(), kIdentityDigits);
 }
 
 // The identities of a family: (parameter, index1) pairs.
@@ -81,17 +88,17 @@ struct IdentityRef {
 };
 
 template <typename F>
-Result ForEncodeIdentities(F&& each) {
+Result ForEncodeIdentities(const CustomerDataImage& image, F&& each) {
   Result first = ResultOk;
   const auto run = [&](ParameterNumber p, std::uint8_t i1) {
     const Result r = each(IdentityRef{p, i1});
     if (first == ResultOk) first = r;
   };
   for (ParameterNumber p = kFirstEncodeRecord; p <= kLastEncodeRecord; ++p) run(p, 0);
-  if (Byte(140) == 1) {
+  if (Byte(image, 140) == 1) {
     for (ParameterNumber p = kFirstChannelIdentity; p <= kLastChannelIdentity; ++p) run(p, 0);
   }
-  if (AnyMenuSlotIs(kMenuSend1)) {
+  if (AnyMenuSlotIs(image, kMenuSend1)) {
     for (std::uint8_t e = 0; e < kSend1MenuEntries; ++e) run(kSend1MenuIdentity, e);
   }
   return first;
@@ -105,12 +112,6 @@ Result ForDecodeIdentities(F&& each) {
     if (first == ResultOk) first = r;
   }
   return first;
-}
-
-Result ClearIdentity(IdentityRef id) {
-  Identity empty;
-  empty.fill(kIdentityEnd);
-  return WriteIdentity(id.parameter, id.index1, empty);
 }
 
 }  // namespace
@@ -254,25 +255,24 @@ unsigned LongestPause(std::span<const std::uint8_t> bytes, const std::array<std:
   return longest;
 }
 
-Result UpdateSelcallDerivedValues() {
-  if (Byte(134) == 0) return ResultOk;
+Result UpdateSelcallDerivedValues(CustomerDataImage& image) {
+  if (Byte(image, 134) == 0) return ResultOk;
   std::array<std::uint8_t, 4> durations{};
-  for (std::uint8_t k = 0; k < durations.size(); ++k) durations[k] = Byte(kToneDurations, k);
+  for (std::uint8_t k = 0; k < durations.size(); ++k) durations[k] = Byte(image, kToneDurations, k);
   unsigned pause = 0;
   int hashes = 0;
   (void)ForDecodeIdentities([&](IdentityRef id) {
-    const Identity bytes = ReadIdentity(id.parameter, id.index1);
+    const Identity bytes = ReadIdentity(image, id.parameter, id.index1);
     pause = std::max(pause, LongestPause(bytes, durations));
-    if (Decodes()) hashes = std::max(hashes, HashDigits(bytes));
+    if (Decodes(image)) hashes = std::max(hashes, HashDigits(bytes));
     return ResultOk;
   });
-  if (Encodes()) {
-    (void)ForEncodeIdentities([&](IdentityRef id) {
-      hashes = std::max(hashes, HashDigits(ReadIdentity(id.parameter, id.index1)));
+  if (Encodes(image)) {
+    (void)ForEncodeIdentities(image, [&](IdentityRef id) {
+      hashes = std::max(hashes, HashDigits(ReadIdentity(image, id.parameter, id.index1)));
       return ResultOk;
     });
   }
-  CustomerDataImage& image = TheCustomerData();
   const auto t = static_cast<std::uint32_t>(std::floor(static_cast<double>(pause) * 1.25 + 0.5));
   Result r = image.WriteParameterValue(kStatusDigitCount, 0, 0, 0, static_cast<std::uint32_t>(hashes), 1);
   const Result r242 = image.WriteParameterValue(kDecoderTiming2, 0, 0, 0, t < 17 ? 17 : t + 8, 2);
@@ -280,6 +280,7 @@ Result UpdateSelcallDerivedValues() {
   if (r == ResultOk) r = r242;
   return r == ResultOk ? r241 : r;
 }
+Result UpdateSelcallDerivedValues() { return UpdateSelcallDerivedValues(TheCustomerData()); }
 
 bool AffectsSelcallDerivedValues(ParameterNumber p) {
   return p == 134 || p == 140 || (p >= kParamFirstMenuSlot && p <= kParamLastMenuSlot) || p == kToneDurations ||
@@ -287,9 +288,9 @@ bool AffectsSelcallDerivedValues(ParameterNumber p) {
          (p >= kFirstChannelIdentity && p <= kLastChannelIdentity) || p == kSend1MenuIdentity;
 }
 
-Result RewriteEncodeIdentitiesToSystem1() {
-  return ForEncodeIdentities([](IdentityRef id) {
-    Identity bytes = ReadIdentity(id.parameter, id.index1);
+Result RewriteEncodeIdentitiesToSystem1(CustomerDataImage& image) {
+  return ForEncodeIdentities(image, [&image](IdentityRef id) {
+    Identity bytes = ReadIdentity(image, id.parameter, id.index1);
     bool changed = false;
     for (std::size_t i = 0; i < DigitCount(bytes); ++i) {
       if (SystemBitOf(bytes[i])) {
@@ -297,22 +298,29 @@ Result RewriteEncodeIdentitiesToSystem1() {
         changed = true;
       }
     }
-    return changed ? WriteIdentity(id.parameter, id.index1, bytes) : ResultOk;
+    return changed ? WriteIdentity(image, id.parameter, id.index1, bytes) : ResultOk;
   });
 }
+Result RewriteEncodeIdentitiesToSystem1() { return RewriteEncodeIdentitiesToSystem1(TheCustomerData()); }
 
-Result ClearIdentitiesOfLimit(ParameterNumber limit) {
+Result ClearIdentitiesOfLimit(CustomerDataImage& image, ParameterNumber limit) {
   Result r = ResultOk;
   const auto keep_first = [&r](Result next) {
     if (r == ResultOk) r = next;
   };
+  const auto clear = [&image](IdentityRef id) {
+    Identity empty;
+    empty.fill(kIdentityEnd);
+    return WriteIdentity(image, id.parameter, id.index1, empty);
+  };
   if (limit == kMaxTonesInIdent || limit == kMaxTonesInIdent + 1) {
-    if (Encodes()) keep_first(ForEncodeIdentities(ClearIdentity));
+    if (Encodes(image)) keep_first(ForEncodeIdentities(image, clear));
   }
-  if (Decodes()) keep_first(ForDecodeIdentities(ClearIdentity));
-  keep_first(UpdateSelcallDerivedValues());
+  if (Decodes(image)) keep_first(ForDecodeIdentities(clear));
+  keep_first(UpdateSelcallDerivedValues(image));
   return r;
 }
+Result ClearIdentitiesOfLimit(ParameterNumber limit) { return ClearIdentitiesOfLimit(TheCustomerData(), limit); }
 
 IdentityKind IdentityKindOf(ParameterNumber p, std::uint8_t index1) {
   if (p >= kFirstDecodeRecord && p <= kLastDecodeRecord && index1 == 0) return IdentityKind::kDecode;
@@ -341,24 +349,19 @@ std::optional<IdentityText> SplitIdentityWord(std::string_view word) {
 
 Result ParseImageIdentity(ParameterNumber p, std::uint8_t index1, const IdentityText& text,
                           std::span<std::uint8_t> out) {
-  const unsigned max_message_tones = Byte(kMaxMessageTones);
+  const unsigned max_message_tones = Byte(TheCustomerData(), kMaxMessageTones);
   switch (IdentityKindOf(p, index1)) {
     case IdentityKind::kEncode: return ParseEncodeIdentity(text, max_message_tones, out);
     case IdentityKind::kDecode:
       // In the tables of the standard systems E is the repeat tone, which
       // cannot begin an identity.
       return ParseDecodeIdentity(text.tones, text.durations, max_message_tones,
-                                 Byte(kDecodeSystem) != kUserDefinedSystem, out);
+                                 Byte(TheCustomerData(), kDecodeSystem) != kUserDefinedSystem, out);
     case IdentityKind::kNone: break;
   }
   return kInvalidIdentity;
 }
 
-bool AnyMenuSlotIs(std::uint8_t value) {
-  for (ParameterNumber p = kParamFirstMenuSlot; p <= kParamLastMenuSlot; ++p) {
-    if (Byte(p) == value) return true;
-  }
-  return false;
-}
+bool AnyMenuSlotIs(std::uint8_t value) { return AnyMenuSlotIs(TheCustomerData(), value); }
 
 }  // namespace kvx

@@ -23,6 +23,10 @@
 #include <string_view>
 
 #include "custdata/parameter_catalogue.h"
+
+namespace kvx {
+class CustomerDataImage;
+}
 #include "platform/result.h"
 
 namespace kvx {
@@ -118,7 +122,9 @@ Result ParseImageIdentity(ParameterNumber p, std::uint8_t index1, const Identity
 // selcall decodes; encode records, channel identities with 140 = 1 and the
 // SEND 1 menu with a menu slot 4 when it encodes); 242 := from the longest
 // pause of the decode identities: t = (pause x 1.25 + 0.5), 17 below 17,
-// else t + 8; 241 := 9. Nothing when selcall (134) is 0.
+// else t + 8; 241 := 9. Nothing when selcall (134) is 0. WriteParameter
+// runs it after every write that can change them (see parameter_write).
+Result UpdateSelcallDerivedValues(CustomerDataImage& image);
 Result UpdateSelcallDerivedValues();
 
 // A write of p can change what UpdateSelcallDerivedValues computes: the
@@ -128,12 +134,15 @@ bool AffectsSelcallDerivedValues(ParameterNumber p);
 
 // Every encode identity gets system 1 on every digit ("Encode system 2"
 // set to "none"): records 247..253, the SEND 1 menu when a slot is 4, the
-// channel identities when 140 is 1.
+// channel identities when 140 is 1. WriteParameter of 233 runs it.
+Result RewriteEncodeIdentitiesToSystem1(CustomerDataImage& image);
 Result RewriteEncodeIdentitiesToSystem1();
 
 // Clears (first byte 0xF8) the identities governed by a lowered limit: 53
 // the decode identities; 54 and 55 the encode identities (when selcall
 // encodes) and the decode identities. Then updates the derived values.
+// WriteParameter runs it when one of the limits is lowered.
+Result ClearIdentitiesOfLimit(CustomerDataImage& image, ParameterNumber limit);
 Result ClearIdentitiesOfLimit(ParameterNumber limit);
 
 // Some menu slot 111..123 holds `value`.

@@ -192,13 +192,6 @@ std::string TrimText(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-bool TextCharactersAllowed(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 32 && u <= 122;
-  });
-}
-
 std::string FormatEntryNumber(std::uint32_t number) {
   if (number == 65535 || number >= 1000) return {};
   char text[8];

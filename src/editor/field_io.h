@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "custdata/parameter_shapes.h"  // TextCharactersAllowed, the screens' character rule
 #include "editor/screen_field.h"
 #include "platform/result.h"
 #include "ui/form.h"
@@ -58,8 +59,6 @@ Result StoreField(ui::Form& form, int item);
 
 // Leading blanks skipped, trailing blanks removed.
 std::string TrimText(std::string_view text);
-// Every character a code from 32 (space) to 122 ("z").
-bool TextCharactersAllowed(std::string_view text);
 // Channel and entry numbers: "%03u"; 65535 and values from 1000 up blank.
 std::string FormatEntryNumber(std::uint32_t number);
 

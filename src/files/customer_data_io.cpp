@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "custdata/customer_data_image.h"
+#include "custdata/parameter_shapes.h"
 #include "files/customer_data_file.h"
 #include "files/data_file_header.h"
 #include "files/file_names.h"
@@ -72,6 +73,13 @@ Result InstallCustomerData(std::span<const std::uint8_t> bytes) {
         r != ResultOk) {
       return r;
     }
+  }
+  // Counts that claim records the blocks do not hold are damaged data, as
+  // a directory word outside its block is: nothing of them is kept.
+  if (RecordCountsClaimMoreThanHeld(image)) {
+    image.ClearCustomerData(true);
+    image.Descriptors().Release();
+    return ErrBadCustomerData;
   }
   CustomerDataNotes() = std::move(contents.notes);
   return ResultOk;

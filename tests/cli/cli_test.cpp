@@ -223,11 +223,30 @@ TEST_F(Cli, SetTakesAnIdentityInItsScreenForm) {
   }
 }
 
+// set gives the image the screens give: "Encode system 2" none rewrites
+// every encode identity to system 1, a status message beyond the count makes
+// its entry, receive only takes selcall off the channel.
+TEST_F(Cli, SetKeepsTheValuesTheScreensKeepInStep) {
+  const std::vector<std::vector<std::string>> writes = {
+      {"134", "0", "0", "0", "3"}, {"233", "0", "0", "0", "9"}, {"247", "0", "0", "0", "0x080911F8"},
+      {"233", "0", "0", "0", "10"}, {"296", "3", "0", "0", "\"LUNCH\""}, {"13", "0", "1", "0", "1"},
+      {"2", "0", "1", "0", "65535"}};
+  for (const auto& w : writes) {
+    std::vector<std::string> args = {"set", "SAMPLE.DPC"};
+    args.insert(args.end(), w.begin(), w.end());
+    const auto run = Run(args);
+    ASSERT_EQ(run.status, 0) << w[0] << ": " << run.err;
+  }
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "247"}).out, "0x080810f800000000000000000000000000\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "130"}).out, "4\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "296", "3"}).out, "\"LUNCH\"\n");
+  EXPECT_EQ(Run({"get", "SAMPLE.DPC", "13", "0", "1"}).out, "0\n");
+}
+
 TEST_F(Cli, WhatGetPrintsSetTakesBackUnchanged) {
-  // Texts with a quote, a backslash, a control byte or a NUL inside come out
-  // with JSON escapes; set reads the same escapes, so get's output goes
-  // straight back in.
-  const char* texts[] = {"\"A\\\"B\\\\C\"", "\"X\\u0000Y\\tZ\"", "\"\u00c4RZT\""};
+  // Texts with a quote or a backslash come out with JSON escapes; set reads
+  // the same escapes, so get's output goes straight back in.
+  const char* texts[] = {"\"A\\\"B\\\\C\"", "\"a/b z\""};
   for (const char* text : texts) {
     ASSERT_EQ(Run({"set", "SAMPLE.DPC", "1", "0", "0", "0", text}).status, 0) << text;
     const std::string printed = Run({"get", "SAMPLE.DPC", "1", "0", "0"}).out;
@@ -240,6 +259,37 @@ TEST_F(Cli, WhatGetPrintsSetTakesBackUnchanged) {
   for (const char* text : bad) {
     EXPECT_EQ(Run({"set", "SAMPLE.DPC", "1", "0", "0", "0", text}).status, 1) << text;
   }
+}
+
+// A text holds only the characters the screens take (space to "z"); get
+// still shows any other byte a file holds, as an escape.
+TEST_F(Cli, SetRefusesTextCharactersTheScreensRefuse) {
+  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+  const std::uint8_t name[12] = {'X', 0, 'Y', '\t', 'Z'};
+  TheCustomerData().WriteParameterRaw(1, 0, 1, 0, name, sizeof name);
+  WriteImage("ODD.DPC");
+  EXPECT_EQ(Run({"get", "ODD.DPC", "1", "0", "1"}).out, "\"X\\u0000Y\\tZ\"\n");
+  struct Case {
+    std::string value;
+    int status;
+  };
+  const Case cases[] = {
+      {"\"A\\nB\\u0001\"", 1}, {"\"X\\u0000Y\\tZ\"", 1}, {"\"\u00c4RZT\"", 1},
+      {"\"{1}\"", 1},              {"0x410a42", 1},               {"\"A\\u0000\\u0000\"", 0},
+      {"\"Base 2/z\"", 0},
+  };
+  for (const Case& c : cases) {
+    const auto before = test::ReadBytes(dir_ / "ODD.DPC");
+    const auto run = Run({"set", "ODD.DPC", "1", "0", "0", "0", c.value});
+    EXPECT_EQ(run.status, c.status) << c.value << ": " << run.err;
+    if (c.status == 0) continue;
+    EXPECT_NE(run.err.find("of the text (0x"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("only space to z (codes 32 to 122)"), std::string::npos) << run.err;
+    EXPECT_EQ(test::ReadBytes(dir_ / "ODD.DPC"), before) << c.value;
+  }
+  // Every text element, not only channel names: a menu text, a bank name.
+  EXPECT_EQ(Run({"set", "ODD.DPC", "206", "0", "0", "0", "\"MENU\\r\""}).status, 1);
+  EXPECT_EQ(Run({"set", "ODD.DPC", "280", "0", "0", "0", "\"~BANK\""}).status, 1);
 }
 
 TEST_F(Cli, SetWritesThroughTheParameterWriteAndSaves) {
@@ -693,26 +743,19 @@ TEST_F(Cli, TheFiveExtraRotaryBanksOfTheLargeModel) {
 }
 
 // An element outside the storage the data hold is refused, and the file kept:
-// a protect bit beyond section 11's 56, a channel that a damaged count claims.
+// a protect bit beyond section 11's 56.
 TEST_F(Cli, SetRefusesWhatLiesOutsideTheStorage) {
   TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
   ASSERT_EQ(TheCustomerData().WriteParameterValue(132, 0, 0, 0, 1), ResultOk);  // searching on
   ASSERT_EQ(TheCustomerData().WriteParameterValue(277, 0, 0, 0, 70), ResultOk);
   WriteImage("GROUPS.DPC");
-  TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
-  TheCustomerData().WriteParameterRawValue(279, 0, 0, 0, 10, 2);  // 4 records, 10 claimed
-  WriteImage("DAMAGED.DPC");
   struct Case {
     std::vector<std::string> args;
     int status;
   };
   const Case cases[] = {
       {{"set", "GROUPS.DPC", "337", "0", "60", "0", "1"}, 1},
-      {{"set", "DAMAGED.DPC", "1", "0", "7", "0", "\"X\""}, 1},
-      {{"set", "DAMAGED.DPC", "0", "0", "7", "0", "5"}, 1},
-      {{"get", "DAMAGED.DPC", "1", "0", "7"}, 1},
       {{"set", "GROUPS.DPC", "337", "0", "55", "0", "1"}, 0},  // the last bit there is
-      {{"set", "DAMAGED.DPC", "1", "0", "3", "0", "\"X\""}, 0},
   };
   for (const Case& c : cases) {
     const auto before = test::ReadBytes(dir_ / c.args[1]);
@@ -725,18 +768,53 @@ TEST_F(Cli, SetRefusesWhatLiesOutsideTheStorage) {
   }
 }
 
-// A damaged file whose counts claim far more than it holds: dump lists the
-// records that are there and says where the counts disagree.
-TEST_F(Cli, DumpOfDamagedCountsListsTheRecordsPresent) {
+// Bank counts that claim more records than the file's blocks hold: every
+// command that reads the file refuses it as damaged and leaves it alone.
+TEST_F(Cli, CountsBeyondTheRecordBlocksAreRefusedAsDamaged) {
+  const auto damaged = [this](const std::string& name, auto&& damage) {
+    TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
+    ASSERT_EQ(TheCustomerData().WriteParameterValue(132, 0, 0, 0, 1), ResultOk);  // searching on
+    ASSERT_EQ(TheCustomerData().WriteParameterValue(277, 0, 0, 0, 1), ResultOk);
+    damage(TheCustomerData());
+    WriteImage(name);
+  };
+  damaged("CHANNELS.DPC", [](CustomerDataImage& image) { image.WriteParameterRawValue(279, 0, 0, 0, 60000, 2); });
+  damaged("GROUPS.DPC", [](CustomerDataImage& image) { image.WriteParameterRawValue(277, 0, 0, 0, 250); });
+  damaged("SHORT.DPC", [](CustomerDataImage& image) {
+    ASSERT_EQ(image.WriteParameterValue(277, 0, 0, 0, 2), ResultOk);
+    const std::vector<std::uint8_t> cut(image.SearchGroupBlock().begin(), image.SearchGroupBlock().end() - 10);
+    ASSERT_EQ(image.InstallGroup(kGroupSearchGroup, cut), ResultOk);
+  });
+  const std::vector<std::vector<std::string>> commands = {
+      {"validate"}, {"channels"}, {"dump"}, {"get", "1", "0", "0"}, {"set", "1", "0", "0", "0", "\"X\""},
+      {"export-csv"}, {"convert", "OUT.DPC"}};
+  for (const char* file : {"CHANNELS.DPC", "GROUPS.DPC", "SHORT.DPC"}) {
+    const auto before = test::ReadBytes(dir_ / file);
+    for (const auto& command : commands) {
+      std::vector<std::string> args = {command[0], file};
+      args.insert(args.end(), command.begin() + 1, command.end());
+      const auto run = Run(args);
+      EXPECT_NE(run.status, 0) << file << " " << command[0] << ": " << run.out;
+      EXPECT_NE(run.err.find("The customer data are damaged"), std::string::npos) << file << " " << command[0] << ": " << run.err;
+      EXPECT_EQ(run.out.find("validation passed"), std::string::npos) << file;
+    }
+    EXPECT_EQ(test::ReadBytes(dir_ / file), before) << file;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "OUT.DPC"));
+  }
+}
+
+// Records no count names and a status count beyond its section do not stop
+// a read: dump lists what the counts name and says where they disagree.
+TEST_F(Cli, DumpOfDisagreeingCountsListsTheRecordsCounted) {
   TheCustomerData() = MakeDefaultImage(kSampleHardwareCode);
   ASSERT_EQ(TheCustomerData().WriteParameterValue(130, 0, 0, 0, 2), ResultOk);
-  TheCustomerData().WriteParameterRawValue(279, 0, 0, 0, 65535, 2);
+  TheCustomerData().WriteParameterRawValue(279, 0, 0, 0, 2, 2);  // 4 records held
   TheCustomerData().WriteParameterRawValue(130, 0, 0, 0, 9);
   WriteImage("DAMAGED.DPC");
   const auto run = Run({"dump", "DAMAGED.DPC"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_LT(run.out.size(), 200000u);
-  const std::string channels = "bank 0: parameter 279 counts 65535 channels, the channel block holds 4 of them";
+  const std::string channels = "the channel block holds 2 records beyond the banks' counts";
   const std::string entries = "parameter 130 counts 9 status messages, section 12 holds 2";
   EXPECT_NE(run.out.find("\"disagreements\": [\"" + channels + "\", \"" + entries + "\"]"), std::string::npos);
   EXPECT_NE(run.err.find("DAMAGED.DPC: " + channels), std::string::npos) << run.err;
@@ -745,7 +823,7 @@ TEST_F(Cli, DumpOfDamagedCountsListsTheRecordsPresent) {
   for (std::size_t at = run.out.find("{\"p\": 1, "); at != std::string::npos; at = run.out.find("{\"p\": 1, ", at + 1)) {
     ++listed;
   }
-  EXPECT_EQ(listed, 4u) << "one name per channel record held";
+  EXPECT_EQ(listed, 2u) << "one name per channel record counted";
   EXPECT_EQ(run.out.find("{\"p\": 296, \"i1\": 2,"), std::string::npos);
 }
 

@@ -140,6 +140,10 @@ TEST_F(Csv, RefusalsLeaveTheFileUntouched) {
       {"bad choice", few + "0,1,ONE,147.0,147.0,medium\n", "row 2, column 6 (power)", "none of low, high"},
       {"no such bank", few + "9,1,ONE,147.0,,low\n", "row 2, column 1 (bank)", "no bank"},
       {"short row", columns + "0,1\n", "row 2, column 3", "2 fields where the header has 23"},
+      // The screens' character rule, as set applies it.
+      {"name beyond z", few + "0,1,ON{E},147.0,147.0,low\n", "row 2, column 3 (name)", "cannot hold"},
+      {"name with a letter of code page 437", few + "0,1,\xC3\x84NE,147.0,147.0,low\n", "row 2, column 3 (name)",
+       "cannot hold"},
   };
   const std::string before = Read("SAMPLE.DPC");
   for (const Case& c : cases) {

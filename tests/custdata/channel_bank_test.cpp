@@ -94,6 +94,13 @@ TEST(ChannelBank, OperationsMoveRecordsAndBitsTogether) {
        ResultOk, {0x01, 0x02, 0x11, 0x11, 0x12}},
       {"append to bank 0: a blank channel", {2, 2}, [](CustomerDataImage& i) { return AppendChannel(i, 0); },
        ResultOk, {0x01, 0x02, 0x00, 0x11, 0x12}},
+      // The parameter write alone, as kvx40-cli set gives it.
+      {"a channel number beyond the count", {2, 2}, [](CustomerDataImage& i) { return Set(i, kNumber, 9, 0, 3, 2); },
+       ResultOk, {0x01, 0x02, 0x00, 0x00, 0x11, 0x12}},
+      {"the channel count raised", {2, 2, 1}, [](CustomerDataImage& i) { return Set(i, kChannelCount, 3, 1, 0, 2); },
+       ResultOk, {0x01, 0x02, 0x11, 0x12, 0x00, 0x21}},
+      {"the channel count lowered", {3, 2}, [](CustomerDataImage& i) { return Set(i, kChannelCount, 1, 0, 0, 2); },
+       ResultOk, {0x01, 0x11, 0x12}},
   };
   for (const BankCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -305,6 +305,53 @@ TEST(TransferStream, InconsistentStreamsAreRefusedAndTheImageKept) {
   }
 }
 
+// A stream whose bank counts claim records that its channel or search group
+// block does not hold is refused as damaged, whole or block by block, and
+// the image kept; records beyond the counts are no claim.
+TEST(TransferStream, CountsBeyondTheRecordBlocksAreRefusedAndTheImageKept) {
+  struct Case {
+    const char* what;
+    void (*damage)(CustomerDataImage&);
+    Result result;
+  };
+  const Case cases[] = {
+      {"279 at 60000 with 4 channel records",
+       [](CustomerDataImage& image) { image.WriteParameterRawValue(279, 1, 0, 0, 60000, 2); }, ErrBadCustomerData},
+      {"277 at 250 with one search group record",
+       [](CustomerDataImage& image) { image.WriteParameterRawValue(277, 0, 0, 0, 250); }, ErrBadCustomerData},
+      {"a search group block cut short",
+       [](CustomerDataImage& image) {
+         Set(image, 277, 2, 0);
+         image.InstallGroup(kGroupSearchGroup, std::vector<std::uint8_t>(2 * kSearchGroupRecordSize - 1, 0));
+       },
+       ErrBadCustomerData},
+      {"channel records beyond the counts",
+       [](CustomerDataImage& image) { image.WriteParameterRawValue(279, 1, 0, 0, 1, 2); }, ResultOk},
+  };
+  for (const Case& c : cases) {
+    CustomerDataImage source = ImageWithBanks({2, 4});
+    Set(source, 132, 1);
+    Set(source, 277, 1, 0);
+    c.damage(source);
+    const std::vector<std::uint8_t> stream = source.TransferStream();
+    CustomerDataImage whole = ImageWithBanks({3});
+    EXPECT_EQ(whole.InstallTransferStream(stream), c.result) << c.what;
+    CustomerDataImage blocks = ImageWithBanks({3});
+    blocks.BeginStreamInstall();
+    for (std::uint16_t k = 1; k <= source.TransferBlockCount(); ++k)
+      ASSERT_EQ(blocks.InstallStreamBlock(k, source.TransferBlock(k)), ResultOk) << c.what;
+    EXPECT_EQ(blocks.FinishStreamInstall(), c.result) << c.what;
+    for (const CustomerDataImage* image : {&whole, &blocks}) {
+      if (c.result == ResultOk) {
+        EXPECT_EQ(Copy(image->MainBlock()), Copy(source.MainBlock())) << c.what;
+      } else {
+        EXPECT_EQ(Copy(image->MainBlock()), Copy(ImageWithBanks({3}).MainBlock())) << c.what;
+        EXPECT_EQ(image->ChannelBlockSize(), 3u * kChannelRecordSize) << c.what;
+      }
+    }
+  }
+}
+
 TEST(TransferStream, BlocksOutOfOrderShortOrMissing) {
   CustomerDataImage source = ImageWithBanks({20});
   ASSERT_GT(source.TransferSize(), 512u);

@@ -83,6 +83,79 @@ TEST_F(ChannelScreenTest, EmptyTxClearsSelcallIdDtmfAndTxSelcallAndHidesTheTxCel
   EXPECT_FALSE(ui::FieldIsHidden(Item(CellItem(1, kPower)).flags));
 }
 
+// Each cell store with a consequence, made once on the screen and once by
+// writing the value the screen stored through the parameter write (as
+// kvx40-cli set does): the same whole image, the consequence there.
+TEST_F(ChannelScreenTest, EveryStoreRuleIsTheParameterWrites) {
+  struct Case {
+    const char* what;
+    void (*before)();
+    int cell;
+    std::vector<ui::LogicalKey> keys;
+    const char* typed;  // after the keys, then Tab
+    ParameterNumber stored;
+    std::uint8_t size;
+    bool (*consequence)();
+  };
+  const std::vector<ui::LogicalKey> erase = {key::kEnd,       key::kBackspace, key::kBackspace, key::kBackspace,
+                                             key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace,
+                                             key::kBackspace, key::kBackspace};
+  const auto blocks = [] {
+    const CustomerDataImage& image = TheCustomerData();
+    return std::vector<std::vector<std::uint8_t>>{{image.MainBlock().begin(), image.MainBlock().end()},
+                                                  {image.ChannelBlock().begin(), image.ChannelBlock().end()}};
+  };
+  const auto transmitting_selcall = [] {
+    Set(134, 3);  // selcall encode and decode
+    Set(140, 1);  // channel identities
+    Set(138, 1);  // DTMF
+    SetAt(ch::kTxSelcall, 0, 1);
+    SetAt(ch::kSelcallId, 0, 7);
+    SetAt(ch::kDtmf, 0, 1);
+    SetAt(ch::kRxSelcall, 0, 1);
+    SetAt(ch::kMode, 0, 0);
+  };
+  const Case cases[] = {
+      {"transmit frequency emptied", transmitting_selcall, kTxFrequency, erase, "", ch::kTxFrequency, 2,
+       [] { return At(ch::kSelcallId, 0) == 0 && At(ch::kDtmf, 0) == 0 && At(ch::kTxSelcall, 0) == 0; }},
+      {"TX selcall disabled", transmitting_selcall, kTxSelcall, {key::kUp, key::kEnter}, "", ch::kTxSelcall, 1,
+       [] { return At(ch::kTxSelcall, 0) == 0 && At(ch::kSelcallId, 0) == 0; }},
+      {"RX selcall disabled", transmitting_selcall, kRxSelcall, {key::kUp, key::kEnter}, "", ch::kRxSelcall, 1,
+       [] { return At(ch::kRxSelcall, 0) == 0 && At(ch::kMode, 0) == 1; }},
+      // 441.000 MHz on 6.25 kHz without a mark; 441.005 on 5 kHz, 5 kHz above a multiple of 504 kHz.
+      {"receive frequency on the 5 kHz raster", [] {}, kRxFrequency, erase, "441.005", ch::kRxFrequency, 2,
+       [] { return At(ch::kRxRaster, 0) == 0 && At(ch::kClockPulling, 0) == 1; }},
+      {"transmit frequency on the 5 kHz raster", [] {}, kTxFrequency, erase, "441.005", ch::kTxFrequency, 2,
+       [] { return At(ch::kTxRaster, 0) == 0 && At(ch::kClockPulling, 0) == 0; }},
+  };
+  for (const Case& c : cases) {
+    ResetImage();
+    Banks({"FIRE"});
+    c.before();
+    const auto untouched = blocks();
+    seen_.clear();
+    steps_.clear();
+    Then([keys = c.keys, typed = std::string(c.typed)](auto& t) {
+      for (ui::LogicalKey k : keys) t.Key(k);
+      t.Type(typed);
+      t.Key(key::kTab);
+    });
+    Press({key::kEscape});
+    RunScreen(CellItem(0, c.cell));
+    const auto edited = blocks();
+    const std::uint32_t value = At(c.stored, 0, c.size);
+    EXPECT_TRUE(c.consequence()) << c.what << ": on the screen";
+
+    ResetImage();
+    Banks({"FIRE"});
+    c.before();
+    ASSERT_EQ(TheCustomerData().WriteParameterValue(c.stored, 0, 0, 0, value, c.size), ResultOk) << c.what;
+    EXPECT_TRUE(c.consequence()) << c.what << ": by the parameter write";
+    EXPECT_NE(edited, untouched) << c.what;
+    EXPECT_EQ(blocks(), edited) << c.what;
+  }
+}
+
 TEST_F(ChannelScreenTest, LetAndMascLet) {
   Set(137, 1);  // analogue encryption: both cells shown where the options allow MASC
   std::string code = TheCustomerData().ReadHardwareCode();

@@ -202,6 +202,34 @@ TEST_F(SearchGroupRecords, AddingAndDeletingMoveTheLaterBanksProtectedBitsWithTh
   EXPECT_EQ(image_.ReadParameterValue(kParamGroupProtect, 0, 5), 0u);
 }
 
+// The parameter write alone, as kvx40-cli set gives it: a group made by its
+// number beyond the count, or a count written, keeps the later banks' bits
+// with their groups; a group made by its number lists nothing, as one the
+// screen adds.
+TEST_F(SearchGroupRecords, CountsWrittenMoveTheLaterBanksProtectedBitsToo) {
+  Groups(0, {10});
+  Groups(1, {20, 21});
+  image_.WriteParameterValue(kParamGroupProtect, 0, 0, 0, 1);
+  image_.WriteParameterValue(kParamGroupProtect, 1, 1, 0, 1);
+  const auto expect_bank1 = [&](const char* when) {
+    EXPECT_EQ(Numbers(1), (std::vector<std::uint16_t>{20, 21})) << when;
+    EXPECT_EQ(Protected(1, 0), 0u) << when;
+    EXPECT_EQ(Protected(1, 1), 1u) << when;
+  };
+  ASSERT_EQ(image_.WriteParameterValue(kParamGroupNumber, 0, 2, 0, 12, 2), ResultOk);  // groups 1 and 2 made
+  EXPECT_EQ(Numbers(0), (std::vector<std::uint16_t>{10, 0, 12}));
+  expect_bank1("after the number of group 2 of bank 0");
+  EXPECT_EQ(Protected(0, 0), 1u);
+  for (std::uint16_t g : {1, 2}) {
+    EXPECT_EQ(Protected(0, g), 0u) << g;
+    for (std::uint8_t e = 0; e < kSearchListEntries; ++e) EXPECT_EQ(Entry(0, g, e), kNoEntry) << g << " " << int{e};
+  }
+  ASSERT_EQ(image_.WriteParameterValue(kParamSearchGroupCount, 0, 0, 0, 1), ResultOk);
+  expect_bank1("after bank 0's count lowered to 1");
+  EXPECT_EQ(Protected(0, 0), 1u);
+  EXPECT_EQ(image_.ReadParameterValue(kParamGroupProtect, 0, 3), 0u) << "the freed bit";
+}
+
 TEST_F(SearchGroupRecords, DeletingMovesTheWholeRecordsDown) {
   Groups(1, {20, 21, 22});
   image_.WriteParameterText(kParamGroupName, 1, 2, 0, "LAST", 12);

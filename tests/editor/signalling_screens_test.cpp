@@ -183,6 +183,108 @@ TEST_F(Signalling, EncodeSystemTwoNoneTurnsEverySystemIntoOne) {
   EXPECT_EQ(FormatEncodeIdentity(IdentityOf(315, 2)).systems, "111");
 }
 
+// Each store with a consequence, made once on its screen and once by writing
+// the value the screen stored through the parameter write (as kvx40-cli set
+// does): the two whole images are the same, and the consequence is there.
+TEST_F(Signalling, EveryStoreRuleIsTheParameterWrites) {
+  struct Element {
+    ParameterNumber p;
+    std::uint8_t i1;
+    std::uint8_t size;
+  };
+  struct Case {
+    const char* what;
+    int screen;
+    void (*before)();
+    std::vector<test::ScriptStep> steps;
+    Element stored;
+    bool (*consequence)();
+  };
+  const auto blocks = [] {
+    const CustomerDataImage& image = TheCustomerData();
+    return std::vector<std::vector<std::uint8_t>>{{image.MainBlock().begin(), image.MainBlock().end()},
+                                                  {image.ChannelBlock().begin(), image.ChannelBlock().end()},
+                                                  {image.SearchGroupBlock().begin(), image.SearchGroupBlock().end()}};
+  };
+  const Case cases[] = {
+      {"encode system 2 to none", 42, [] {},
+       {[](auto& t) {
+         t.Keys({key::kTab, key::kTab});
+         t.Type(" ");
+         t.Key(key::kTab);
+       }},
+       {233, 0, 1},
+       [] { return FormatEncodeIdentity(IdentityOf(247)).systems == "111" && FormatEncodeIdentity(IdentityOf(268)).systems == "111"; }},
+      {"max. tones in ident lowered", 42, [] {},
+       {[](auto& t) {
+          for (int k = 0; k < 9; ++k) t.Key(key::kTab);
+          t.Type("5");
+          t.Key(key::kTab);
+        },
+        [](auto& t) { t.Type("Y"); }},
+       {54, 0, 1},
+       [] { return IdentityOf(247)[0] == kIdentityEnd && IdentityOf(254)[0] == kIdentityEnd; }},
+      {"encode system 1 with stale derived values", 42, [] { Set(236, 7); },
+       {[](auto& t) {
+         t.Type(" ");
+         t.Key(key::kTab);
+       }},
+       {232, 0, 1},
+       [] { return Get(236) == 0; }},  // no identity holds a "#"
+      {"SEND 1 repeat inhibit to never", 43,
+       [] {
+         Set(247, 3, 2);   // always
+         Set(247, 50, 3);  // its time
+       },
+       {[](auto& t) {
+         for (int k = 0; k < 5; ++k) t.Key(key::kTab);
+         t.Type(" ");
+         t.Key(key::kTab);
+       }},
+       {247, 2, 1},
+       [] { return Get(247, 2) == 0 && Get(247, 3) == 0; }},
+      {"decode identity", 48, [] {},
+       {[](auto& t) {
+         t.Type("1#--");
+         t.Key(key::kTab);
+         t.Type("0033");
+         t.Key(key::kTab);
+       }},
+       {254, 0, kIdentityDigits},
+       [] { return Get(236) == 1; }},
+      {"status message beyond the count", 59, [] {},
+       {[](auto& t) {
+         for (int k = 0; k < 11; ++k) t.Key(key::kTab);
+         t.Type("LUNCH");
+         t.Key(key::kTab);
+       }},
+       {296, 5, 12},
+       [] { return Get(130) == 6 && Get(295, 3) == kStatusEmpty && GetText(296, 5, 12) == "LUNCH"; }},
+  };
+  for (const Case& c : cases) {
+    ResetImage();
+    SignallingData();
+    c.before();
+    const auto untouched = blocks();
+    seen_.clear();
+    steps_ = c.steps;
+    RunScreen(c.screen);
+    const auto edited = blocks();
+    std::vector<std::uint8_t> value(c.stored.size);
+    TheCustomerData().ReadParameter(c.stored.p, c.stored.i1, 0, 0, value.data(), c.stored.size);
+    EXPECT_TRUE(c.consequence()) << c.what << ": on the screen";
+
+    ResetImage();
+    SignallingData();
+    c.before();
+    ASSERT_EQ(TheCustomerData().WriteParameter(c.stored.p, c.stored.i1, 0, 0, value.data(), c.stored.size), ResultOk)
+        << c.what;
+    EXPECT_TRUE(c.consequence()) << c.what << ": by the parameter write";
+    EXPECT_NE(edited, untouched) << c.what;
+    EXPECT_EQ(blocks(), edited) << c.what;
+  }
+}
+
 TEST_F(Signalling, LoweringMaxTonesAsksAndNoKeepsLimitAndIdentities) {
   struct Case {
     const char* answer;

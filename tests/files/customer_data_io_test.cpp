@@ -113,6 +113,7 @@ TEST_F(CustomerDataIo, BadFilesAreRefusedWithTheirCodeAndTheImageKept) {
       {"GROUP.DPC", cut(good.size() - 1), ErrFileReadError},
       {"NOGROUP.DPC", with(2048, 0), ErrBadCustomerData},
       {"BADDIR.DPC", with(2069 + 3, 0x7F), ErrBadCustomerData},  // section 1 offset far outside
+      {"NOCHANNELS.DPC", with(2051, 0), ErrBadCustomerData},  // the counts' channel block left out
   };
   for (const Case& c : cases) {
     test::WriteBytes(dir_ / c.name, c.bytes);

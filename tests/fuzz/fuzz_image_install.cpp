@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "custdata/customer_data_image.h"
+#include "custdata/parameter_shapes.h"
 
 namespace {
 
@@ -34,8 +35,12 @@ const std::vector<std::uint8_t>& ValidStream() {
   return stream;
 }
 
+// Counts that claim records the blocks lack are refused by every install
+// (a file's main group alone has no records yet, and a write wider than its
+// count, such as 18 bytes into 277, overwrites the next counts): only data
+// without such a claim must install again.
 void CheckReinstalls(kvx::CustomerDataImage& image) {
-  if (!image.DataLoadedFlag()) return;
+  if (!image.DataLoadedFlag() || kvx::RecordCountsClaimMoreThanHeld(image)) return;
   std::vector<std::uint8_t> stream = image.TransferStream();
   kvx::CustomerDataImage again;
   if (again.InstallTransferStream(stream) != kvx::ResultOk) std::abort();

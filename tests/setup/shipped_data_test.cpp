@@ -236,5 +236,18 @@ TEST(ShippedData, TheCustomerDataFilesReadAndNeedNoConversion) {
   CustomerDataNotes().clear();
 }
 
+// The notes of FULL.DPC tell what its banks hold: three channels each, the
+// first bank four.
+TEST(ShippedData, TheFullSampleNotesTellItsChannelCounts) {
+  ASSERT_EQ(ReadCustomerDataFile(std::string(KVX_DATA_DIR) + "/FULL.DPC"), ResultOk);
+  const CustomerDataImage& image = TheCustomerData();
+  ASSERT_EQ(image.BankCount(), 10);
+  for (std::uint8_t b = 0; b < 10; ++b) EXPECT_EQ(image.ChannelCount(b), b == 0 ? 4 : 3) << "bank " << int{b};
+  EXPECT_NE(CustomerDataNotes().find("ten banks of three channels (four in the first)"), std::string::npos)
+      << CustomerDataNotes();
+  ClearCustomerData();
+  CustomerDataNotes().clear();
+}
+
 }  // namespace
 }  // namespace kvx

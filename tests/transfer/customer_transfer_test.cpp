@@ -139,6 +139,20 @@ TEST_F(CustomerTransferTest, AnUploadThatNeverEndsIsGivenUpWithBadResponse) {
   EXPECT_EQ(TheCustomerData().TransferSize(), 0u);
 }
 
+// A radio whose channel count claims records its stream lacks: the upload
+// is refused as damaged data, as a file with such counts is.
+TEST_F(CustomerTransferTest, AnUploadWhoseCountsClaimMissingRecordsIsDamaged) {
+  CustomerDataImage image = MakeDefaultImage(kRadioCode);
+  image.WriteParameterRawValue(279, 0, 0, 0, 60000, 2);  // 4 records held
+  StartRadio(RadioWith(image));
+  user_.otherwise = true;  // go on without the application file
+
+  EXPECT_TRUE(UploadCustomerData());
+  EXPECT_EQ(user_.messages, std::vector<MessageNumber>{Msg(ErrBadCustomerData)});
+  EXPECT_FALSE(DataLoadedFlag());
+  EXPECT_FALSE(DataFromRadio());
+}
+
 TEST_F(CustomerTransferTest, RefusedUploadGivesUploadRefused) {
   StartRadio(RadioWith(MakeDefaultImage(kRadioCode)), {"--refuse-upload"});
   user_.otherwise = true;

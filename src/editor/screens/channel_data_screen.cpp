@@ -417,10 +417,9 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
   }
 
   Result StoreFrequency(std::uint16_t c, bool tx, const std::string& typed) {
+    // Receive only; the write takes selcall and DTMF off the channel.
     if (tx && TrimText(typed).empty()) {
-      for (auto [p, v, size] : {std::tuple{ch::kTxFrequency, 0xFFFFu, 2}, {ch::kSelcallId, 0u, 1}, {ch::kDtmf, 0u, 1},
-                                {ch::kTxSelcall, 0u, 1}})
-        if (Result r = Write(bank_, c, p, v, static_cast<std::uint8_t>(size)); r != ResultOk) return Refuse(r);
+      if (Result r = Write(bank_, c, ch::kTxFrequency, ch::kNoTransmit, 2); r != ResultOk) return Refuse(r);
       return ResultOk;
     }
     const std::optional<double> mhz = TypedReal(typed);
@@ -435,9 +434,8 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       else ShowMessage(MessageOf(r));
       return kRefused;
     }
-    Result r = Write(bank_, c, tx ? ch::kTxRaster : ch::kRxRaster, f.raster);
-    if (r == ResultOk) r = Write(bank_, c, tx ? ch::kTxFrequency : ch::kRxFrequency, f.code, 2);
-    if (r == ResultOk && !tx) r = Write(bank_, c, ch::kClockPulling, ClockPullingTest(*mhz));
+    // The write sets the raster flag and, received, the clock pulling mark.
+    const Result r = Write(bank_, c, tx ? ch::kTxFrequency : ch::kRxFrequency, f.code, 2);
     return r == ResultOk ? ResultOk : Refuse(r);
   }
 
@@ -479,11 +477,9 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       }
       default: {
         if (f.value < 0 || f.value > 0xFF) return ResultOk;  // nothing chosen
-        const auto v = static_cast<std::uint32_t>(f.value);
-        Result r = ResultOk;
-        if (cell == kTxSelcall && v == 0) r = Write(bank_, c, ch::kSelcallId, 0);
-        if (cell == kRxSelcall && v == 0) r = Write(bank_, c, ch::kMode, 1);
-        if (r == ResultOk) r = Write(bank_, c, p, v);
+        // TX selcall off also clears the selcall identity, RX selcall off
+        // opens the channel: the write's own rules.
+        const Result r = Write(bank_, c, p, static_cast<std::uint32_t>(f.value));
         return r == ResultOk ? ResultOk : Refuse(r);
       }
     }

@@ -102,21 +102,22 @@ Result AddSearchGroup(CustomerDataImage& image, std::uint8_t bank, std::uint16_t
   if (total >= image.ReadParameterValue(kParamMaxSearchGroups) || count >= kMostGroupsInABank)
     return ErrSearchGroupLimit;
 
-  // Grown first, so that a refusal has only the count to undo.
+  // Grown first, so that a refusal has only the count to undo; the count's
+  // write moves the later banks' "Protected" bits with their groups.
   const SavedFlags flags(image);
+  std::vector<std::uint8_t> bits;
+  for (std::uint32_t g = 0; g <= total; ++g) bits.push_back(ProtectBit(image, g));
   if (const Result r = WriteCount(image, bank, count + 1u); r != ResultOk) {
     flags.Restore(image);
     return r;
   }
   if (image.EepromUsagePercent() >= kRefusedUsagePercent) {
     WriteCount(image, bank, count);  // a shrink back to what it was
+    for (std::uint32_t g = 0; g < bits.size(); ++g) SetProtectBit(image, g, bits[g]);
     flags.Restore(image);
     return ErrSearchGroupEeprom;
   }
-  // The later banks' groups moved up one global index: their bits follow.
-  const std::uint32_t global = FirstGlobalGroup(image, bank) + count;
-  for (std::uint32_t g = total; g > global; --g) SetProtectBit(image, g, ProtectBit(image, g - 1));
-  SetProtectBit(image, global, 0);
+  SetProtectBit(image, FirstGlobalGroup(image, bank) + count, 0);
   image.WriteParameterValue(kParamGroupNumber, bank, count, 0, number, 2);
   for (int e = 0; e < kSearchListEntries; ++e)
     image.WriteParameterValue(kParamGroupEntry, bank, count, static_cast<std::uint8_t>(e), kNoEntry, 2);
@@ -126,18 +127,20 @@ Result AddSearchGroup(CustomerDataImage& image, std::uint8_t bank, std::uint16_t
 Result DeleteSearchGroup(CustomerDataImage& image, std::uint8_t bank, std::uint16_t group) {
   const std::uint8_t count = image.SearchGroupCount(bank);
   if (group >= count) return ResultOk;
-  const std::uint32_t total = TotalSearchGroupCount(image);
   const std::uint32_t global = FirstGlobalGroup(image, bank) + group;
+  const std::uint32_t end = FirstGlobalGroup(image, bank) + count;
   // The later records are kept aside, so that a count write that fails
   // leaves every record where it was.
   std::vector<GroupRecord> later(static_cast<std::size_t>(count - group - 1));
   for (std::size_t k = 0; k < later.size(); ++k)
     image.ReadSearchGroupRecord(bank, static_cast<std::uint16_t>(group + 1 + k), later[k]);
+  std::vector<std::uint8_t> bits;  // the bank's later groups' bits, down one with them
+  for (std::uint32_t g = global + 1; g < end; ++g) bits.push_back(ProtectBit(image, g));
+  // The count's write moves the later banks' bits down one.
   if (const Result r = WriteCount(image, bank, count - 1u); r != ResultOk) return r;
   for (std::size_t k = 0; k < later.size(); ++k)
     image.WriteSearchGroupRecord(bank, static_cast<std::uint16_t>(group + k), later[k]);
-  for (std::uint32_t g = global; g + 1 < total; ++g) SetProtectBit(image, g, ProtectBit(image, g + 1));
-  if (total > 0) SetProtectBit(image, total - 1, 0);
+  for (std::size_t k = 0; k < bits.size(); ++k) SetProtectBit(image, global + static_cast<std::uint32_t>(k), bits[k]);
   return ResultOk;
 }
 

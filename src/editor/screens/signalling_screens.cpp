@@ -64,7 +64,6 @@ struct DigitGroup {
 struct ScreenState {
   std::vector<DigitGroup> groups;
   std::vector<bool> refused;
-  bool lowered_limit = false;
 };
 ScreenState g_state;
 int g_status_top = 0;
@@ -167,7 +166,6 @@ ui::LeaveResult LeaveGroupLine(ui::Form& form, int item, const ui::Event& end, s
     return ui::LeaveResult::Stay;
   }
   g.pending = false;
-  if (g.kind == DigitKind::Encode || g.kind == DigitKind::Decode) (void)UpdateSelcallDerivedValues();
   ReloadScreen(form);
   return ui::LeaveResult::Accept;
 }
@@ -191,35 +189,19 @@ bool DecodeSystemHasTone(std::int32_t value) {
   return TheSetupRecord().ToneWord('B', system, static_cast<std::size_t>(value / 8) % kTonesPerSystem) != 0;
 }
 
+// A lowered identity limit clears the identities it governs (the parameter
+// write does that): the user is asked first.
 Before BeforeStore(ui::Form& form, int item, const ScreenField& row) {
   const ui::Field& f = form.field(item);
-  g_state.lowered_limit = false;
   if (row.parameter == kMaxDecodeIdents || row.parameter == kMaxTonesInIdent || row.parameter == kMaxMessageTones) {
     const auto entered = EnteredNumber(f);
-    if (entered && *entered < Byte(row.parameter)) {
-      if (!AskYesNo(kApplyToRelated)) return Before::Keep;
-      g_state.lowered_limit = true;
-    }
+    if (entered && *entered < Byte(row.parameter) && !AskYesNo(kApplyToRelated)) return Before::Keep;
   }
   if ((row.parameter == kGroupTone || row.parameter == kRemoteResetTone) && !DecodeSystemHasTone(f.value)) {
     ShowMessage(MessageOf(kToneNotInDecodeSystem));
     return Before::Refuse;
   }
   return Before::Store;
-}
-
-void AfterStore(const ScreenField& row, int screen) {
-  const bool record = IsEncodeRecord(row.parameter) || IsDecodeRecord(row.parameter);
-  // The time means nothing while the repeat is never inhibited.
-  if (record && row.index1 == 2 && Byte(row.parameter, 2) == 0) {
-    (void)TheCustomerData().WriteParameterValue(row.parameter, 3, 0, 0, 0, 1);
-  }
-  if (row.parameter == kEncodeSystem2 && Byte(kEncodeSystem2) == kSystemNone) {
-    (void)RewriteEncodeIdentitiesToSystem1();
-  }
-  if (g_state.lowered_limit) (void)ClearIdentitiesOfLimit(row.parameter);
-  g_state.lowered_limit = false;
-  if (screen == 42) (void)UpdateSelcallDerivedValues();
 }
 
 ui::LeaveResult LeavePlainItem(ui::Form& form, int item, const ui::Event& end) {
@@ -250,7 +232,6 @@ ui::LeaveResult LeavePlainItem(ui::Form& form, int item, const ui::Event& end) {
     return ui::LeaveResult::Stay;
   }
   g_state.refused[at] = false;
-  AfterStore(*row, ScreenOfForm(form));
   ReloadScreen(form);
   return ui::LeaveResult::Accept;
 }
@@ -329,13 +310,8 @@ ui::LeaveResult LeaveStatusMessage(ui::Form& form, int item, const ui::Event& en
     ShowMessage(MessageOf(editor::ErrTextCharacter));
     return ui::LeaveResult::Stay;
   }
+  // An entry beyond the count is made by the write, with empty digits.
   const auto entry = static_cast<std::uint8_t>(g_status_top + row->index1);
-  // An entry beyond the count is made by its status digits.
-  if (!StatusEntryExists(entry)) {
-    std::array<std::uint8_t, kvx::kStatusDigits> empty{};
-    (void)ParseStatusDigits("", empty);
-    (void)WriteParameter(kStatusDigitsParam, entry, 0, 0, empty.data(), kvx::kStatusDigits);
-  }
   (void)TheCustomerData().WriteParameterText(kStatusMessage, entry, 0, 0, text, 12);
   ReloadScreen(form);
   return ui::LeaveResult::Accept;

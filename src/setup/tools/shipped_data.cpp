@@ -453,10 +453,10 @@ void LoadFullImage(const SetupRecord& setup) {
   LoadToneTablesOf(setup);
   (void)UpdateSelcallDerivedValues();
   CustomerDataNotes() =
-      "Every feature on: ten banks of three channels, searching, rotary control,\n"
-      "dual watch, alarm, CCIR selcall with the user defined tone set as encode\n"
-      "system 2, channel identities, CTCSS, DTMF, both encryptions, a password\n"
-      "and status messages. The radio is 31042 of fleet 31.";
+      "Every feature on: ten banks of three channels (four in the first),\n"
+      "searching, rotary control, dual watch, alarm, CCIR selcall with the user\n"
+      "defined tone set as encode system 2, channel identities, CTCSS, DTMF, both\n"
+      "encryptions, a password and status messages. The radio is 31042 of fleet 31.";
   FinishImage();
 }
 
