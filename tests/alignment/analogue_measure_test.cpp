@@ -270,6 +270,8 @@ TEST_F(AnalogueRadioTest, BatteryAndAccessoryWithoutATextCases) {
   }
 }
 
+// Real time: the readout rate runs on monotonic milliseconds (its rule is
+// tested on given times in alignment_rules_test).
 // Rate 5: a reading at most every 200 ms while no key is pressed; the
 // reading drives the bar graph.
 TEST_F(AnalogueRadioTest, ReadingsAtTheRateWithNoKey) {

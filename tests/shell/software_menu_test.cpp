@@ -188,6 +188,7 @@ TEST_F(SoftwareMenuTest, AQuickRadioShowsNoNotice) {
   EXPECT_FALSE(notice);
 }
 
+// Real time: the notice's watch counts monotonic milliseconds, not ticks.
 // A long operation (the alignment's live readings): the time between its
 // exchanges is no wait for the radio, however long the operation has run.
 TEST_F(SoftwareMenuTest, TimeBetweenExchangesShowsNoNotice) {
