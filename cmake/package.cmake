@@ -27,13 +27,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Only the C and C++ runtime and ncursesw; dpkg-shlibdeps works them out
+# Only the C and C++ runtime, ncursesw and SQLite; dpkg-shlibdeps works them out
 # from the programs when it is there.
 find_program(KVX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KVX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, libsqlite3-0")
 endif()
 
 # The changelog's newest entry is this version's: a version change needs

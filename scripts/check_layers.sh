@@ -5,18 +5,19 @@
 set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
 
-core="hwcode custdata files setup link transfer validate"
+core="servicelog hwcode custdata files setup link transfer validate"
 # folder: the folders its files may include (besides itself).
 allowed() {
   case $1 in
     platform) echo "" ;;
     text) echo "platform" ;;
+    servicelog) echo "platform" ;;
     hwcode) echo "platform" ;;
     custdata) echo "hwcode platform" ;;
     files) echo "custdata hwcode text platform" ;;
     setup) echo "files custdata hwcode text platform" ;;
     link) echo "text platform" ;;
-    transfer) echo "validate link setup files custdata hwcode text platform" ;;
+    transfer) echo "validate link setup files custdata hwcode servicelog text platform" ;;
     validate) echo "setup files custdata hwcode text platform" ;;
     ui) echo "text platform" ;;
     terminal) echo "ui text platform" ;;
@@ -35,6 +36,7 @@ system_owner() {
   case $1 in
     curses.h|ncurses*|term.h|PkgConfig::NCURSESW) echo terminal ;;
     termios.h|sys/ioctl.h) echo "platform sim" ;;
+    sqlite3.h|PkgConfig::SQLITE3) echo servicelog ;;
     *) echo "" ;;
   esac
 }

@@ -6,7 +6,7 @@
 set -euo pipefail
 # package: dpkg-dev gives dpkg-buildflags (the hardening flags) and
 # dpkg-shlibdeps; the tests add lintian, which the package test runs.
-need_run=(g++ cmake make pkg-config libncurses-dev)
+need_run=(g++ cmake make pkg-config libncurses-dev libsqlite3-dev)
 need_package=("${need_run[@]}" dpkg-dev)
 need_test=("${need_package[@]}" libvterm-dev libgtest-dev clang libclang-rt-14-dev lintian)
 case ${1:-test} in

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "alignment/alignment_log.h"
 #include "alignment/alignment_printout.h"
 #include "alignment/analogue_measure.h"
 #include "alignment/modify_hardware_code.h"
@@ -22,6 +23,7 @@
 #include "text/message_file.h"
 #include "text/text_table.h"
 #include "transfer/customer_transfer.h"
+#include "transfer/operation_log.h"
 #include "transfer/progress.h"
 #include "transfer/transfer_state.h"
 #include "ui/help.h"
@@ -36,6 +38,9 @@ constexpr std::size_t kProgrammerDirectoryMax = 63;
 constexpr int kAlignmentMenuHelp = 11;
 
 AlignmentState g_state;
+// The radio information block as the alignment found it: what the restore's
+// record names as changed.
+std::vector<std::uint8_t> g_entry_information;
 
 std::string SavedDataPath() { return ProgrammerDirectory() + std::string(kSavedDataFileName); }
 std::string PendingPath() { return ProgrammerDirectory() + std::string(kPendingRestoreFileName); }
@@ -114,7 +119,15 @@ void RunAlignmentMenu() {
 // true = leave the module.
 bool LeaveWithRestore() {
   RestoreFailure failure = RestoreFailure::kNone;
+  RadioOperation logged("alignment-restore");
+  servicelog::NoteFile(SavedDataPath());
+  NoteRadioInformationChanges(g_entry_information);
+  // Told even when nothing goes to the radio: what it took, or that it
+  // keeps the alignment data under its new model.
+  if (!logged.Log().Fields().changes.empty() || g_state.skip_restore) logged.Keep();
   const Result r = RestoreTransceiver(&failure);
+  if (r != ResultOk) logged.Log().Finish(r, ResultText(r));
+  else if (g_state.skip_restore) logged.Log().Finish(0, "not restored: the radio's model was changed");
   if (r == ResultOk) return true;
   if (failure == RestoreFailure::kEndModule) {
     g_state.pending = r;
@@ -148,7 +161,10 @@ bool SettleEarlierAlignment() {
   }
   if (!AskYesNo(MessageOf(MsgAlignmentNotRestored))) return false;
   RestoreFailure failure = RestoreFailure::kNone;
+  RadioOperation logged("alignment-restore");
+  servicelog::NoteFile(SavedDataPath());
   if (Result r = RestoreTransceiver(&failure)) {
+    logged.Log().Finish(r, ResultText(r));
     ShowMessage(r);
     return false;
   }
@@ -281,8 +297,17 @@ void EnterAlignment() {
     ClearCurrentFileName();
     return;
   }
-  if (Result r = PrepareTransceiver()) {
-    s.pending = r;
+  Result prepared = ResultOk;
+  {
+    RadioOperation logged("alignment-entry");
+    servicelog::NoteFile(AlignmentDataFilePath());
+    servicelog::NoteBackup(SavedDataPath());
+    prepared = PrepareTransceiver();
+    if (prepared != ResultOk) logged.Log().Finish(prepared, ResultText(prepared, s.pending_argument));
+  }
+  g_entry_information = RadioInformationNow();
+  if (prepared != ResultOk) {
+    s.pending = prepared;
   } else {
     do {
       RunAlignmentMenu();

@@ -12,7 +12,9 @@
 #include "editor/screens/bank_screen_common.h"
 #include "hwcode/hardware_code_layout.h"
 #include "link/radio_commands.h"
+#include "servicelog/service_log.h"
 #include "text/text_table.h"
+#include "transfer/operation_log.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 
@@ -106,8 +108,10 @@ void WriteHardwareCodeKey() {
 }
 
 Result ModifyHardwareCode() {
+  RadioOperation logged("modify-hardware-code");
   HardwareCodeText before{};
   if (Result r = CmdReadHardwareCode(before)) {
+    logged.Log().Finish(r, ResultText(r));
     ShowMessage(MessageOf(r));
     return r;
   }
@@ -129,9 +133,16 @@ Result ModifyHardwareCode() {
 
   HardwareCodeText after{};
   if (Result r = CmdReadHardwareCode(after)) {
+    logged.Log().Finish(r, ResultText(r));
     ShowMessage(MessageOf(r));
     return r;
   }
+  // A visit that changed nothing is no record.
+  const std::string was = servicelog::PrintableText(std::string_view(before.data(), kHardwareCodeLength));
+  const std::string now = servicelog::PrintableText(std::string_view(after.data(), kHardwareCodeLength));
+  if (was == now && logged.Log().Fields().result_code == 0) logged.Log().Cancel();
+  servicelog::NoteHardwareCode(now);
+  if (was != now) servicelog::NoteChange({"hardware code", was, now});
   if (ModelOf(before) != ModelOf(after)) TheAlignmentState().skip_restore = true;
   return ResultOk;
 }

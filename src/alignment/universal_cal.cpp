@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "alignment/alignment_log.h"
 #include "alignment/analogue_measure_thresholds.h"
 #include "alignment/test_frequency.h"
 #include "custdata/customer_data_image.h"
@@ -14,6 +15,7 @@
 #include "setup/setup.h"
 #include "text/message_file.h"
 #include "text/text_table.h"
+#include "transfer/operation_log.h"
 #include "ui/help.h"
 #include "ui/interface.h"
 #include "ui/keys.h"
@@ -226,6 +228,9 @@ struct CalPages {
 }  // namespace
 
 Result UniversalCalAdjustment() {
+  // A record only when values were sent: the parameters the radio took.
+  RadioOperation logged("universal-cal");
+  const std::vector<std::uint8_t> before = RadioInformationNow();
   CalPages cal;
   Result result = ResultOk;
   for (int p = 0; p < kParameterPageCount && result == ResultOk; ++p) {
@@ -264,6 +269,8 @@ Result UniversalCalAdjustment() {
   }
   for (auto& f : cal.forms) ui::CloseForm(*f);
   ui::RefreshScreen();
+  NoteRadioInformationChanges(before);
+  if (result != ResultOk) logged.Log().Finish(result, ResultText(result));
   if (result != ResultOk) ShowMessage(MessageOf(result));
   return result;
 }

@@ -17,6 +17,7 @@
 #include "setup/program_files.h"
 #include "text/message_file.h"
 #include "text/message_format.h"
+#include "transfer/operation_log.h"
 
 namespace kvx::cli {
 namespace {
@@ -40,14 +41,15 @@ std::string StoppedFileNote() {
 
 void PrintCommandList(std::FILE* to) {
   std::fputs(
-      "usage: kvx40-cli COMMAND [ARGUMENTS]\n"
+      "usage: kvx40-cli [--no-log] COMMAND [ARGUMENTS]\n"
       "       kvx40-cli COMMAND --help\n"
       "       kvx40-cli --version | -V | --paths   (where each file was found)\n\n"
       "The programmer's functions for scripts. Exit status 0 on success, 1 on\n"
       "failure (the reason on stderr), 2 on a bad command line; 130, 143 or 129 when\n"
       "stopped by SIGINT, SIGTERM or SIGHUP (a file being written is then left old or\n"
       "new, never partial). A file given as \"-\" is standard input, or standard\n"
-      "output for -o and a file the command writes.\n\ncommands:\n",
+      "output for -o and a file the command writes. --no-log: no record of the radio\n"
+      "commands in the service log (see history).\n\ncommands:\n",
       to);
   // A synopsis wider than its column still keeps two spaces before the
   // summary, which is where the manual page's generator splits the line.
@@ -153,6 +155,13 @@ const CliCommand* FindCommand(std::string_view name) {
 }
 
 int RunCli(std::span<const std::string_view> args, CliContext& context) {
+  // Global options before the command.
+  bool no_log = false;
+  while (!args.empty() && args[0] == "--no-log") {
+    no_log = true;
+    args = args.subspan(1);
+  }
+  ConfigureServiceLog("kvx40-cli", no_log);
   // No command is a bad command line like any other: the usage goes to stderr.
   if (args.empty()) {
     PrintCommandList(context.err);

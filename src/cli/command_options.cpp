@@ -22,6 +22,7 @@ constexpr CliOption kPort{"--port", "COM1|COM2|DEVICE",
 constexpr CliOption kBaud{"--baud", "N", "baud rate (default: the setup's rate)"};
 constexpr CliOption kTrace{"--trace", "FILE", "append every frame, both ways, with a time stamp to FILE"};
 constexpr CliOption kYes{"--yes", "", "answer the programmer's questions with go on"};
+constexpr CliOption kNoLog{"--no-log", "", "no record of this command in the service log"};
 
 constexpr std::array kChannels{CliOption{"--bank", "B", "bank B only (0 .. banks - 1)"}, kJson};
 constexpr std::array kValidate{kJson};
@@ -45,18 +46,24 @@ constexpr std::array kImportCsv{
               "number the file's channels from N in file order, skipping the numbers of the bank's search "
               "groups"},
 };
-constexpr std::array kInfo{kPort, kBaud, kTrace};
-constexpr std::array kRead{kPort, kBaud, kTrace, kYes,
+constexpr std::array kInfo{kPort, kBaud, kTrace, kNoLog};
+constexpr std::array kRead{kPort, kBaud, kTrace, kYes, kNoLog,
                            CliOption{"--description", "TEXT", "description stored in the file"}};
 constexpr std::array kWrite{
-    kPort, kBaud, kTrace, kYes,
+    kPort, kBaud, kTrace, kYes, kNoLog,
     CliOption{"--no-backup", "", "do not save the radio's data first"},
     CliOption{"--no-verify", "", "do not read the data back afterwards"},
     CliOption{"--force", "", "download data that fail validation"},
 };
-constexpr std::array kFlashRead{kPort, kBaud, kTrace, kYes};
-constexpr std::array kAlignPrint{kPort, kBaud, kTrace, kOutput, kPlain, kDate};
-constexpr std::array kAlignDump{kPort, kBaud, kTrace, kOutput, kJson};
+constexpr std::array kFlashRead{kPort, kBaud, kTrace, kYes, kNoLog};
+constexpr std::array kAlignPrint{kPort, kBaud, kTrace, kNoLog, kOutput, kPlain, kDate};
+constexpr std::array kAlignDump{kPort, kBaud, kTrace, kNoLog, kOutput, kJson};
+constexpr std::array kHistory{
+    CliOption{"--serial", "S", "only the records of the radio whose serial number is S"},
+    CliOption{"--since", "DATE", "only records from DATE on (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC)"},
+    kJson,
+    CliOption{"--csv", "", "comma-separated values with a header line"},
+};
 constexpr std::array kFleet{
     kBaud,
     CliOption{"--force", "", "write radios whose data fail validation"},
@@ -65,9 +72,10 @@ constexpr std::array kFleet{
     CliOption{"--report", "FILE", "one row per radio to FILE, CSV or JSON by its extension"},
     CliOption{"--watch", "", "program radio after radio on each lead until the roster is used up"},
     kYes,
+    kNoLog,
 };
 
-constexpr std::array<CommandOptions, 22> kRows{{
+constexpr std::array<CommandOptions, 23> kRows{{
     {"dump", {}},
     {"get", {}},
     {"set", {}},
@@ -90,6 +98,7 @@ constexpr std::array<CommandOptions, 22> kRows{{
     {"align-print", kAlignPrint},
     {"align-dump", kAlignDump},
     {"fleet", kFleet},
+    {"history", kHistory},
 }};
 
 constexpr std::size_t kNameColumn = 27;

@@ -120,6 +120,7 @@ constexpr CliCommand kCommands[] = {
     kPortsCommand,
     kPrintCommand,
     kFleetCommand,
+    kHistoryCommand,
     kExportCsvCommand,
     kImportCsvCommand,
 };

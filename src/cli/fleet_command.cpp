@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,7 +34,9 @@
 #include "files/file_system.h"
 #include "platform/serial_port_list.h"
 #include "platform/stop_signals.h"
+#include "servicelog/service_log.h"
 #include "setup/setup.h"
+#include "transfer/operation_log.h"
 #include "text/message_file.h"
 #include "validate/validation.h"
 
@@ -50,13 +53,14 @@ struct FleetOptions {
   std::string template_path, roster_path;
   std::vector<std::string> ports;
   bool all_ports = false;
-  bool watch = false, yes = false, force = false;
+  bool watch = false, yes = false, force = false, no_log = false;
   std::string baud;
   std::optional<std::string> report;
 };
 
 constexpr std::pair<std::string_view, bool FleetOptions::*> kSwitches[] = {
-    {"--watch", &FleetOptions::watch}, {"--yes", &FleetOptions::yes}, {"--force", &FleetOptions::force}};
+    {"--watch", &FleetOptions::watch}, {"--yes", &FleetOptions::yes}, {"--force", &FleetOptions::force},
+    {"--no-log", &FleetOptions::no_log}};
 
 bool ParseFleetOptions(std::span<const std::string_view> args, FleetOptions& o, std::FILE* err) {
   std::vector<std::string> operands;
@@ -208,6 +212,8 @@ bool Spawn(Lead& lead, const FleetOptions& o, const std::string& self) {
   if (o.yes) argv.push_back("--yes");
   if (o.force) argv.push_back("--force");
   if (o.watch) argv.push_back("--watch");
+  // Each worker keeps the service log's record of each radio it programs.
+  if (!servicelog::Enabled()) argv.push_back("--no-log");
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) return false;
@@ -553,11 +559,29 @@ std::string SelfPath() {
   return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
+// The service log's record of the whole run, beside the workers' record of
+// each radio: the template, the leads, every radio's serial and the summary.
+void LogFleetRun(const FleetOptions& o, const std::vector<fleet::RadioRecord>& records, const std::string& summary,
+                 int status, std::chrono::steady_clock::time_point started) {
+  servicelog::Record r;
+  r.operation = "fleet-run";
+  r.file_name = o.template_path;
+  for (const std::string& port : o.ports) r.lead += (r.lead.empty() ? "" : ",") + (port.empty() ? RadioLead() : port);
+  for (const fleet::RadioRecord& radio : records) {
+    if (!radio.serial.empty()) r.serials += (r.serials.empty() ? "" : ",") + radio.serial;
+  }
+  r.result_code = status;
+  r.result_text = summary.substr(0, summary.find('\n'));
+  r.duration_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  servicelog::Append(r);
+}
+
 }  // namespace
 
 int RunFleet(std::span<const std::string_view> args, CliContext& context) {
   FleetOptions o;
   if (!ParseFleetOptions(args, o, context.err)) return Usage(context, kFleetCommand);
+  if (o.no_log) ConfigureServiceLog("kvx40-cli", true);
   if (o.all_ports) {
     o.ports = OpenableLeads();
     if (o.ports.empty()) return FailText(context, "no lead that kvx40-cli ports lists can be opened");
@@ -587,6 +611,7 @@ int RunFleet(std::span<const std::string_view> args, CliContext& context) {
   signal(SIGPIPE, SIG_IGN);
   InstallStopSignals("kvx40-cli: ended at once by a second signal; the radios may hold incomplete data\n");
   Coordinator coordinator(o, roster, files, context.out, context.err);
+  const auto started = std::chrono::steady_clock::now();
   for (const std::string& port : o.ports) {
     Lead lead;
     lead.device = port.empty() ? "setup port" : port;
@@ -599,12 +624,12 @@ int RunFleet(std::span<const std::string_view> args, CliContext& context) {
   }
   coordinator.Run();
 
-  // The run ends here: coordinator.records, coordinator.stop_signal and the
-  // roster's rows still to do are at hand for the service log's record.
   const std::vector<std::size_t> still_to_do = coordinator.Book().StillToDo();
-  std::fprintf(context.out, "%s", fleet::SummaryText(coordinator.records, still_to_do).c_str());
+  const std::string summary = fleet::SummaryText(coordinator.records, still_to_do);
+  std::fprintf(context.out, "%s", summary.c_str());
   int status = fleet::ExitStatus(coordinator.records, coordinator.stop_signal);
   if (coordinator.records.empty() && status == 0) status = kExitFailure;  // no radio was reached
+  LogFleetRun(o, coordinator.records, summary, status, started);
   if (o.report) {
     const std::string text = fleet::ReportText(coordinator.records, *fleet::ReportFormatOf(*o.report));
     const std::vector<std::uint8_t> report(text.begin(), text.end());

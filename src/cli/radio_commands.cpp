@@ -33,12 +33,14 @@
 #include "platform/sha256.h"
 #include "platform/stop_signals.h"
 #include "platform/system_info.h"
+#include "servicelog/service_log.h"
 #include "setup/setup.h"
 #include "text/cp437.h"
 #include "text/message_file.h"
 #include "text/message_format.h"
 #include "text/text_table.h"
 #include "transfer/customer_transfer.h"
+#include "transfer/operation_log.h"
 #include "transfer/progress.h"
 #include "transfer/software_transfer.h"
 #include "transfer/stream_compare.h"
@@ -60,6 +62,7 @@ struct Options {
   bool no_backup = false;
   bool no_verify = false;
   bool force = false;  // write: download data that fail validation
+  bool no_log = false;
   bool json = false;
   bool watch = false;  // fleet worker: one radio after another
   cli::PrintOutputOptions output;  // -o, and for a printout --plain and --date
@@ -288,6 +291,8 @@ bool ParseOptions(const std::vector<std::string>& args, std::size_t operands, un
       options.no_verify = true;
     } else if (a == "--force") {
       options.force = true;
+    } else if (a == "--no-log") {
+      options.no_log = true;
     } else if (a == "--port" || a == "--trace" || a == "--baud" || a == "--description") {
       if (!TakeValue(args, i, value)) {
         std::cerr << "kvx40-cli: " << a << " needs a value\n";
@@ -517,14 +522,27 @@ Result UploadStream(std::vector<std::uint8_t>& stream) {
 
 using Body = int (*)(RadioSession& session);
 
+// The service log's result of a command that ended with `status`: the
+// first failure shown, else what the exit status says.
+void FinishLogged(servicelog::Operation& logged, RadioSession& session, int status, const std::string& stop_note) {
+  const Result first = session.User().FirstError();
+  if (!stop_note.empty()) logged.Finish(status, stop_note);
+  else if (first != ResultOk) logged.Finish(first, ResultText(first));
+  else if (status == kCliDiffers) logged.Finish(status, "the radio's customer data differ from the file");
+  else if (status == kCliStopped) logged.Finish(status, "stopped at a question (give --yes to go on)");
+  else if (status != kCliOk) logged.Finish(status, "failed");
+  else logged.Finish(0, "done");
+}
+
 // A stop request (SIGINT, SIGTERM, SIGHUP) ends the exchange under way; the
 // command does no further step, the port is closed (its exclusive mode
 // cleared), what the radio and the files now hold is told, and the exit
 // status is 128 + the signal.
 int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, Body body,
-                    unsigned extras = kNoExtras) {
+                    const char* operation, unsigned extras = kNoExtras) {
   Options options;
   if (!ParseOptions(args, operands, extras, options)) return kCliUsage;
+  if (options.no_log) ConfigureServiceLog("kvx40-cli", true);
   InstallStopSignals(
       "kvx40-cli: ended at once by a second signal; the radio may hold incomplete data\n");
   int status = kCliFailed;
@@ -532,11 +550,15 @@ int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, 
   {
     RadioSession session(options);
     const bool open = session.Open();
+    std::optional<RadioOperation> logged;
+    if (open && operation != nullptr) logged.emplace(operation);
     if (open) status = body(session);
     if (const int signal_number = StopSignal()) {
       stop_note = "stopped by " + SignalName(signal_number) + ": " + session.StopState();
       status = 128 + signal_number;
     }
+    if (logged) FinishLogged(logged->Log(), session, status, stop_note);
+    logged.reset();
     if (open) {
       if (!stop_note.empty()) TraceNote(stop_note);
       TraceNote("end of the run, exit status " + std::to_string(status));
@@ -566,6 +588,9 @@ Result ReadIdentity(RadioIdentity& id) {
 int InfoBody(RadioSession& session) {
   RadioIdentity id;
   if (Result r = ReadIdentity(id)) return session.ShowAndExit(r);
+  servicelog::NoteHardwareCode(id.code.data());
+  servicelog::NoteSoftwarePart(id.part);
+  servicelog::NoteBuildLabel(id.label);
   std::cout << "Software part number = " << id.part << "\n"
             << "Software build label = " << id.label << "\n"
             << "Hardware code        = " << id.code.data() << "\n"
@@ -575,6 +600,7 @@ int InfoBody(RadioSession& session) {
 
 int ReadBody(RadioSession& session) {
   const std::string& out = session.Opts().operands[0];
+  servicelog::NoteFile(out);
   // Held from the question to the rename: no other command writes the file between.
   FileLock lock;
   if (Result r = cli::LockForCommand(stderr, out, lock)) return session.ShowAndExit(r, out);
@@ -623,6 +649,7 @@ struct WriteRecord {
 
 // `in` is the file written; `name` how the stop states name it.
 int WriteData(RadioSession& session, const std::string& in, const std::string& name, WriteRecord& record) {
+  servicelog::NoteFile(in);
   // The file must be good before the radio is touched.
   if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
   if (!DataPassValidation(in, session.Opts().force)) return kCliFailed;
@@ -639,6 +666,7 @@ int WriteData(RadioSession& session, const std::string& in, const std::string& n
     }
     std::cerr << "kvx40-cli: backup of the radio's data: " << backup << "\n";
     Event("backup " + backup);
+    servicelog::NoteBackup(backup);
     session.SetStopState("nothing was written to the radio; its data are backed up in " + backup);
     if (Stopping()) return kCliOk;
     if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
@@ -679,6 +707,7 @@ int WriteBody(RadioSession& session) {
 
 int VerifyBody(RadioSession& session) {
   const std::string& in = session.Opts().operands[0];
+  servicelog::NoteFile(in);
   if (Result r = LoadDataFile(in)) return session.ShowAndExit(r, in);
   session.SetStopState("the radio and " + in + " are unchanged; the comparison was not finished");
   // A file read from this radio holds its data as they are; a file that was
@@ -830,6 +859,10 @@ Result ReadFleetIdentity(std::string& serial) {
   if (Result r = CmdReadRadioInformation(info, count)) return r;
   constexpr std::size_t kSerialAt = 64, kSerialSize = 8;
   serial = TrimSerial(std::string(info.begin() + kSerialAt, info.begin() + kSerialAt + kSerialSize));
+  servicelog::NoteRadioBoardSerial(serial);
+  servicelog::NoteHardwareCode(id.code.data());
+  servicelog::NoteSoftwarePart(id.part);
+  servicelog::NoteBuildLabel(id.label);
   return ResultOk;
 }
 
@@ -850,7 +883,16 @@ void Done(std::string_view result, const WriteRecord& record, const std::string&
 }
 
 // One radio on the lead, from its identity to its result.
+// One radio on the lead, from its identity to its result: one record of the
+// service log, as a write of one radio is.
 int ProgramFleetRadio(RadioSession& session) {
+  RadioOperation logged("download");
+  const auto finish = [&](int status) {
+    std::string stop_note;
+    if (const int signal_number = StopSignal()) stop_note = "stopped by " + SignalName(signal_number) + ": " + session.StopState();
+    FinishLogged(logged.Log(), session, status, stop_note);
+    return status;
+  };
   session.User().Forget();
   session.SetStopState("the radio is unchanged");
   Event("step identity");
@@ -859,13 +901,15 @@ int ProgramFleetRadio(RadioSession& session) {
   if (Result r = ReadFleetIdentity(serial)) {
     session.User().ShowMessage(static_cast<MessageNumber>(r), {});
     Done(Stopping() ? "stopped" : "failed", record, Stopping() ? session.StopState() : FirstErrorText(session));
-    return session.Exit(r);
+    return finish(session.Exit(r));
   }
   Event("radio " + serial);
   // "row LINE FILE" or "skip WHY".
   const std::string answer = CoordinatorLine();
   if (answer.rfind("row ", 0) != 0) {
-    // No row for it, or the coordinator has ended the run (every row done).
+    // No row for it, or the coordinator has ended the run (every row done):
+    // nothing was done to the radio.
+    logged.Log().Cancel();
     if (Stopping()) {
       Done("stopped", record, session.StopState());
     } else {
@@ -891,7 +935,7 @@ int ProgramFleetRadio(RadioSession& session) {
     if (message.empty()) message = "the data of row " + row + " fail validation; nothing was written";
   }
   Done(result, record, message);
-  return status;
+  return finish(status);
 }
 
 // Probes the lead until a radio answers (true) or the coordinator ends the
@@ -943,21 +987,30 @@ constexpr std::array<CliRadioCommand, 9> kCommands{{
 
 std::span<const CliRadioCommand> CliRadioCommands() { return kCommands; }
 
-int CliRadioInfo(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, InfoBody); }
+// The second word is the operation's name in the service log, as kvx40dp
+// names the same operation.
+int CliRadioInfo(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, InfoBody, "identity"); }
+// The worker keeps one record for each radio it programs (ProgramFleetRadio).
 int CliFleetWorker(const std::vector<std::string>& args, int event_fd) {
   g_event_fd = event_fd;
-  return RunRadioCommand(args, 0, FleetWorkerBody, kWatch);
+  return RunRadioCommand(args, 0, FleetWorkerBody, nullptr, kWatch);
 }
-int CliRadioRead(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, ReadBody); }
-int CliRadioWrite(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, WriteBody); }
-int CliRadioVerify(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, VerifyBody); }
-int CliFlashRead(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, FlashReadBody); }
-int CliFlashWrite(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, FlashWriteBody); }
-int CliRadioVersion(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, VersionBody); }
+int CliRadioRead(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, ReadBody, "upload"); }
+int CliRadioWrite(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, WriteBody, "download"); }
+int CliRadioVerify(const std::vector<std::string>& args) { return RunRadioCommand(args, 1, VerifyBody, "verify"); }
+int CliFlashRead(const std::vector<std::string>& args) {
+  return RunRadioCommand(args, 1, FlashReadBody, "software-upload");
+}
+int CliFlashWrite(const std::vector<std::string>& args) {
+  return RunRadioCommand(args, 1, FlashWriteBody, "software-download");
+}
+int CliRadioVersion(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, VersionBody, "version"); }
 int CliAlignPrint(const std::vector<std::string>& args) {
-  return RunRadioCommand(args, 0, AlignPrintBody, kOutputFile | kPaper);
+  return RunRadioCommand(args, 0, AlignPrintBody, "alignment-read", kOutputFile | kPaper);
 }
-int CliAlignDump(const std::vector<std::string>& args) { return RunRadioCommand(args, 0, AlignDumpBody, kOutputFile | kJson); }
+int CliAlignDump(const std::vector<std::string>& args) {
+  return RunRadioCommand(args, 0, AlignDumpBody, "alignment-read", kOutputFile | kJson);
+}
 
 std::string CliBackupDirectory() {
   const char* data_home = std::getenv("XDG_DATA_HOME");

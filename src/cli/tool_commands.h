@@ -12,6 +12,7 @@ int RunPrint(std::span<const std::string_view> args, CliContext& context);
 int RunFleet(std::span<const std::string_view> args, CliContext& context);
 // The worker of one lead that `fleet` starts ("fleet-worker", in no list).
 int RunFleetWorker(std::span<const std::string_view> args);
+int RunHistory(std::span<const std::string_view> args, CliContext& context);
 
 // diff exits as diff(1) does: 0 equal, 1 different, 2 trouble (a bad
 // command line or a file that cannot be read), so 1 always means "differ".
@@ -82,5 +83,18 @@ inline constexpr CliCommand kFleetCommand{
     "130/143/129 stopped by SIGINT/SIGTERM/SIGHUP (every lead stops safely; the\n"
     "summary says what each radio holds).\n",
     RunFleet};
+inline constexpr CliCommand kHistoryCommand{
+    "history", "history [--serial S] [--since DATE] [--json|--csv]",
+    "list the service log: every radio operation of both programs, newest first",
+    "Lists the records of the service log (service.db in $XDG_DATA_HOME/kvx40dp,\n"
+    "default ~/.local/share/kvx40dp, or beside the program when one stands there):\n"
+    "time (UTC), program, operation, result, the radio's serial numbers, lead,\n"
+    "hardware code, software part number and build label, the file with the\n"
+    "SHA-256 of the data written or read, the backup, the duration and, for the\n"
+    "alignment, each parameter changed with its old and new value.\n"
+    "--serial S lists only the radio whose serial number is S; --since DATE only\n"
+    "records from DATE on (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC). --json prints\n"
+    "one JSON array, --csv comma-separated values with a header line (docs/cli.md).\n",
+    RunHistory};
 
 }  // namespace kvx::cli

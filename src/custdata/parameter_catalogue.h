@@ -25,6 +25,7 @@ inline constexpr ParameterNumber kEndOfFieldList = -1;
 inline constexpr ParameterNumber kParamReceiveFrequency = 3;     // "RX": a channel's receive frequency code
 inline constexpr ParameterNumber kParamTxInhibit = 15;           // "TX inhibit"; also its GA bit array
 inline constexpr ParameterNumber kParamTransmitPower1 = 46;      // power level 1 DAC; elements 4, 5 copied to 47..49
+inline constexpr ParameterNumber kParamRadioBoardSerial = 51;    // "Serial number" of the radio board, 8 characters
 inline constexpr ParameterNumber kParamLowPowerLevel = 67;       // "Low power": power level index 0..3
 inline constexpr ParameterNumber kParamHighPowerLevel = 68;      // "High power"
 inline constexpr ParameterNumber kParamFirstMenuSlot = 111;      // "Menu 1"
@@ -33,6 +34,7 @@ inline constexpr ParameterNumber kParamAnalogueEncryption = 137;
 inline constexpr ParameterNumber kParamAlarm = 139;
 inline constexpr ParameterNumber kParamMaxSearchGroups = 141;     // "Max. search groups", all banks together
 inline constexpr ParameterNumber kParamFlagBits = 143;           // eight flags by index1
+inline constexpr ParameterNumber kParamControlBoardSerial = 189;  // "Serial number" of the control board, 8 characters
 inline constexpr ParameterNumber kParamPackageNumber = 190;      // 8 characters; first 0 = no download
 inline constexpr ParameterNumber kParamProgrammerSerial = 205;   // 12 characters; never marks data modified
 inline constexpr ParameterNumber kParamHardwareCode = 219;       // 17 characters; index1 0..12 name a field

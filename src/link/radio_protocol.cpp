@@ -316,6 +316,12 @@ Result SendFrame(std::uint8_t code, std::uint8_t seq, std::uint16_t param,
   }
 }
 
+namespace {
+std::uint32_t g_commands_sent = 0;
+}  // namespace
+
+std::uint32_t CommandsSent() { return g_commands_sent; }
+
 Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n, std::uint16_t param) {
   BeginExchange();
   if (StopPending()) {
@@ -324,6 +330,7 @@ Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n, s
     return ErrStoppedBySignal;
   }
   StartLinkCommand();
+  ++g_commands_sent;
   n = std::min(n, kMaxSendData);
   const std::uint8_t seq = g_next_sequence;
   const std::vector<std::uint8_t> frame =

@@ -26,6 +26,10 @@ inline constexpr std::uint32_t kByteGapTicks = 2;   // more than 2 between bytes
 Result SendCommand(std::uint8_t code, const std::uint8_t* data, std::size_t n,
                    std::uint16_t param);
 
+// How many commands this run has put on the line (for the service log: an
+// operation that sent none did not reach the radio).
+std::uint32_t CommandsSent();
+
 // Waits for one new data frame and acknowledges it. `data` must hold 256
 // bytes; `count` is limited to 256. `timeout` in ticks of silence.
 Result ReceiveResponse(std::uint8_t& code, std::uint8_t* data, std::uint16_t& count,

@@ -49,6 +49,10 @@ PortMap ParsePortMap(std::string_view text, const std::string& file_name) {
       }
     }
     if (SameName(key, "TRACE")) map.trace = std::string(value);
+    if (SameName(key, "LOG")) {
+      if (SameName(value, "off") || SameName(value, "no") || value == "0") map.log = false;
+      if (SameName(value, "on") || SameName(value, "yes") || value == "1") map.log = true;
+    }
   }
   return map;
 }

@@ -20,6 +20,7 @@ struct PortMap {
   // LPT1 and LPT2: a printer device, or "|command" for a print spooler.
   std::array<std::string, kPrinterPortCount> printer{"/dev/lp0", "/dev/lp1"};
   std::string trace;  // TRACE=FILE: frame trace file, empty = none
+  bool log = true;    // LOG=off: no service log records on this bench
   std::string file;   // the port map read, empty = none found
   // Why the port map there could not be read ("" = read, or none there);
   // then no port is opened, rather than guessing at the defaults.
@@ -30,7 +31,7 @@ struct PortMap {
 inline constexpr std::size_t kMaxPortMapBytes = 65536;
 
 // Lines "COM1=/dev/ttyUSB0", "COM2=...", "LPT1=/dev/usb/lp0",
-// "LPT2=|lp -d office", "TRACE=file"; '#' starts a comment;
+// "LPT2=|lp -d office", "TRACE=file", "LOG=off" (or on); '#' starts a comment;
 // blanks around names and values are ignored. Unknown lines are ignored.
 PortMap ParsePortMap(std::string_view text, const std::string& file_name);
 

@@ -19,12 +19,14 @@
 #include "platform/stop_signals.h"
 #include "print/customer_printout.h"
 #include "print/printer.h"
+#include "servicelog/service_log.h"
 #include "setup/setup.h"
 #include "shell/file_commands.h"
 #include "shell/help_topics.h"
 #include "shell/shell.h"
 #include "text/message_file.h"
 #include "transfer/customer_transfer.h"
+#include "transfer/operation_log.h"
 #include "transfer/software_transfer.h"
 #include "transfer/transfer_state.h"
 #include "transfer/transfer_user.h"
@@ -42,11 +44,14 @@ struct OperationEntry {
   void (*run)();       // nullptr: not available yet
   HelpTopic help = NoHelpTopic;  // F1 while it runs (its entries may set their own)
   bool radio = false;  // talks to the radio: a long wait says so
+  // Its name in the service log; nullptr: no record (the alignment logs
+  // its own steps).
+  const char* log = nullptr;
 };
 
 constexpr std::array<OperationEntry, 13> kOperations{{
-    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }, help::kUploadCustomerData, true},
-    {Operation::kDownloadCustomerData, 20, DownloadCustomerData, help::kDownloadCustomerData, true},
+    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }, help::kUploadCustomerData, true, "upload"},
+    {Operation::kDownloadCustomerData, 20, DownloadCustomerData, help::kDownloadCustomerData, true, "download"},
     {Operation::kReadFile, 21, ReadFileCommand, help::kReadFile},
     {Operation::kWriteFile, 22, WriteFileCommand, help::kWriteFile},
     {Operation::kDeleteFile, 23, DeleteFileCommand, help::kDeleteFile},
@@ -54,9 +59,9 @@ constexpr std::array<OperationEntry, 13> kOperations{{
     {Operation::kShortFormPrintout, 25, [] { PrintShortForm(); }},
     {Operation::kEditCustomerData, 26, EditCustomerData},
     {Operation::kSetup, 6, SetupScreen, help::kSetup},
-    {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true},
-    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, help::kDownloadSoftware, true},
-    {Operation::kReadVersion, 32, ReadVersionCommand, help::kReadVersion, true},
+    {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true, "software-upload"},
+    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, help::kDownloadSoftware, true, "software-download"},
+    {Operation::kReadVersion, 32, ReadVersionCommand, help::kReadVersion, true, "version"},
     {Operation::kAlignment, 1, EnterAlignment, NoHelpTopic, true},
 }};
 
@@ -105,7 +110,11 @@ void RunOperation(Operation op) {
     ui::PushHelpTopic(entry->help);
     const std::optional<Operation> outer = g_running;  // the exit flow's Write file runs inside another
     g_running = op;
-    entry->run();
+    {
+      std::optional<RadioOperation> logged;
+      if (entry->log) logged.emplace(entry->log);
+      entry->run();
+    }
     // A signal that came while it ran ends the program now, while what the
     // operation left can still be told.
     if (const int signal_number = ui::PendingEndSignal()) ui::EndAfterHangup(signal_number);
@@ -146,7 +155,25 @@ void StartupClearCustomerData() { ClearCustomerData(); }
 
 void StartupSelectPrinterDestination() { SelectPrinterDestination(); }
 
+namespace {
+
+// A service log that cannot be written is said in a box, once.
+class BoxLogReporter final : public servicelog::Reporter {
+ public:
+  void ReportLogFailure(const std::string& text) override {
+    std::string sentence = text;
+    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    ShowPlainText(sentence + ".");
+  }
+};
+
+}  // namespace
+
+void StartupConfigureServiceLog(bool no_log) { ConfigureServiceLog("kvx40dp", no_log); }
+
 void InstallOperationDialogs() {
+  static BoxLogReporter log_reporter;
+  servicelog::SetReporter(&log_reporter);
   // Downloads validate through the same action as "Validate customer data".
   InstallFileMessageDialogs();
   InstallDialogTransferUser();

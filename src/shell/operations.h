@@ -44,6 +44,8 @@ int ShellValidateCustomerData();
 bool StartupReadSetup();
 void StartupClearCustomerData();
 void StartupSelectPrinterDestination();
+// The service log of the run, unless --no-log or the port map's LOG=off.
+void StartupConfigureServiceLog(bool no_log);
 
 // Gives the file and transfer operations the shell's dialogs; called once
 // the interface has started.

@@ -88,6 +88,7 @@ StartupOutcome RunStartup(std::span<const std::string_view> args, std::FILE* out
   if (!StartupReadSetup()) return EndWith(kFailureStatus);
   StartupClearCustomerData();
   StartupSelectPrinterDestination();
+  StartupConfigureServiceLog(line.no_log);
 
   StartupOutcome outcome;
   outcome.run_shell = true;

@@ -49,6 +49,7 @@ struct CommandLine {
   CommandLineVerdict verdict = CommandLineVerdict::kRun;
   std::string key_sequence;
   std::string refused;
+  bool no_log = false;  // --no-log, anywhere on the line: no service log records
 };
 // `args` excludes the program name.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);

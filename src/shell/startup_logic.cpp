@@ -1,7 +1,6 @@
 // The parts of start-up that decide, without touching the screen.
 #include <cstdio>
 #include <string>
-
 #include <vector>
 
 #include "shell/startup.h"
@@ -70,6 +69,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       version = true;
     } else if (a == "--paths") {
       paths = true;
+    } else if (a == "--no-log") {
+      result.no_log = true;
     } else if (result.refused.empty()) {
       result.refused = std::string(a);
     }
@@ -107,7 +108,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string CommandLineHelpText() {
-  return "Usage: kvx40dp [FILE [OPTION]]\n"
+  return "Usage: kvx40dp [--no-log] [FILE [OPTION]]\n"
          "The service programmer of the KVX40 radios, an 80 x 25 full-screen program.\n"
          "\n"
          "  FILE    customer data file to read at start (Customer Data Programming,\n"

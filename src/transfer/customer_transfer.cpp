@@ -12,6 +12,7 @@
 #include "files/version_conversion.h"
 #include "link/block_transfer.h"
 #include "link/radio_commands.h"
+#include "servicelog/service_log.h"
 #include "text/text_table.h"
 #include "transfer/application_file.h"
 #include "transfer/block_plan.h"
@@ -138,6 +139,7 @@ Result ReadRadioInformation() {
   std::uint16_t count = 0;
   if (Result r = CmdReadRadioInformation(info, count)) return r;
   TheCustomerData().InstallRadioInformation(info);
+  servicelog::NoteRadioBoardSerial(TheCustomerData().ReadParameterText(kParamRadioBoardSerial, 0, 0, 0, 8));
   return ResultOk;
 }
 
@@ -151,6 +153,7 @@ Result ReadSoftwarePartNumber() {
 Result TransferBlocksFromRadio() {
   HardwareCodeText scratch{};
   if (Result r = CmdReadHardwareCode(scratch)) return r;
+  servicelog::NoteHardwareCode(std::string_view(scratch.data(), kHardwareCodeLength));
 
   UploadStart start;
   if (Result r = CmdUploadCustomerData(start)) return r;
@@ -179,6 +182,8 @@ Result TransferBlocksFromRadio() {
   if (refused != ResultOk) return FailUpload(refused);
   if (Result r = image.FinishStreamInstall()) return FailUpload(r);
   ShowTransferProgress(100);
+  servicelog::NoteControlBoardSerial(image.ReadParameterText(kParamControlBoardSerial, 0, 0, 0, 8));
+  servicelog::NoteDataRead(image.TransferStream());
   return ResultOk;
 }
 
@@ -192,6 +197,8 @@ Result TransferBlocksToRadio() {
   stream = image.TransferStream();
   BlockPlan plan = CustomerDataBlockPlan(static_cast<std::uint32_t>(stream.size()));
 
+  servicelog::NoteHardwareCode(std::string_view(scratch.data(), kHardwareCodeLength));
+  servicelog::NoteDataWritten(stream);
   const std::uint8_t* bytes = stream.data();
   return RunBlockDownload(
       kCmdDownloadCustomerData, plan.count,

@@ -16,8 +16,10 @@
 #include "link/radio_commands.h"
 #include "link/radio_protocol.h"
 #include "platform/regular_file.h"
+#include "servicelog/service_log.h"
 #include "transfer/block_plan.h"
 #include "transfer/customer_transfer.h"
+#include "transfer/operation_log.h"
 #include "transfer/progress.h"
 #include "transfer/transfer_common.h"
 #include "transfer/transfer_state.h"
@@ -90,9 +92,13 @@ Result FailSoftwareUpload(Result failure) {
   return failure;
 }
 
-}  // namespace
+// The menus show these failures themselves; the log takes them here.
+Result Noted(Result r, std::string_view argument = {}) {
+  if (r != ResultOk) servicelog::NoteFailure(r, ResultText(r, argument));
+  return r;
+}
 
-Result UploadSoftwareToFile(const std::string& path) {
+Result UploadToFile(const std::string& path) {
   if (Result r = CheckUploadTarget(path)) return r;
 
   UploadStart start;
@@ -125,15 +131,19 @@ Result UploadSoftwareToFile(const std::string& path) {
     if (Result r = FinishUpload(block.number)) return FailSoftwareUpload(r);
   }
   ShowTransferProgress(100);
+  servicelog::NoteFile(path);
+  servicelog::NoteDataRead(image);
   // Written beside the target, synced and renamed over it: an older file
   // of that name survives every failure.
   return ReplaceFileContents(path, image);
 }
 
-Result DownloadSoftwareFromFile(const std::string& path) {
+Result DownloadFromFile(const std::string& path) {
   std::vector<std::uint8_t> image;
   if (Result r = ReadImage(path, image)) return r;
   const BlockPlan plan = SoftwareBlockPlan(image.size());
+  servicelog::NoteFile(path);
+  servicelog::NoteDataWritten(image);
 
   SetRadioDownloadNote(
       "the radio software download did not finish: the radio software may be erased or incomplete; "
@@ -158,6 +168,11 @@ Result DownloadSoftwareFromFile(const std::string& path) {
   if (r == ResultOk) SetRadioDownloadNote("the radio software download was complete: the radio holds the software of " + path);
   return r;
 }
+
+}  // namespace
+
+Result UploadSoftwareToFile(const std::string& path) { return Noted(UploadToFile(path), path); }
+Result DownloadSoftwareFromFile(const std::string& path) { return Noted(DownloadFromFile(path), path); }
 
 Result RunReadVersion() {
   std::string part_number;

@@ -1,11 +1,15 @@
 #include "transfer/transfer_common.h"
 
 #include "link/radio_protocol.h"
+#include "servicelog/service_log.h"
+#include "transfer/operation_log.h"
 #include "transfer/progress.h"
 
 namespace kvx {
 
 void TellUser(MessageNumber message, std::string_view argument) {
+  // A failure told during a radio operation is its result in the log.
+  if (message < 0) servicelog::NoteFailure(static_cast<Result>(message), ResultText(static_cast<Result>(message), argument));
   if (TransferUser* user = CurrentTransferUser()) user->ShowMessage(message, argument);
 }
 

@@ -1,6 +1,7 @@
 #include "transfer/transfer_state.h"
 
 #include "custdata/parameter_catalogue.h"
+#include "servicelog/service_log.h"
 
 namespace kvx {
 namespace {
@@ -42,6 +43,7 @@ void ForgetRadioDownloadNote() { TheState().download_note.clear(); }
 const SoftwarePartNumber& RadioSoftwarePartNumber() { return TheState().part_number; }
 void SetRadioSoftwarePartNumber(std::string_view text) {
   TheState().part_number = {true, std::string(text.substr(0, kSoftwarePartNumberMax))};
+  servicelog::NoteSoftwarePart(TheState().part_number.text);
 }
 void ClearRadioSoftwarePartNumber() { TheState().part_number = {}; }
 

@@ -4,6 +4,7 @@
 // readings, values typed into the parameter pages, the parameter printout,
 // leaving, and the restore that gives the radio back its own customer data.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "link/radio_command_codes.h"
 #include "pty_session.h"
 #include "sandbox_setup.h"
+#include "servicelog/service_log.h"
 #include "sim_radio.h"
 
 namespace kvx::testing {
@@ -120,6 +122,23 @@ TEST_F(AlignmentEndToEnd, AltAPrepareAdjustLeaveRestore) {
   s.Press(test::Key::kUp);
   ASSERT_TRUE(s.WaitForText("VCO attenuator setting =  65")) << s.ScreenText();
   ASSERT_NO_FATAL_FAILURE(LeaveAlignment());  // Esc from the page set, then from the menu
+
+  // The service log: the entry, and the restore with what the radio took.
+  std::vector<servicelog::Record> records;
+  for (int tries = 0; tries < 500 && records.size() < 2; ++tries) {
+    ::poll(nullptr, 0, 20);
+    ASSERT_EQ(servicelog::ReadRecords(box_.home() + "/.local/share/kvx40dp/service.db", {}, records), "");
+  }
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].operation, "alignment-entry");
+  EXPECT_EQ(records[1].backup_file, box_.bin_dir() + "/PALSAVED.DPK");
+  EXPECT_EQ(records[0].operation, "alignment-restore");
+  EXPECT_EQ(records[0].result_code, 0);
+  EXPECT_EQ(records[0].file_name, box_.bin_dir() + "/PALSAVED.DPK");
+  std::vector<std::string> changes;
+  for (const servicelog::ParameterChange& c : records[0].changes)
+    changes.push_back(c.parameter + ": " + c.old_value + " -> " + c.new_value);
+  EXPECT_EQ(changes, (std::vector<std::string>{"23: 100 -> 101", "43.0: 64 -> 65"}));
 
   const sim::RadioState after = radio_.Stop();
   EXPECT_EQ(after.customer_data, original);

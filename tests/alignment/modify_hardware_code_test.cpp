@@ -10,6 +10,7 @@
 
 #include "alignment/alignment.h"
 #include "alignment_radio_fixture.h"
+#include "servicelog/service_log.h"
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialogs.h"
 #include "golden_screen.h"
@@ -198,6 +199,43 @@ TEST_F(ModifyHardwareCodeTest, AModelChangeSkipsTheRestore) {
   const sim::RadioState after = StopRadio();
   EXPECT_EQ(after.hardware_code, koala);
   EXPECT_NE(after.customer_data, original_) << "the alignment data stay in the radio";
+}
+
+// The same in the service log: the entry, the code changed, and the
+// restore that did not happen.
+TEST_F(ModifyHardwareCodeTest, TheServiceLogHasTheEntryTheCodeChangedAndTheSkippedRestore) {
+  const std::string log = dir_.path() + "/log/service.db";
+  servicelog::Configure({log, "kvx40dp", true});
+  StartRadio();
+  const auto menu_item = [](ui::ScriptedBackend& t) {
+    t.Keys({key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter});
+  };
+  Run({menu_item, kNextModel, kF7, kYes, kEscape, kEscape}, EnterAlignment);
+  servicelog::Configure({});
+  StopRadio();
+  const std::string code = sim::DefaultRadioState().hardware_code;
+  const std::string koala = WithField(code, kFieldTransceiverModel, 1);
+  std::vector<servicelog::Record> records;
+  ASSERT_EQ(servicelog::ReadRecords(log, {}, records), "");
+  ASSERT_EQ(records.size(), 3u);
+  const servicelog::Record& restore = records[0];
+  const servicelog::Record& modify = records[1];
+  const servicelog::Record& entry = records[2];
+  EXPECT_EQ(entry.operation, "alignment-entry");
+  EXPECT_EQ(entry.result_code, 0);
+  EXPECT_EQ(entry.hardware_code, code);
+  EXPECT_EQ(entry.backup_file, dir_.path() + "/PALSAVED.DPK");
+  EXPECT_EQ(entry.sha256.size(), 64u);
+  EXPECT_EQ(modify.operation, "modify-hardware-code");
+  EXPECT_EQ(modify.hardware_code, koala);
+  ASSERT_EQ(modify.changes.size(), 1u);
+  EXPECT_EQ(modify.changes[0].parameter, "hardware code");
+  EXPECT_EQ(modify.changes[0].old_value, code);
+  EXPECT_EQ(modify.changes[0].new_value, koala);
+  EXPECT_EQ(restore.operation, "alignment-restore");
+  EXPECT_EQ(restore.result_text, "not restored: the radio's model was changed");
+  EXPECT_TRUE(restore.changes.empty());
+  for (const servicelog::Record& r : records) EXPECT_EQ(r.program, "kvx40dp");
 }
 
 // The Alignment Menu names F5 "GOTO" for the procedures; the Hardware System

@@ -12,6 +12,7 @@
 #include "alignment/universal_cal.h"
 #include "alignment/universal_cal_pages.h"
 #include "alignment_radio_fixture.h"
+#include "servicelog/service_log.h"
 #include "custdata/customer_data_image.h"
 #include "custdata/value_conversions.h"
 #include "dialogs/dialogs.h"
@@ -267,6 +268,32 @@ TEST_F(UniversalCalTest, EscOnATypedValueSendsItAsTabDoes) {
     EXPECT_EQ(Stored(23, 0), c.stored);
     radio_.Stop();
   }
+}
+
+// Values sent are one record of the service log with the parameters the
+// radio took; a visit that sends nothing is none.
+TEST_F(UniversalCalTest, TheValuesSentAreARecordOfTheServiceLog) {
+  const std::string log = dir_.path() + "/log/service.db";
+  servicelog::Configure({log, "kvx40dp", true});
+  StartRadio();
+  TheCustomerData().WriteParameterValue(23, 0, 0, 0, 99, 1);
+  TheCustomerData().WriteParameterValue(47, 1, 0, 0, 99, 1);
+  term_.OnEmpty([](ui::ScriptedBackend& t) { t.Key(key::kEscape); });
+  ASSERT_EQ(UniversalCalAdjustment(), ResultOk);  // nothing typed
+  term_.Type("123");                               // TCXO, page 1's first field
+  term_.Key(key::kEnter);
+  ASSERT_EQ(UniversalCalAdjustment(), ResultOk);
+  term_.OnEmpty(nullptr);
+  servicelog::Configure({});
+  radio_.Stop();
+  std::vector<servicelog::Record> records;
+  ASSERT_EQ(servicelog::ReadRecords(log, {}, records), "");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].operation, "universal-cal");
+  ASSERT_EQ(records[0].changes.size(), 1u);
+  EXPECT_EQ(records[0].changes[0].parameter, "23");
+  EXPECT_EQ(records[0].changes[0].old_value, "99");
+  EXPECT_EQ(records[0].changes[0].new_value, "123");
 }
 
 // PgUp on page 1 shows page 12, PgDn on page 12 page 1.

@@ -58,7 +58,7 @@ TEST_F(Cli, HelpAndBadUsage) {
   run = Run({});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(run.err.starts_with("usage: kvx40-cli COMMAND")) << run.err;
+  EXPECT_TRUE(run.err.starts_with("usage: kvx40-cli [--no-log] COMMAND")) << run.err;
   for (const char* version : {"--version", "-V"}) {
     run = Run({version});
     EXPECT_EQ(run.status, 0) << version << run.err;

@@ -24,7 +24,13 @@ expect() {
 expect "dump describe diff" d
 expect "ports" help po
 expect "--json --help" diff --
-expect "--no-backup --no-verify" write --n
+expect "--no-log --no-backup --no-verify" write --n
+expect "--serial --since" history --s
+expect "--no-log" --no
+expect "write" --no-log wri
+expect "files:@(dpc|DPC)" --no-log write A
+expect "" history --serial ""
+expect "" history ""
 expect "files:@(dpc|DPC)" diff A
 expect "files:@(dps|DPS)" flash-write x
 expect "COM1 COM2" verify --port ""
@@ -36,7 +42,7 @@ expect "files:@(dpc|DPC)" fleet ""
 expect "files:@(csv|CSV)" fleet T.DPC --port /dev/ttyUSB0 ""
 expect "all" fleet T.DPC R.csv --ports ""
 expect "files:any" fleet T.DPC R.csv --report ""
-expect "--baud --force --port --ports --report --watch --yes --help" fleet T.DPC R.csv --
+expect "--baud --force --port --ports --report --watch --yes --no-log --help" fleet T.DPC R.csv --
 # Each operand is completed as what it is; option values are no operands.
 expect "files:@(dpc|DPC)" import-csv ""
 expect "files:@(csv|CSV)" import-csv A.DPC ""
@@ -49,8 +55,8 @@ expect "" channels A.DPC --bank ""
 expect "files:any" read --trace ""
 expect "files:-d" ports --dev-root ""
 # Only the options the command takes.
-expect "--port --baud --trace --yes --description --help" read x --
-expect "" info --n
+expect "--port --baud --trace --yes --no-log --description --help" read x --
+expect "--no-log" info --n
 expect "--help" dump A.DPC --
 
 # The completion against the parser: every option of any command, given to

@@ -29,6 +29,8 @@
 #include "link/radio_command_codes.h"
 #include "child_program.h"
 #include "pty_session.h"
+#include "radio_serials.h"
+#include "servicelog/service_log.h"
 #include "sim_radio.h"
 #include "stop_at_save.h"
 
@@ -158,6 +160,14 @@ class CliRadioTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(dir_ / "data/kvx40dp/backups", ec)) found.push_back(e.path());
     return found;
   }
+
+  // The service log's records (the test's data directory), newest first.
+  std::vector<servicelog::Record> LogRecords(const servicelog::Filter& filter = {}) const {
+    std::vector<servicelog::Record> records;
+    EXPECT_EQ(servicelog::ReadRecords(LogPath(), filter, records), "");
+    return records;
+  }
+  std::string LogPath() const { return dir_ / "data/kvx40dp/service.db"; }
 
   TempDir dir_;
   SimRadio radio_;
@@ -845,6 +855,150 @@ TEST_F(CliRadioTest, AlignCommandsRefuseBadOptionsAndUnusableRadios) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("does not answer"), std::string::npos) << run.err;
   EXPECT_TRUE(run.out.empty());
+}
+
+}  // namespace
+}  // namespace kvx::testing
+
+namespace kvx::testing {
+namespace {
+
+// A radio whose boards carry serial numbers: the radio board's in its
+// information block, the control board's in its customer data.
+sim::RadioState RadioWithSerials(const std::string& radio_board, const std::string& control_board) {
+  sim::RadioState state = sim::DefaultRadioState();
+  CustomerDataImage image = MakeDefaultImage(kRadioCode);
+  image.WriteParameterValue(279, 0, 0, 0, 4, 2);
+  image.WriteParameterText(189, 0, 0, 0, control_board, 8);
+  state.customer_data = image.TransferStream();
+  return test::WithRadioBoardSerial(state, radio_board);
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(CliRadioTest, EachRadioCommandIsARecordOfTheServiceLogWithTheRadiosIdentity) {
+  StartRadio(RadioWithSerials("RB000017", "CB000042"));
+  const std::string in = DataFile("fleet.dpc", kRadioCode);
+  CliRun write = Cli({"write", "fleet.dpc", "--yes"});
+  ASSERT_EQ(write.status, 0) << write.err;
+  ASSERT_EQ(Cli({"verify", "fleet.dpc"}).status, 0);
+  ASSERT_EQ(Cli({"read", "back.dpc", "--yes"}).status, 0);
+  ASSERT_EQ(Cli({"version"}).status, 0);
+
+  const std::vector<servicelog::Record> records = LogRecords();
+  ASSERT_EQ(records.size(), 4u);
+  std::vector<std::string> operations;
+  for (const auto& r : records) operations.push_back(r.operation);
+  EXPECT_EQ(operations, (std::vector<std::string>{"version", "upload", "verify", "download"})) << "newest first";
+  for (const auto& r : records) {
+    SCOPED_TRACE(r.operation);
+    EXPECT_EQ(r.program, "kvx40-cli");
+    EXPECT_EQ(r.lead, radio_.Device());
+    EXPECT_EQ(r.result_code, 0);
+    EXPECT_EQ(r.result_text, "done");
+    EXPECT_EQ(r.serials.rfind("RB000017", 0), 0u) << r.serials << ": the radio board's first";
+    EXPECT_EQ(r.software_part, r.operation == "verify" ? "" : "KVX40-0412B") << "as the operation read it";
+    EXPECT_GE(r.duration_seconds, 0.0);
+    EXPECT_EQ(r.time.size(), 20u);
+  }
+  const servicelog::Record& download = records[3];
+  EXPECT_EQ(download.serials, "RB000017,CB000042");
+  EXPECT_EQ(download.hardware_code, kRadioCode);
+  EXPECT_EQ(download.file_name, in);
+  ASSERT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(download.backup_file, Backups()[0].string());
+  // What was written is what the verify and the read found in the radio.
+  ASSERT_EQ(download.sha256.size(), 64u);
+  EXPECT_EQ(records[2].sha256, download.sha256);
+  EXPECT_EQ(records[1].sha256, download.sha256);
+  EXPECT_EQ(records[1].file_name, Work("back.dpc"));
+  EXPECT_EQ(records[0].serials, "RB000017") << "the version read the radio's information block for its serial";
+
+  // history lists them: the serial filter, the formats, the date filter.
+  // The control board's serial was in the data the write replaced: only
+  // the download's record, from its backup, names it.
+  CliRun text = Cli({"history", "--serial", "CB000042"}, false);
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(Count(text.out, "\n"), 1u) << text.out;
+  EXPECT_NE(text.out.find("  kvx40-cli  download  ok  serial RB000017,CB000042  lead " + radio_.Device() +
+                          "  hardware 01H1111SA91AZ001  software KVX40-0412B  file " + in + "  sha256 " +
+                          download.sha256 + "  backup " + download.backup_file + "  "),
+            std::string::npos)
+      << text.out;
+  CliRun csv = Cli({"history", "--serial", "RB000017", "--csv"}, false);
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out.rfind("time,program,operation,lead,serials,hardware_code,software_part,build_label,result_code,"
+                          "result,file,sha256,backup,duration_seconds,changes\n", 0),
+            0u)
+      << csv.out;
+  EXPECT_EQ(Count(csv.out, "\n"), 5u);
+  EXPECT_NE(csv.out.find("," + download.sha256 + "," + download.backup_file + ","), std::string::npos) << csv.out;
+  CliRun json = Cli({"history", "--json"}, false);
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.out.rfind("[\n  {\"time\": \"", 0), 0u) << json.out;
+  EXPECT_EQ(Count(json.out, "\"operation\": "), 4u);
+  EXPECT_NE(json.out.find("\"serials\": \"RB000017,CB000042\", \"hardware_code\": \"01H1111SA91AZ001\""),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"result_code\": 0, \"result\": \"done\""), std::string::npos);
+  for (const char* nothing : {"--serial=RB000017", "-x"}) EXPECT_EQ(Cli({"history", nothing}, false).status, 2);
+  EXPECT_EQ(Cli({"history", "--serial", "RB0000"}, false).out, "") << "a whole serial only";
+  EXPECT_EQ(Cli({"history", "--since", "2999-01-01"}, false).out, "");
+  EXPECT_EQ(Cli({"history", "--since", "2000-01-01", "--serial", "RB000017"}, false).out,
+            Cli({"history", "--serial", "RB000017"}, false).out);
+  CliRun bad = Cli({"history", "--since", "yesterday"}, false);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--since wants a UTC date"), std::string::npos) << bad.err;
+}
+
+TEST_F(CliRadioTest, AFailedCommandIsRecordedWithItsResultAndOneThatReachedNoRadioIsNot) {
+  StartRadio(RadioWithSerials("RB000099", "CB000001"), {"--refuse-upload"});
+  CliRun read = Cli({"read", "out.dpc", "--yes"});
+  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(Cli({"write", "missing.dpc", "--yes"}).status, 1) << "a file that does not read touches no radio";
+  EXPECT_EQ(Cli({"info", "--port", dir_ / "no-such-tty"}, false).status, 1);
+  const std::vector<servicelog::Record> records = LogRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].operation, "upload");
+  EXPECT_EQ(records[0].result_code, 0x80F7);
+  EXPECT_FALSE(records[0].result_text.empty());
+  EXPECT_EQ(records[0].serials, "RB000099") << "the radio answered: its serial is read for the record";
+  EXPECT_EQ(records[0].file_name, Work("out.dpc"));
+}
+
+TEST_F(CliRadioTest, NoLogAndThePortMapsLogOffWriteNoRecord) {
+  StartRadio(sim::DefaultRadioState());
+  EXPECT_EQ(Cli({"--no-log", "version"}).status, 0);
+  EXPECT_EQ(Cli({"version", "--no-log"}).status, 0);
+  std::ofstream(dir_ / "ports.cfg") << "# this bench keeps no log\nLOG = off\n";
+  env_ = {{"KVX40DP_PORTS", dir_ / "ports.cfg"}};
+  EXPECT_EQ(Cli({"version"}).status, 0);
+  EXPECT_FALSE(fs::exists(LogPath()));
+  std::ofstream(dir_ / "ports.cfg") << "LOG=on\n";
+  EXPECT_EQ(Cli({"version"}).status, 0);
+  EXPECT_EQ(LogRecords().size(), 1u);
+}
+
+TEST_F(CliRadioTest, ALogThatCannotBeWrittenIsSaidOnceAndTheWriteGoesOn) {
+  StartRadio(RadioHolding(kRadioCode));
+  DataFile("fleet.dpc", kRadioCode);
+  // Not a database the programs can open (root writes into a read-only
+  // directory, so a directory stands in its place).
+  fs::create_directories(LogPath());
+  CliRun write = Cli({"write", "fleet.dpc", "--yes"});
+  EXPECT_EQ(write.status, 0) << write.err;
+  EXPECT_EQ(Count(write.err, "the service log"), 1u) << write.err;
+  EXPECT_NE(write.err.find("kvx40-cli: the service log " + LogPath() + " cannot be written ("), std::string::npos)
+      << write.err;
+  EXPECT_NE(write.err.find("the operation goes on without its record"), std::string::npos);
+  EXPECT_EQ(Cli({"verify", "fleet.dpc", "--no-log"}).status, 0) << "the radio holds the data written";
+  CliRun history = Cli({"history"}, false);
+  EXPECT_EQ(history.status, 1);
+  EXPECT_NE(history.err.find("the service log " + LogPath() + " cannot be read"), std::string::npos) << history.err;
 }
 
 }  // namespace

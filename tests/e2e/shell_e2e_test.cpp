@@ -382,7 +382,7 @@ TEST(ProgrammerStartup, HelpAndUnknownOptionsAreNoFileNames) {
   for (const char* help : {"-h", "X.DPC --help", "--help X.DPC D"}) {
     const ShellRun run = RunFromShell(program + " " + help + " 2>/dev/null");
     EXPECT_EQ(run.status, 0) << help;
-    EXPECT_TRUE(run.out.starts_with("Usage: kvx40dp [FILE [OPTION]]")) << help << ": " << run.out;
+    EXPECT_TRUE(run.out.starts_with("Usage: kvx40dp [--no-log] [FILE [OPTION]]")) << help << ": " << run.out;
   }
   // An unknown option is a bad command line: stderr only, status 2.
   ShellRun run = RunFromShell(program + " --bogus 2>/dev/null");
@@ -401,7 +401,7 @@ TEST(ProgrammerStartup, HelpAndVersion) {
   ASSERT_FALSE(box.Install(kProgram).empty());
   PtySession help(SessionOptions::In(box, kProgram, {"--help"}));
   EXPECT_EQ(help.WaitForExit(), 0);
-  EXPECT_NE(help.Output().find("Usage: kvx40dp [FILE [OPTION]]"), std::string::npos);
+  EXPECT_NE(help.Output().find("Usage: kvx40dp [--no-log] [FILE [OPTION]]"), std::string::npos);
   PtySession version(SessionOptions::In(box, kProgram, {"--version"}));
   EXPECT_EQ(version.WaitForExit(), 0);
   EXPECT_NE(version.Output().find("kvx40dp "), std::string::npos);

@@ -21,6 +21,7 @@
 
 #include "custdata/customer_data_image.h"
 #include "platform/sha256.h"
+#include "servicelog/service_log.h"
 #include "sim/radio_state.h"
 #include "child_program.h"
 #include "sim_radio.h"
@@ -205,6 +206,29 @@ TEST_F(FleetTest, EveryRadioHoldsTheTemplateWithItsOwnRow) {
     EXPECT_EQ(r[7], Sha256Hex(held.customer_data)) << "the digest of the data written";
   }
   EXPECT_EQ(Backups().size(), 4u);
+
+  // The service log: each worker's record of its radio, and the run's.
+  std::vector<servicelog::Record> records;
+  ASSERT_EQ(servicelog::ReadRecords(dir_ / "data/kvx40dp/service.db", {}, records), "");
+  std::map<std::string, const servicelog::Record*> download_of;
+  const servicelog::Record* run_record = nullptr;
+  for (const servicelog::Record& r : records) {
+    if (r.operation == "download") download_of[r.serials.substr(0, r.serials.find(','))] = &r;
+    if (r.operation == "fleet-run") run_record = &r;
+  }
+  ASSERT_EQ(download_of.size(), 4u) << records.size() << " records";
+  for (int k = 0; k < 4; ++k) {
+    const servicelog::Record& r = *download_of.at(Serial(k));
+    EXPECT_EQ(r.lead, radios_[static_cast<std::size_t>(k)]->Device());
+    EXPECT_EQ(r.result_code, 0) << r.result_text;
+    EXPECT_EQ(r.sha256, report.at(Serial(k))[7]);
+    EXPECT_EQ(r.backup_file, report.at(Serial(k))[8]);
+  }
+  ASSERT_NE(run_record, nullptr);
+  EXPECT_EQ(run_record->result_code, 0);
+  EXPECT_EQ(run_record->file_name, "TEMPLATE.DPC");
+  for (int k = 0; k < 4; ++k) EXPECT_NE(run_record->serials.find(Serial(k)), std::string::npos) << run_record->serials;
+  for (const auto& [serial, r] : download_of) EXPECT_GE(run_record->time, r->time) << "the run ends after its radios";
 }
 
 // A radio that refuses the download fails alone; its data stay as they were.

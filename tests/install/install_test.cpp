@@ -51,7 +51,7 @@ class InstalledProgrammer : public ::testing::Test {
   }
   // A program of the prefix with HOME the test's own and no XDG_CONFIG_HOME.
   Outcome Installed(const std::string& program, const std::string& args, const std::string& env = "") {
-    return RunShell("env -u XDG_CONFIG_HOME -u " + std::string("KVX40DP_PORTS") + " HOME='" + home_.string() + "' " +
+    return RunShell("env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u " + std::string("KVX40DP_PORTS") + " HOME='" + home_.string() + "' " +
                     env + " '" + (prefix_ / "bin" / program).string() + "' " + args);
   }
   std::string Share(const std::string& name) const { return (prefix_ / "share/kvx40dp" / name).string(); }

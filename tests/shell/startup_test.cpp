@@ -76,6 +76,30 @@ TEST(Startup, NamesAreTypedInTheScreensCodePage) {
   EXPECT_EQ(Parse({"X.DPC", "\u00C9"}).key_sequence, e + "R" + e + "X.DPC" + e + "\x90" + e);
 }
 
+// --no-log stands anywhere and is no file or option of the key sequence.
+TEST(Startup, NoLogAnywhereOnTheLine) {
+  struct Case {
+    std::vector<std::string> args;
+    bool no_log;
+    CommandLineVerdict verdict;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {{"--no-log"}, true, CommandLineVerdict::kRun, ""},
+      {{"--no-log", "DATA.DPC", "D"}, true, CommandLineVerdict::kRun, "\x07R\x07" "DATA.DPC\x07" "D\x07"},
+      {{"DATA.DPC", "--no-log", "D"}, true, CommandLineVerdict::kRun, "\x07R\x07" "DATA.DPC\x07" "D\x07"},
+      {{"DATA.DPC", "D"}, false, CommandLineVerdict::kRun, "\x07R\x07" "DATA.DPC\x07" "D\x07"},
+      {{"--no-log", "--help"}, true, CommandLineVerdict::kHelp, ""},
+      {{"a", "--no-log", "b", "c"}, true, CommandLineVerdict::kUsage, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.no_log, c.no_log) << c.args.size();
+    EXPECT_EQ(line.verdict, c.verdict) << c.args.size();
+    EXPECT_EQ(line.key_sequence, c.keys) << c.args.size();
+  }
+}
+
 TEST(Startup, CommandLineLimits) {
   struct Case {
     std::vector<std::string> args;

@@ -7,12 +7,14 @@ check=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 s=$tmp/src
-mkdir -p "$s/link" "$s/ui" "$s/custdata" "$s/cli" "$s/platform" "$s/text"
+mkdir -p "$s/link" "$s/ui" "$s/custdata" "$s/cli" "$s/platform" "$s/text" "$s/servicelog" "$s/transfer"
 printf '#include "platform/clock.h"\n#include "link/frame.h"\n#include "frame.h"\n' >"$s/link/ok.cpp"
 printf '#include "text/cp437.h"\n#include <vector>\n#include "../text/cp437.h"\n' >"$s/ui/ok.h"
 printf '// #include "ui/window.h"\n/* #include "ui/window.h"\n#include "ui/window.h" */\n' >"$s/link/ok_comments.cpp"
 printf "int x;\n" >"$s/ui/window.h"
 printf "int y;\n" >"$s/text/cp437.h"
+printf '#include <sqlite3.h>\n#include "platform/file_places.h"\n' >"$s/servicelog/ok.cpp"
+printf '#include "servicelog/service_log.h"\n' >"$s/transfer/ok.cpp"
 printf 'add_library(kvx_link STATIC ok.cpp)\ntarget_link_libraries(kvx_link PUBLIC kvx_platform)\n' >"$s/link/CMakeLists.txt"
 printf 'add_library(kvx_ui STATIC ok.cpp)\ntarget_link_libraries(kvx_ui PUBLIC kvx_text\n  kvx_platform)\n' >"$s/ui/CMakeLists.txt"
 printf 'add_library(kvx_platform STATIC a.cpp)\n' >"$s/platform/CMakeLists.txt"
@@ -33,6 +35,8 @@ planted=(
   "custdata/bad.h	#include <curses.h>\n	custdata/bad.h: includes <curses.h>"
   "cli/bad.cpp	#include \"terminal/terminal.h\"\n	cli/bad.cpp: includes \"terminal/terminal.h\""
   "link/CMakeLists.txt	add_library(kvx_link STATIC ok.cpp)\ntarget_link_libraries(kvx_link PUBLIC kvx_platform\n  kvx_ui)\n	link/CMakeLists.txt: links kvx_ui"
+  "servicelog/bad.cpp	#include \"link/frame.h\"\n	servicelog/bad.cpp: includes \"link/frame.h\""
+  "transfer/bad.cpp	#include <sqlite3.h>\n	transfer/bad.cpp: includes <sqlite3.h>"
   "ui/CMakeLists.txt	add_library(kvx_ui STATIC ok.cpp)\nadd_executable(tool main.cpp)\ntarget_link_libraries(tool PRIVATE kvx_ui PkgConfig::NCURSESW)\n	ui/CMakeLists.txt: links PkgConfig::NCURSESW"
 )
 fail() { echo "FAIL: $*"; echo "$out"; exit 1; }

@@ -1,6 +1,7 @@
 // The programmer itself in an 80 x 25 terminal under libvterm against a
 // paced kvx40-radio: upload, the progress window, download without editing.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 
 #include <chrono>
@@ -14,6 +15,9 @@
 #include "files/customer_data_file.h"
 #include "golden_screen.h"
 #include "pty_session.h"
+#include "radio_serials.h"
+#include "platform/sha256.h"
+#include "servicelog/service_log.h"
 #include "sim_radio.h"
 
 namespace kvx::testing {
@@ -23,14 +27,45 @@ using test::LoggedCommand;
 using test::SimRadio;
 
 // The programmer in `box` with COM1 on `device`, showing its Initial Menu.
-std::unique_ptr<test::PtySession> StartProgrammer(test::ProgramSandbox& box, const std::string& device) {
+std::unique_ptr<test::PtySession> StartProgrammer(test::ProgramSandbox& box, const std::string& device,
+                                                  std::vector<std::string> args = {}) {
   EXPECT_FALSE(box.Install("kvx40dp").empty());
   box.WritePortMap(device);
-  auto s = std::make_unique<test::PtySession>(test::SessionOptions::In(box, "kvx40dp"));
+  auto s = std::make_unique<test::PtySession>(test::SessionOptions::In(box, "kvx40dp", std::move(args)));
   EXPECT_TRUE(s->Started());
   EXPECT_TRUE(s->WaitForText("Initial Menu")) << s->ScreenText();
   s->Settle(50);
   return s;
+}
+
+// The service log the programmer in `box` keeps (HOME is the sandbox's).
+std::string LogPath(const test::ProgramSandbox& box) { return box.home() + "/.local/share/kvx40dp/service.db"; }
+
+std::vector<servicelog::Record> LogRecords(const test::ProgramSandbox& box) {
+  std::vector<servicelog::Record> records;
+  EXPECT_EQ(servicelog::ReadRecords(LogPath(box), {}, records), "");
+  return records;
+}
+
+bool WaitForRecords(const test::ProgramSandbox& box, std::size_t count) {
+  for (int tries = 0; tries < 500; ++tries) {
+    if (LogRecords(box).size() >= count) return true;
+    ::poll(nullptr, 0, 20);
+  }
+  return false;
+}
+
+// Radio Software Programming, Read version, and back to the menu.
+void ReadVersion(test::PtySession& s) {
+  s.Type("R");
+  s.Press(test::Key::kEnter);  // Radio software programming
+  ASSERT_TRUE(s.WaitForText("Radio Software Programming Menu")) << s.ScreenText();
+  s.Settle(50);
+  s.Type("R");
+  s.Press(test::Key::kEnter);  // Read version
+  ASSERT_TRUE(s.WaitForText("Current Version")) << s.ScreenText();
+  s.Press(test::Key::kEscape);
+  ASSERT_TRUE(s.WaitForTextGone("Current Version")) << s.ScreenText();
 }
 
 TEST(ProgrammerTransfers, RadioStatusShowsTheConnectedRadio) {
@@ -57,6 +92,7 @@ TEST(ProgrammerTransfers, UploadThenDownloadWithTheProgressWindow) {
   for (std::uint16_t c = 0; c < 30; ++c) image.WriteParameterValue(0, 0, c, 0, c + 1u, 2);
   image.WriteParameterValue(111, 0, 0, 0, 1);
   state.customer_data = image.TransferStream();
+  state = test::WithRadioBoardSerial(state, "RB000017");
   ASSERT_TRUE(radio.Start(state, {"--baud", "9600"})) << radio.Error();
 
   test::ProgramSandbox box(KVX_BIN_DIR);
@@ -111,6 +147,24 @@ TEST(ProgrammerTransfers, UploadThenDownloadWithTheProgressWindow) {
   ASSERT_GE(frames.size(), 3u);
   EXPECT_EQ(frames.back().param, 0);
   EXPECT_TRUE(frames.back().data.empty());
+
+  // One record each in the service log; the file commands are none.
+  ASSERT_TRUE(WaitForRecords(box, 2));
+  const std::vector<servicelog::Record> records = LogRecords(box);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].operation, "download");
+  EXPECT_EQ(records[1].operation, "upload");
+  for (const servicelog::Record& r : records) {
+    SCOPED_TRACE(r.operation);
+    EXPECT_EQ(r.program, "kvx40dp");
+    EXPECT_EQ(r.lead, radio.Device());
+    EXPECT_EQ(r.serials, "RB000017");
+    EXPECT_EQ(r.hardware_code, state.hardware_code);
+    EXPECT_EQ(r.result_code, 0);
+    EXPECT_EQ(r.sha256.size(), 64u);
+    EXPECT_GT(r.duration_seconds, 0.5) << "1521 bytes at 9600 baud";
+  }
+  EXPECT_EQ(records[1].software_part, "KVX40-0412B");
 }
 
 TEST(ProgrammerTransfers, FlashSoftwareAndReadTheVersion) {
@@ -145,10 +199,55 @@ TEST(ProgrammerTransfers, FlashSoftwareAndReadTheVersion) {
   ASSERT_TRUE(s.WaitForText("Current Version")) << s.ScreenText();
   EXPECT_TRUE(s.WaitForText("KVX40-0412B"));
   s.Press(test::Key::kEscape);
+  // The record is written once the version's box has closed.
+  ASSERT_TRUE(WaitForRecords(box, 2)) << LogRecords(box).size();
 
   sim::RadioState after = radio.Stop();
   ASSERT_GE(after.software.size(), image.size());
   EXPECT_TRUE(std::equal(image.begin(), image.end(), after.software.begin()));
+
+  const std::vector<servicelog::Record> records = LogRecords(box);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].operation, "version");
+  EXPECT_EQ(records[1].operation, "software-download");
+  EXPECT_EQ(records[1].file_name, box.work_dir() + "/SW.DPS");
+  EXPECT_EQ(records[1].sha256, Sha256Hex(image)) << "of the file sent";
+  EXPECT_EQ(records[1].software_part, "KVX40-0412B") << "read after the download";
+  EXPECT_EQ(records[1].result_code, 0);
+}
+
+TEST(ProgrammerTransfers, NoLogOnTheCommandLineRecordsNothing) {
+  SimRadio radio;
+  ASSERT_TRUE(radio.Start(sim::DefaultRadioState(), {})) << radio.Error();
+  test::ProgramSandbox box(KVX_BIN_DIR);
+  auto session = StartProgrammer(box, radio.Device(), {"--no-log"});
+  ReadVersion(*session);
+  session->Settle(500);  // where a record would have been written by now
+  EXPECT_FALSE(std::filesystem::exists(LogPath(box)));
+}
+
+TEST(ProgrammerTransfers, ALogThatCannotBeWrittenIsSaidOnceInABox) {
+  SimRadio radio;
+  ASSERT_TRUE(radio.Start(test::WithRadioBoardSerial(sim::DefaultRadioState(), "RB000017"), {})) << radio.Error();
+  test::ProgramSandbox box(KVX_BIN_DIR);
+  std::filesystem::create_directories(LogPath(box));  // no database can be opened there
+  auto session = StartProgrammer(box, radio.Device());
+  test::PtySession& s = *session;
+  ReadVersion(s);
+  ASSERT_TRUE(s.WaitForText("The service log")) << s.ScreenText();
+  EXPECT_TRUE(s.WaitForText("the operation goes on")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitForText("Press Esc to continue")) << s.ScreenText();
+  s.Press(test::Key::kEscape);
+  ASSERT_TRUE(s.WaitForTextGone("The service log")) << s.ScreenText();
+  s.Settle(100);
+  // Once a run: the next operation says nothing.
+  s.Type("R");
+  s.Press(test::Key::kEnter);  // Read version again
+  ASSERT_TRUE(s.WaitForText("Current Version")) << s.ScreenText();
+  s.Press(test::Key::kEscape);
+  ASSERT_TRUE(s.WaitForTextGone("Current Version")) << s.ScreenText();
+  s.Settle(300);
+  EXPECT_FALSE(s.ScreenContains("The service log")) << s.ScreenText();
 }
 
 // A signal while a download is under way: the download is finished, and
