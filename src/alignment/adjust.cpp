@@ -1,5 +1,6 @@
 #include "alignment/adjust.h"
 
+#include "alignment/page_set.h"
 #include "custdata/customer_data_image.h"
 #include "ui/input.h"
 
@@ -45,6 +46,17 @@ Result AdjustValue(const AdjustRequest& request) {
         break;
     }
   }
+}
+
+void AdjustOnPage(PageContext& page, int row, ParameterNumber parameter, std::uint8_t element,
+                  std::uint8_t maximum, MessageNumber label, std::function<Result(std::uint8_t)> send) {
+  AdjustRequest request;
+  request.parameter = parameter;
+  request.element = element;
+  request.maximum = maximum;
+  request.send = std::move(send);
+  request.show = [&page, row, label](std::uint8_t v) { page.ShowValue(row, label, v); };
+  if (Result r = AdjustValue(request)) LeaveAfterRadioError(r);
 }
 
 }  // namespace kvx

@@ -11,6 +11,8 @@
 
 namespace kvx {
 
+class PageContext;
+
 // What one key does to a value (pure).
 enum class AdjustAction : std::uint8_t {
   kBeep,   // at a limit, or a key the loop does not use: nothing is sent
@@ -37,6 +39,11 @@ struct AdjustRequest {
 // (pushed back into the look-ahead): ResultOk; or the first failed send,
 // after which nothing more is sent or stored.
 Result AdjustValue(const AdjustRequest& request);
+
+// The loop on a page: the value shown on `row` after `label`; a failed send
+// leaves the page set as any radio error does.
+void AdjustOnPage(PageContext& page, int row, ParameterNumber parameter, std::uint8_t element,
+                  std::uint8_t maximum, MessageNumber label, std::function<Result(std::uint8_t)> send);
 
 // Reads and writes the element as the loop does.
 std::uint8_t ReadAdjustedValue(ParameterNumber parameter, std::uint8_t element);

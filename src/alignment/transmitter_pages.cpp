@@ -92,13 +92,7 @@ void Limits(PageContext& page, int row, int low_column, int high_column, const D
 // One adjusted byte on `row`: `send` first, the image after the radio took it.
 void RunAdjust(PageContext& page, ParameterNumber parameter, std::uint8_t element, std::uint8_t maximum,
                MessageNumber label, std::function<Result(std::uint8_t)> send) {
-  AdjustRequest request;
-  request.parameter = parameter;
-  request.element = element;
-  request.maximum = maximum;
-  request.send = std::move(send);
-  request.show = [&page, label](std::uint8_t v) { page.ShowValue(kValueRow, label, v); };
-  if (Result r = AdjustValue(request)) LeaveAfterRadioError(r);
+  AdjustOnPage(page, kValueRow, parameter, element, maximum, label, std::move(send));
 }
 
 // ---- Pages 0 and 1: the VCO must lock at a frequency just outside the band.
