@@ -201,20 +201,12 @@ TEST_F(AlignmentRadioTest, ReadoutRunsAtTheRateWithoutKeys) {
     ++readings;
     return CmdReadAfcVoltage(reply);
   });
-  const std::int64_t start = MonotonicMilliseconds();
-  term_.OnEmpty([&](ui::ScriptedBackend& t) {
-    if (MonotonicMilliseconds() - start >= 1000) {
-      t.Key(key::kEscape);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    t.Pause();
-  });
+  DriveReadoutClock(1000);
   WaitForPageKey();
   term_.OnEmpty(nullptr);
   ui::ClearIdleHook();
-  EXPECT_GE(readings, 6);
-  EXPECT_LE(readings, 10);
+  // Rate 10: a reading once more than 100 ms have passed, at 105, 210 ... 945.
+  EXPECT_EQ(readings, 9);
   EXPECT_EQ(static_cast<int>(Sent(0x04).size()) >= readings, true);
 }
 
