@@ -318,6 +318,7 @@ TEST_F(AnalogueRadioTest, ARadioThatStopsAnsweringClosesTheScreens) {
   ASSERT_EQ(looks_.size(), 1u);
   const std::string text = FindMessage(MessageOf(ErrNoResponse)).value_or("?");
   EXPECT_TRUE(looks_[0].Contains(text.substr(0, 20))) << looks_[0].ToUtf8();
+  // Real time: nothing may go on sending behind the closed screens.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(Sent(kCmdReadSpeechDetector).size(), at_message) << "no readings once the screens are closed";
 }
