@@ -464,13 +464,18 @@ TEST_F(ProtocolTest, PauseForArrivingBytesEndsAtTheWatchOrAStop) {
 // The watch counts a command's wait for the radio, its further tries
 // included, from the command's start: the time before it (a technician at
 // a live reading) is no wait.
-// Real time: the watch counts monotonic milliseconds, not ticks.
+// The watch's clock with time skipped by the test on top of real time.
+std::int64_t g_skipped_ms = 0;
+std::int64_t SkippingClock() { return MonotonicMilliseconds() + g_skipped_ms; }
+
 TEST_F(ProtocolTest, TheWatchCountsFromTheStartOfTheCommand) {
   StartRadio({"--silent"}, 10);  // eleven tries of about 100 ms
+  g_skipped_ms = 0;
+  SetLinkWatchClock(SkippingClock);
   std::int64_t start = 0, due_after = -1;
-  WatchLinkWait(300, [&] { due_after = MonotonicMilliseconds() - start; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  start = MonotonicMilliseconds();
+  WatchLinkWait(300, [&] { due_after = SkippingClock() - start; });
+  g_skipped_ms += 400;  // a technician at a live reading
+  start = SkippingClock();
   std::uint8_t state = 0;
   EXPECT_EQ(CmdReadStateByte(state), ErrNoResponse);
   WatchLinkWait(0, nullptr);
