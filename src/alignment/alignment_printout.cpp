@@ -14,13 +14,6 @@
 namespace kvx {
 namespace {
 
-constexpr MessageNumber kTextPressEscToAbort = 46;
-constexpr MessageNumber kTextPage = 269;
-constexpr MessageNumber kTextDate = 270;
-constexpr MessageNumber kTextSerialNumber = 271;
-constexpr MessageNumber kTextHardwareCode = 272;
-constexpr MessageNumber kTextHeaderTitle = 273;
-constexpr MessageNumber kTextPrinting = 274;
 constexpr int kProgressMode = 4;
 constexpr int kProgressWidth = 30;
 
@@ -58,16 +51,16 @@ int Column(int end, const std::string& text) { return std::max(0, end - static_c
 
 Stop PageHeader(int n) {
   KVX_PRINT_STEP(PrintNewBlock());
-  const std::string title = GetMessage(kTextHeaderTitle);
+  const std::string title = GetMessage(TextAlignmentPrintoutTitle);
   KVX_PRINT_STEP(PrintAt((kHeaderWidth - static_cast<int>(title.size())) / 2, 0, title));
-  const std::string page = GetMessage(kTextPage) + " " + std::to_string(n);
+  const std::string page = GetMessage(TextPage) + " " + std::to_string(n);
   KVX_PRINT_STEP(PrintAt(Column(kPageNumberEnd, page), 0, page));
-  KVX_PRINT_STEP(PrintAt(1, 2, GetMessage(kTextHardwareCode) + "  " + RawText(kHardwareCodeParameter, kHardwareCodeCharacters)));
-  const std::string date = GetMessage(kTextDate) + "         " + PrintoutDate();
+  KVX_PRINT_STEP(PrintAt(1, 2, GetMessage(TextHardwareCode) + "  " + RawText(kHardwareCodeParameter, kHardwareCodeCharacters)));
+  const std::string date = GetMessage(TextDate) + "         " + PrintoutDate();
   const int date_column = Column(kDateLineEnd, date);
   KVX_PRINT_STEP(PrintAt(date_column, 2, date));
   KVX_PRINT_STEP(PrintAt(date_column, 4,
-                         GetMessage(kTextSerialNumber) + "  " + RawText(kSerialNumberParameter, kSerialNumberCharacters)));
+                         GetMessage(TextSerialNumber) + "  " + RawText(kSerialNumberParameter, kSerialNumberCharacters)));
   return {};
 }
 
@@ -78,7 +71,7 @@ Stop PrintParameterPage(int page) {
   const bool narrowband = NarrowbandRadio();
   for (const ParameterPageField& f : ParameterPageFields(page)) {
     if (f.narrowband && !narrowband) continue;
-    if (f.label != kNoPageText) KVX_PRINT_STEP(PrintAt(f.label_column, f.label_row, GetMessage(f.label)));
+    if (f.label != NoTableText) KVX_PRINT_STEP(PrintAt(f.label_column, f.label_row, GetMessage(f.label)));
     if (f.width > 0) {
       const std::string value = PrintedFieldText(f);
       if (!value.empty()) KVX_PRINT_STEP(PrintAt(f.column, f.row, value));
@@ -121,7 +114,7 @@ Result PrintAlignmentParameters() {
     return r;
   }
   int width = kProgressWidth;
-  const BoxHandle box = ShowTextBox(kTextPrinting, kTextPressEscToAbort, NoText, false, 0, 0, kProgressMode, width);
+  const BoxHandle box = ShowTextBox(TextPrintingAlignment, TextPressEscToAbort, NoText, false, 0, 0, kProgressMode, width);
   const Result printed = PrintAlignmentPages();
   const Result closed = ClosePrinter();
   CloseBox(box);

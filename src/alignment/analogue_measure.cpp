@@ -16,11 +16,6 @@
 namespace kvx {
 namespace {
 
-// Text table entries of the screens' lines.
-constexpr MessageNumber kSpeechLabel = 197, kSquelchLabel = 200, kOpen = 201, kClosed = 202;
-constexpr MessageNumber kBatteryTypeLabel = 206, kFirstBatteryType = 207, kNone = 213;
-constexpr MessageNumber kUnderVoltageLabel = 215, kYes = 216, kNo = 217;
-constexpr MessageNumber kPositionLabel = 219, kMicKeyLabel = 222, kAccessoryLabel = 224, kFirstAccessory = 225;
 constexpr std::uint8_t kBatteryTypes = 6, kAccessories = 9;
 constexpr std::uint8_t kSquelchLevelOf30dB = 3;
 constexpr ParameterNumber kSquelchThreshold30dB = 29;
@@ -47,22 +42,22 @@ Result ReadRemotePin(AnalogueReading& r) { return FromBytes(CmdReadRemoteProcess
 }  // namespace
 
 constexpr std::array<AnalogueScreen, kAnalogueScreenCount> kAnalogueScreens = {{
-    {196, 16, kCmdReadSpeechDetector, ReadSpeech, AnalogueLine::kSpeech},
-    {198, 17, kCmdReadAfcVoltage, ReadAfc, AnalogueLine::kNone},
-    {199, 18, kCmdReadReceiverStatus, ReadReceiver, AnalogueLine::kSquelch},
-    {204, 20, kCmdReadBatteryTemperature, ReadTemperature, AnalogueLine::kNone},
-    {205, 21, kCmdReadBatteryType, ReadBatteryType, AnalogueLine::kBatteryType},
-    {214, 22, kCmdReadBatteryVoltage, ReadVoltage, AnalogueLine::kUnderVoltage},
-    {218, 23, kCmdReadVolumeControl, ReadVolume, AnalogueLine::kPosition},
-    {220, 24, kCmdReadRotarySwitch, ReadRotary, AnalogueLine::kPosition},
-    {221, 25, kCmdReadMicKeys, ReadMicKeys, AnalogueLine::kMicKey},
-    {223, 26, kCmdReadAccessory, ReadAccessory, AnalogueLine::kAccessory},
-    {234, 27, kCmdReadRemoteProcessorPin, ReadRemotePin, AnalogueLine::kNone},
+    {TextVoxSpeechLevelTitle, 16, kCmdReadSpeechDetector, ReadSpeech, AnalogueLine::kSpeech},
+    {TextAfcVoltageTitle, 17, kCmdReadAfcVoltage, ReadAfc, AnalogueLine::kNone},
+    {TextRssiVoltageTitle, 18, kCmdReadReceiverStatus, ReadReceiver, AnalogueLine::kSquelch},
+    {TextBatteryTemperatureTitle, 20, kCmdReadBatteryTemperature, ReadTemperature, AnalogueLine::kNone},
+    {TextBatteryTypeTitle, 21, kCmdReadBatteryType, ReadBatteryType, AnalogueLine::kBatteryType},
+    {TextBatteryVoltageTitle, 22, kCmdReadBatteryVoltage, ReadVoltage, AnalogueLine::kUnderVoltage},
+    {TextVolumeControlTitle, 23, kCmdReadVolumeControl, ReadVolume, AnalogueLine::kPosition},
+    {TextRotarySwitchTitle, 24, kCmdReadRotarySwitch, ReadRotary, AnalogueLine::kPosition},
+    {TextRemoteKeysPinTitle, 25, kCmdReadMicKeys, ReadMicKeys, AnalogueLine::kMicKey},
+    {TextRemoteInputPinTitle, 26, kCmdReadAccessory, ReadAccessory, AnalogueLine::kAccessory},
+    {TextRemoteProcessorPinTitle, 27, kCmdReadRemoteProcessorPin, ReadRemotePin, AnalogueLine::kNone},
 }};
 
 namespace {
 
-std::string Yes(bool yes) { return GetMessage(yes ? kYes : kNo); }
+std::string Yes(bool yes) { return GetMessage(yes ? TextCapitalYes : TextCapitalNo); }
 
 // The bar graph has no range, so it never judges the reading.
 void DrawReading(ui::WindowHandle w, unsigned reading) {
@@ -126,11 +121,11 @@ const PageSet kAnalogueSet{kAnaloguePages, kAnalogueGoto, -1, nullptr};
 }  // namespace
 
 std::string BatteryTypeText(std::uint8_t type) {
-  return GetMessage(type < kBatteryTypes ? kFirstBatteryType + type : kNone);
+  return GetMessage(type < kBatteryTypes ? TextFirstBatteryType + type : TextMeasureNone);
 }
 
 std::string AccessoryText(std::uint8_t accessory) {
-  return GetMessage(accessory < kAccessories ? kFirstAccessory + accessory : kNone);
+  return GetMessage(accessory < kAccessories ? TextFirstAccessory + accessory : TextMeasureNone);
 }
 
 std::string AnalogueTextLine(int screen, const AnalogueReading& reading) {
@@ -139,15 +134,16 @@ std::string AnalogueTextLine(int screen, const AnalogueReading& reading) {
   const bool recognised = reading.bytes[2] != 0;
   switch (kAnalogueScreens[static_cast<std::size_t>(screen)].line) {
     case AnalogueLine::kNone: return {};
-    case AnalogueLine::kSpeech: return GetMessage(kSpeechLabel) + Yes(decoded != 0);
-    case AnalogueLine::kSquelch: return GetMessage(kSquelchLabel) + GetMessage(decoded != 0 ? kOpen : kClosed);
-    case AnalogueLine::kBatteryType: return GetMessage(kBatteryTypeLabel) + BatteryTypeText(decoded);
-    case AnalogueLine::kUnderVoltage: return GetMessage(kUnderVoltageLabel) + Yes(decoded == 0);
-    case AnalogueLine::kPosition: return GetMessage(kPositionLabel) + std::to_string(decoded);
+    case AnalogueLine::kSpeech: return GetMessage(TextSpeechLabel) + Yes(decoded != 0);
+    case AnalogueLine::kSquelch:
+      return GetMessage(TextSquelchLabel) + GetMessage(decoded != 0 ? TextSquelchOpen : TextSquelchClosed);
+    case AnalogueLine::kBatteryType: return GetMessage(TextBatteryTypeLabel) + BatteryTypeText(decoded);
+    case AnalogueLine::kUnderVoltage: return GetMessage(TextUnderVoltageLabel) + Yes(decoded == 0);
+    case AnalogueLine::kPosition: return GetMessage(TextSwitchPositionLabel) + std::to_string(decoded);
     case AnalogueLine::kMicKey:
-      return GetMessage(kMicKeyLabel) + (recognised ? std::to_string(decoded) : GetMessage(kNone));
+      return GetMessage(TextMicKeyLabel) + (recognised ? std::to_string(decoded) : GetMessage(TextMeasureNone));
     case AnalogueLine::kAccessory:
-      return GetMessage(kAccessoryLabel) + (recognised ? AccessoryText(decoded) : GetMessage(kNone));
+      return GetMessage(TextAccessoryLabel) + (recognised ? AccessoryText(decoded) : GetMessage(TextMeasureNone));
   }
   return {};
 }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kHardwareScreen = 1;  // "Hardware System Data"
 constexpr Result kWriteWarning = 0x8178;
-constexpr MessageNumber kWarningTitle = 785;  // "WARNING"
 constexpr int kWarningRow = 8;
 constexpr int kWarningMode = 4;
 constexpr int kWarningMinimumWidth = 20;
@@ -93,7 +92,7 @@ void RunUntilEscape(ui::Form& form) {
 
 void WriteHardwareCodeKey() {
   int width = kWarningMinimumWidth;
-  const BoxHandle warning = ShowTextBox(MessageOf(kWriteWarning), NoText, kWarningTitle, false, kWarningRow, 0,
+  const BoxHandle warning = ShowTextBox(MessageOf(kWriteWarning), NoText, TextWarningTitle, false, kWarningRow, 0,
                                         kWarningMode, width);
   const bool write = AskYesNo(TextContinueModifyHardwareCode, kQuestionRow, 0);
   CloseBox(warning);

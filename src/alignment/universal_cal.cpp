@@ -142,7 +142,7 @@ std::unique_ptr<ui::Form> BuildParameterPage(int page, const std::vector<Paramet
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const ParameterPageField& pf = fields[i];
     ui::Field f;
-    if (pf.label != kNoPageText) f.label = GetMessage(pf.label);
+    if (pf.label != NoTableText) f.label = GetMessage(pf.label);
     f.label_row = pf.label_row;
     f.label_column = pf.label_column;
     f.row = pf.row;

@@ -34,7 +34,7 @@ struct FieldGroup {
   std::int8_t parameter_step;
   std::uint8_t element;
   std::int8_t element_step;
-  MessageNumber next_label = kNoPageText;
+  MessageNumber next_label = NoTableText;
   std::int8_t label_left = 0;
   bool narrowband = false;
 };
@@ -57,23 +57,23 @@ constexpr FieldGroup One(MessageNumber label, std::int8_t label_row, std::int8_t
 }
 
 constexpr FieldGroup kTransmitter[] = {
-    One(97, 0, 7, 0, 22, 4, kByteRange, 23, 0, H::kTcxo),
-    Text(195, 1, 1),
-    Text(118, 2, 1),
-    {K::kByte, H::kPower, 98, 3, 13, 3, kPowerColumns, 0, 4, 4, 4, kByteRange, 46, 1, 0, 0},
-    {K::kByte, H::kPower, 99, 4, 13, 4, kPowerColumns, 0, 4, 4, 4, kByteRange, 46, 1, 1, 0},
-    {K::kByte, H::kPower, 101, 5, 13, 5, kPowerColumns, 0, 4, 4, 4, kByteRange, 46, 1, 2, 0},
-    One(102, 7, 7, 7, 27, 10, {}, kNone, 0, H::kPaAlignFrequency, K::kFrequency),
-    One(103, 7, 50, 7, 66, 4, kByteRange, 352, 1, H::kNone),
-    Text(104, 9, 7),
-    {K::kByte, H::kPaTimer, 106, 9, 30, 9, kPowerColumns, 0, 8, 4, 4, kByteRange, 352, 0, 2, 1, 107, 3},
-    Text(105, 12, 7),
-    {K::kByte, H::kPaTimer, 106, 12, 30, 12, kPowerColumns, 0, 8, 4, 4, kByteRange, 352, 0, 10, 1, 107, 3},
-    One(114, 15, 7, 15, 33, 4, kByteRange, 46, 4, H::kPowerTemp),
-    One(115, 15, 44, 15, 66, 4, kByteRange, 46, 5, H::kPowerVolts),
-    Text(119, 17, 1),
-    {K::kByte, H::kDeviation, 116, 18, 7, 18, kFrequencyColumns, 0, 3, 3, 4, "0..127", 43, 0, 0, 1},
-    {K::kByte, H::kDeviation, 117, 19, 7, 19, kFrequencyColumns, 0, 3, 3, 4, "0..127", 42, 0, 0, 1},
+    One(TextTcxoSettingLabel, 0, 7, 0, 22, 4, kByteRange, 23, 0, H::kTcxo),
+    Text(TextPowerSettingHeading, 1, 1),
+    Text(TextPowerFrequencyHeading, 2, 1),
+    {K::kByte, H::kPower, TextPowerLow, 3, 13, 3, kPowerColumns, 0, 4, 4, 4, kByteRange, 46, 1, 0, 0},
+    {K::kByte, H::kPower, TextPowerMid, 4, 13, 4, kPowerColumns, 0, 4, 4, 4, kByteRange, 46, 1, 1, 0},
+    {K::kByte, H::kPower, TextPowerHigh, 5, 13, 5, kPowerColumns, 0, 4, 4, 4, kByteRange, 46, 1, 2, 0},
+    One(TextPaAlignFrequency, 7, 7, 7, 27, 10, {}, kNone, 0, H::kPaAlignFrequency, K::kFrequency),
+    One(TextPaTimerCount, 7, 50, 7, 66, 4, kByteRange, 352, 1, H::kNone),
+    Text(TextLowPaTimers, 9, 7),
+    {K::kByte, H::kPaTimer, TextPaTimerT1, 9, 30, 9, kPowerColumns, 0, 8, 4, 4, kByteRange, 352, 0, 2, 1, TextPaTimerT2, 3},
+    Text(TextHighPaTimers, 12, 7),
+    {K::kByte, H::kPaTimer, TextPaTimerT1, 12, 30, 12, kPowerColumns, 0, 8, 4, 4, kByteRange, 352, 0, 10, 1, TextPaTimerT2, 3},
+    One(TextRfPowerVsTemperature, 15, 7, 15, 33, 4, kByteRange, 46, 4, H::kPowerTemp),
+    One(TextRfPowerVsVolts, 15, 44, 15, 66, 4, kByteRange, 46, 5, H::kPowerVolts),
+    Text(TextDeviationFrequencyHeading, 17, 1),
+    {K::kByte, H::kDeviation, TextDeviationSettingVco, 18, 7, 18, kFrequencyColumns, 0, 3, 3, 4, "0..127", 43, 0, 0, 1},
+    {K::kByte, H::kDeviation, TextDeviationSettingTcxo, 19, 7, 19, kFrequencyColumns, 0, 3, 3, 4, "0..127", 42, 0, 0, 1},
 };
 
 constexpr std::int8_t kNarrowbandAudioColumn = 35;
@@ -83,63 +83,60 @@ constexpr std::int8_t kNarrowbandSquelchColumn = 27;
 // right of the wideband value of the same row.
 constexpr FieldGroup Narrowband(std::int8_t row, std::int8_t column, std::int8_t width, std::string_view range,
                                 std::uint8_t element) {
-  return {K::kByte, H::kNone, kNoPageText, row, 0, row, {column, 0, 0, 0}, 0, 1, 1, width, range, 355, 0, element, 0,
-          kNoPageText, 0, true};
+  return {K::kByte, H::kNone, NoTableText, row, 0, row, {column, 0, 0, 0}, 0, 1, 1, width, range, 355, 0, element, 0,
+          NoTableText, 0, true};
 }
 
 constexpr FieldGroup kReceiver[] = {
-    Text(121, 3, 1),
-    {K::kByte, H::kFrontEndFilter, 122, 4, 5, 4, kFrequencyColumns, 0, 3, 3, 3, "0..31", 44, 0, 0, 1},
-    {K::kByte, H::kFrontEndFilter, 123, 5, 5, 5, kFrequencyColumns, 0, 3, 3, 3, "0..31", 45, 0, 0, 1},
-    One(124, 8, 8, 8, 29, 3, "0..63", 30, 0, H::kSquelchHysteresis),
-    One(125, 9, 8, 9, 29, 3, "0..63", 24, 0, H::kOffsetAudio),
-    One(126, 10, 8, 10, 30, 2, "0..7", 25, 0, H::kOffsetAudio),
+    Text(TextFrontEndFilterHeading, 3, 1),
+    {K::kByte, H::kFrontEndFilter, TextFrontEndFilter1, 4, 5, 4, kFrequencyColumns, 0, 3, 3, 3, "0..31", 44, 0, 0, 1},
+    {K::kByte, H::kFrontEndFilter, TextFrontEndFilter2, 5, 5, 5, kFrequencyColumns, 0, 3, 3, 3, "0..31", 45, 0, 0, 1},
+    One(TextSquelchHysteresis, 8, 8, 8, 29, 3, "0..63", 30, 0, H::kSquelchHysteresis),
+    One(TextAudioOffset, 9, 8, 9, 29, 3, "0..63", 24, 0, H::kOffsetAudio),
+    One(TextAudioAttenuatorLabel, 10, 8, 10, 30, 2, "0..7", 25, 0, H::kOffsetAudio),
     Narrowband(10, kNarrowbandAudioColumn, 2, "0..7", 0),
-    One(127, 13, 8, 13, 22, 3, "0..63", 26, 0, H::kSquelch),
+    One(TextSquelch10dB, 13, 8, 13, 22, 3, "0..63", 26, 0, H::kSquelch),
     Narrowband(13, kNarrowbandSquelchColumn, 3, "0..63", 1),
-    One(128, 13, 45, 13, 58, 4, kByteRange, 31, 0, H::kSearch),
-    One(129, 14, 8, 14, 22, 3, "0..63", 27, 0, H::kSquelch),
+    One(TextSearch1uV, 13, 45, 13, 58, 4, kByteRange, 31, 0, H::kSearch),
+    One(TextSquelch15dB, 14, 8, 14, 22, 3, "0..63", 27, 0, H::kSquelch),
     Narrowband(14, kNarrowbandSquelchColumn, 3, "0..63", 2),
-    One(130, 14, 45, 14, 58, 4, kByteRange, 32, 0, H::kSearch),
-    One(131, 15, 8, 15, 22, 3, "0..63", 28, 0, H::kSquelch),
+    One(TextSearch10uV, 14, 45, 14, 58, 4, kByteRange, 32, 0, H::kSearch),
+    One(TextSquelch20dB, 15, 8, 15, 22, 3, "0..63", 28, 0, H::kSquelch),
     Narrowband(15, kNarrowbandSquelchColumn, 3, "0..63", 3),
-    One(132, 15, 45, 15, 58, 4, kByteRange, 33, 0, H::kSearch),
-    One(133, 16, 8, 16, 22, 3, "0..63", 29, 0, H::kSquelch),
+    One(TextSearch40uV, 15, 45, 15, 58, 4, kByteRange, 33, 0, H::kSearch),
+    One(TextSquelch30dB, 16, 8, 16, 22, 3, "0..63", 29, 0, H::kSquelch),
 };
 
 constexpr FieldGroup kOther[] = {
-    One(135, 1, 1, 1, 39, 4, kByteRange, 187, 0, H::kSensorThreshold),
-    One(139, 1, 44, 1, 66, 4, kByteRange, 187, 4, H::kSensorThreshold),
-    One(136, 2, 17, 2, 39, 4, kByteRange, 187, 1, H::kSensorThreshold),
-    One(140, 2, 44, 2, 66, 4, kByteRange, 187, 5, H::kSensorThreshold),
-    One(137, 3, 17, 3, 39, 4, kByteRange, 187, 2, H::kSensorThreshold),
-    One(138, 4, 17, 4, 39, 4, kByteRange, 187, 3, H::kSensorThreshold),
-    {K::kByte, H::kSensorThreshold, 141, 7, 1, 7, {13, 0, 0, 0}, 6, 10, 10, 4, kByteRange, 195, 0, 0, 1, 142, 2},
-    {K::kByte, H::kSensorThreshold, 151, 9, 1, 9, {13, 0, 0, 0}, 6, 8, 8, 4, kByteRange, 191, 0, 0, 1, 152, 2},
-    {K::kByte, H::kSensorThreshold, 159, 11, 1, 11, {13, 0, 0, 0}, 6, 10, 10, 4, kByteRange, 194, 0, 0, 1, 160, 2},
-    One(169, 13, 1, 13, 28, 10, {}, 41, 0, H::kSynthesiserThreshold, K::kFrequency),
+    One(TextBatteryCenelecStandard, 1, 1, 1, 39, 4, kByteRange, 187, 0, H::kSensorThreshold),
+    One(TextBatteryOtherType1, 1, 44, 1, 66, 4, kByteRange, 187, 4, H::kSensorThreshold),
+    One(TextBattery600mAh, 2, 17, 2, 39, 4, kByteRange, 187, 1, H::kSensorThreshold),
+    One(TextBatteryOtherType2, 2, 44, 2, 66, 4, kByteRange, 187, 5, H::kSensorThreshold),
+    One(TextBattery900mAh, 3, 17, 3, 39, 4, kByteRange, 187, 2, H::kSensorThreshold),
+    One(TextBattery1200mAh, 4, 17, 4, 39, 4, kByteRange, 187, 3, H::kSensorThreshold),
+    {K::kByte, H::kSensorThreshold, TextRotarySwitch0, 7, 1, 7, {13, 0, 0, 0}, 6, 10, 10, 4, kByteRange, 195, 0, 0, 1, TextRotarySwitch1, 2},
+    {K::kByte, H::kSensorThreshold, TextMicKeys0, 9, 1, 9, {13, 0, 0, 0}, 6, 8, 8, 4, kByteRange, 191, 0, 0, 1, TextMicKeys1, 2},
+    {K::kByte, H::kSensorThreshold, TextAccessory0, 11, 1, 11, {13, 0, 0, 0}, 6, 10, 10, 4, kByteRange, 194, 0, 0, 1, TextAccessory1, 2},
+    One(TextSynthesiserThresholdFrequency, 13, 1, 13, 28, 10, {}, 41, 0, H::kSynthesiserThreshold, K::kFrequency),
 };
 
 constexpr int kToneSystemPages = 9;
 constexpr int kFirstTonePage = 2;
-constexpr MessageNumber kFirstToneTitle = 1076;
-constexpr MessageNumber kToneHeading = 191;
-constexpr MessageNumber kFirstToneLabel = 175;
 constexpr int kTransmitterHelp = 12, kToneHelp = 13, kOtherHelp = 14;
 
 constexpr std::array<ParameterPageInfo, kParameterPageCount> kPages = {{
-    {96, kTransmitterHelp, 44},
-    {120, kTransmitterHelp, 21},
-    {kFirstToneTitle + 0, kToneHelp, 65},
-    {kFirstToneTitle + 1, kToneHelp, 65},
-    {kFirstToneTitle + 2, kToneHelp, 65},
-    {kFirstToneTitle + 3, kToneHelp, 65},
-    {kFirstToneTitle + 4, kToneHelp, 65},
-    {kFirstToneTitle + 5, kToneHelp, 65},
-    {kFirstToneTitle + 6, kToneHelp, 65},
-    {kFirstToneTitle + 7, kToneHelp, 65},
-    {kFirstToneTitle + 8, kToneHelp, 65},
-    {134, kOtherHelp, 35},
+    {TextTransmitterParametersTitle, kTransmitterHelp, 44},
+    {TextReceiverParametersTitle, kTransmitterHelp, 21},
+    {TextFirstTonePageTitle + 0, kToneHelp, 65},
+    {TextFirstTonePageTitle + 1, kToneHelp, 65},
+    {TextFirstTonePageTitle + 2, kToneHelp, 65},
+    {TextFirstTonePageTitle + 3, kToneHelp, 65},
+    {TextFirstTonePageTitle + 4, kToneHelp, 65},
+    {TextFirstTonePageTitle + 5, kToneHelp, 65},
+    {TextFirstTonePageTitle + 6, kToneHelp, 65},
+    {TextFirstTonePageTitle + 7, kToneHelp, 65},
+    {TextFirstTonePageTitle + 8, kToneHelp, 65},
+    {TextOtherParametersTitle, kOtherHelp, 35},
 }};
 
 // The four columns of a tone row: place, kind, width and range.
@@ -181,7 +178,7 @@ void Expand(std::span<const FieldGroup> groups, int help, std::vector<ParameterP
         f.label = g.label;
         f.label_row = g.label_row;
         f.label_column = g.label_column;
-      } else if (g.next_label != kNoPageText) {
+      } else if (g.next_label != NoTableText) {
         f.label = static_cast<MessageNumber>(g.next_label + i - 1);
         f.label_row = f.row;
         f.label_column = f.column - g.label_left;
@@ -197,7 +194,7 @@ void Expand(std::span<const FieldGroup> groups, int help, std::vector<ParameterP
 
 void ToneSystemFields(int system, std::vector<ParameterPageField>& out) {
   ParameterPageField heading;
-  heading.label = kToneHeading;
+  heading.label = TextToneTableHeading;
   heading.label_row = heading.row = 1;
   out.push_back(heading);
   for (int t = 0; t < static_cast<int>(kTonesPerSystem); ++t) {
@@ -213,7 +210,7 @@ void ToneSystemFields(int system, std::vector<ParameterPageField>& out) {
       f.tone = static_cast<std::uint8_t>(t);
       f.tone_column = c.column;
       if (c.column == ToneColumn::kEncode) {
-        f.label = static_cast<MessageNumber>(kFirstToneLabel + t);
+        f.label = static_cast<MessageNumber>(TextToneDigit0 + t);
         f.label_row = f.row;
         f.label_column = kToneLabelColumn;
       }

@@ -12,6 +12,7 @@
 
 #include "custdata/parameter_catalogue.h"
 #include "platform/result.h"
+#include "text/text_table.h"
 
 namespace kvx {
 
@@ -37,7 +38,6 @@ enum class PageHandler : std::uint8_t {
   kToneTable,
 };
 
-inline constexpr MessageNumber kNoPageText = 0;
 inline constexpr ParameterNumber kNoPageParameter = kNoParameterField;
 
 // Which word or byte of the setup's tone tables a tone page field shows.
@@ -45,7 +45,7 @@ enum class ToneColumn : std::uint8_t { kEncode, kDecodeMax, kDecodeMin, kThresho
 
 struct ParameterPageField {
   PageFieldKind kind = PageFieldKind::kText;
-  MessageNumber label = kNoPageText;
+  MessageNumber label = NoTableText;
   int label_row = 0, label_column = 0;
   int row = 0, column = 0, width = 0;  // width 0: a label or text line only
   std::string_view range{};

@@ -60,7 +60,7 @@ std::string ValueJson(const ParameterPageField& f) {
 }
 
 std::string FieldJson(const ParameterPageField& f) {
-  std::string out = "{\"label\": " + (f.label == kNoPageText ? std::string("null") : JsonString(Trimmed(GetMessage(f.label))));
+  std::string out = "{\"label\": " + (f.label == NoTableText ? std::string("null") : JsonString(Trimmed(GetMessage(f.label))));
   out += ", \"row\": " + std::to_string(f.row) + ", \"column\": " + std::to_string(f.column);
   if (f.tone_system >= 0) {
     out += ", \"tone_system\": " + std::to_string(f.tone_system) + ", \"tone\": " + std::to_string(f.tone) +
@@ -79,7 +79,7 @@ std::string AlignmentValuesText() {
   for (int page = 0; page < kParameterPageCount; ++page) {
     out += "\npage " + std::to_string(page + 1) + ": " + TextToUtf8(Trimmed(GetMessage(ParameterPage(page).title))) + "\n";
     ForEachValue(page, [&](const ParameterPageField& f) {
-      const std::string label = f.label == kNoPageText ? "row " + std::to_string(f.row) + ", column " +
+      const std::string label = f.label == NoTableText ? "row " + std::to_string(f.row) + ", column " +
                                                              std::to_string(f.column)
                                                        : Trimmed(GetMessage(f.label));
       out += "  " + TextToUtf8(label) + ": " + TextToUtf8(Trimmed(PageFieldText(f))) + "\n";

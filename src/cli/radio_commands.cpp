@@ -226,7 +226,7 @@ class CliTransferUser final : public TransferUser {
   void ShowErasureNotice(bool open) override {
     if (open && progress_) {
       EndProgressLine();
-      std::cerr << Utf8(TextTableEntry(850)) << "\n";
+      std::cerr << Utf8(TextTableEntry(TextFlashErasure)) << "\n";
     }
   }
 

@@ -47,12 +47,12 @@ std::vector<ui::Choice> BuildKeyFunctionList(std::string_view range, ValueFilter
 
 int KeyFunctionCode(std::uint16_t text) {
   const int t = text;
-  if (t == editor::text::kKeyFunctionNone) return 0;
-  if (t == editor::text::kKeyHash) return '#';
-  if (t == editor::text::kKeyStar) return '*';
-  if (t >= editor::text::kKeyDigit0 && t < editor::text::kKeyDigit0 + 10) return '0' + (t - editor::text::kKeyDigit0);
-  if (t >= editor::text::kKeyFunctionNames && t <= editor::text::kKeyFunctionLast) {
-    const int code = 129 + (t - editor::text::kKeyFunctionNames);
+  if (t == TextNone) return 0;
+  if (t == TextKeyHash) return '#';
+  if (t == TextKeyStar) return '*';
+  if (t >= TextKeyDigit0 && t < TextKeyDigit0 + 10) return '0' + (t - TextKeyDigit0);
+  if (t >= TextFirstKeyFunction && t <= TextLastKeyFunction) {
+    const int code = 129 + (t - TextFirstKeyFunction);
     return UnnamedKeyFunction(code) ? -1 : code;
   }
   return -1;

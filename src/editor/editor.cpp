@@ -31,9 +31,9 @@ class EditorKeys {
         goto_description_(ui::KeyDescription(key::kGoto)) {
     ui::PassKey(key::kGoto);
     ui::PassKey(key::kFieldValidation);
-    ui::SetKeyNames(key::kGoto, GetMessage(editor::text::kGotoKeyName),
-                    GetMessage(editor::text::kGotoKeyDescription));
-    PushKeyBar(editor::text::kEditorKeyBar);
+    ui::SetKeyNames(key::kGoto, GetMessage(TextGotoKeyName),
+                    GetMessage(TextGotoKeyDescription));
+    PushKeyBar(TextBarEditor);
   }
   ~EditorKeys() {
     PopKeyBar();
@@ -187,7 +187,7 @@ std::optional<int> GotoMenu(ScreenList table, int current) {
     items.push_back({std::move(title), static_cast<std::int16_t>(screen)});
   }
   ui::MenuOptions options;
-  options.title = GetMessage(editor::text::kGotoMenuTitle);
+  options.title = GetMessage(TextGotoTitle);
   options.help_topic = editor::kGotoMenuHelp;
   options.selected_value = current;
   options.max_rows = kGotoMenuRows;

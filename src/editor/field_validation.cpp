@@ -60,13 +60,13 @@ void ShowFieldValidationData(ui::Form& form, int item) {
   ParameterDescriptor descriptor;
   LookupDescriptor(b.parameter, b.index1, descriptor);
 
-  auto view = ui::CreateForm({.title = GetMessage(editor::text::kValidationDataTitle), .rows = 5,
+  auto view = ui::CreateForm({.title = GetMessage(TextValidationDataTitle), .rows = 5,
                               .columns = kValueColumn + kRangeLength + 3});
-  AddNumber(*view, editor::text::kFieldNo, 1, kLabelColumn, kValueColumn, static_cast<unsigned>(item));
-  AddNumber(*view, editor::text::kParamNo, 2, kLabelColumn, kValueColumn, static_cast<unsigned>(b.parameter));
-  AddNumber(*view, editor::text::kIndexDot, 2, kValueColumn + 3, kValueColumn + 4, b.index1);
+  AddNumber(*view, TextFieldNumberHeading, 1, kLabelColumn, kValueColumn, static_cast<unsigned>(item));
+  AddNumber(*view, TextParameterNumberHeading, 2, kLabelColumn, kValueColumn, static_cast<unsigned>(b.parameter));
+  AddNumber(*view, TextIndexDot, 2, kValueColumn + 3, kValueColumn + 4, b.index1);
   ui::Field range;
-  range.label = GetMessage(editor::text::kRangeString);
+  range.label = GetMessage(TextRangeStringHeading);
   range.label_row = range.row = 3;
   range.label_column = kLabelColumn;
   range.column = kValueColumn;

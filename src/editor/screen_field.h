@@ -5,7 +5,7 @@
 // parameter: a heading, a computed display, a repeated label.
 //
 //   inline constexpr ScreenField kExampleFields[] = {
-//       {.parameter = 280, .kind = ItemKind::Text, .label = 720,
+//       {.parameter = 280, .kind = ItemKind::Text, .label = TextBankName,
 //        .label_row = 1, .label_column = 2, .row = 1, .column = 24, .width = 12},
 //       {.parameter = 133, .kind = ItemKind::Toggle, .texts = kDisabledEnabled, ...},
 //   };

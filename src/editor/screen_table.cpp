@@ -17,42 +17,40 @@ namespace kvx {
 namespace {
 
 // Titles of the bank screens: bank b of each kind is text first + b.
-constexpr MessageNumber kChannelDataTitle = 761;   // "Channel data bank #1"
-constexpr MessageNumber kSearchGroupsTitle = 705;  // "Search Groups Bank #1"
-constexpr MessageNumber kRotaryMenuTitle1 = 668;   // "Rotary control channel menu bank #1"
-constexpr MessageNumber kRotaryMenuTitle2 = 771;   // "... bank #2" .. "#10" = 771..779
 
 constexpr ScreenDescriptor ChannelData(int bank) {
   return {.available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
           .keys = ChannelDataScreenKeys, .fields = kChannelScreenFields,
-          .title = static_cast<MessageNumber>(kChannelDataTitle + bank)};
+          .title = static_cast<MessageNumber>(TextChannelDataBank1Title + bank)};
 }
 constexpr ScreenDescriptor SearchGroups(int bank) {
   return {.available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
           .keys = SearchGroupKeys, .fields = kSearchGroupFields,
-          .title = static_cast<MessageNumber>(kSearchGroupsTitle + bank)};
+          .title = static_cast<MessageNumber>(TextSearchGroupsBank1Title + bank)};
 }
 constexpr ScreenDescriptor RotaryMenu(int bank) {
   return {.available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
           .keys = RotaryMenuKeys, .fields = kRotaryMenuFields,
-          .title = static_cast<MessageNumber>(bank == 0 ? kRotaryMenuTitle1 : kRotaryMenuTitle2 + bank - 1)};
+          .title = static_cast<MessageNumber>(bank == 0 ? TextRotaryMenuBank1Title : TextRotaryMenuBank2Title + bank - 1)};
 }
 
 }  // namespace
 
 constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
-    {.create = CreateNotesScreen, .fields = general::kNotesFields, .title = 1014},  // 0 "Customer data file description"
+    {.create = CreateNotesScreen, .fields = general::kNotesFields, .title = TextCustomerDataFileDescription},  // 0
     {.create = CreateHardwareScreen, .keys = HardwareScreenKeys, .fields = general::kHardwareFields,
-     .title = 542},                                         // 1 "Hardware System Data"
-    {.create = CreateSoftwareScreen, .fields = general::kSoftwareFields, .title = 670},  // 2 "Software System Data"
+     .title = TextHardwareSystemData},  // 1
+    {.create = CreateSoftwareScreen, .fields = general::kSoftwareFields, .title = TextSoftwareSystemData},  // 2
     {.available = PasswordAvailable, .create = CreatePasswordScreen, .fields = general::kPasswordFields,
-     .title = 1053},                                        // 3 "Password and password options"
-    {.fields = general::kKeyFunctionFields, .title = 483},  // 4 "Key Functions"
-    {.available = KeypadSoftKeysAvailable, .fields = general::kKeypadFields, .title = 516},  // 5 "Keypad soft keys"
-    {.fields = general::kFistMicFields, .title = 517},      // 6 "Fist mic soft keys and VA functions"
-    {.fields = general::kMenuFields, .title = 599},         // 7 "Menu Functions"
-    {.available = AnalogueEncryptionAvailable, .fields = general::kAnalogueFields, .title = 1068},  // 8
-    {.available = DigitalEncryptionAvailable, .fields = general::kDigitalFields, .title = 1137},  // 9
+     .title = TextPasswordAndPasswordOptions},  // 3
+    {.fields = general::kKeyFunctionFields, .title = TextKeyFunctions},  // 4
+    {.available = KeypadSoftKeysAvailable, .fields = general::kKeypadFields, .title = TextKeypadSoftKeys},  // 5
+    {.fields = general::kFistMicFields, .title = TextFistMicSoftKeysTitle},  // 6
+    {.fields = general::kMenuFields, .title = TextMenuFunctions},  // 7
+    {.available = AnalogueEncryptionAvailable, .fields = general::kAnalogueFields,
+     .title = TextAnalogueEncryptionFunctions},  // 8
+    {.available = DigitalEncryptionAvailable, .fields = general::kDigitalFields,
+     .title = TextDigitalEncryptionFunctions},  // 9
     ChannelData(0), SearchGroups(0), RotaryMenu(0),          // 10..12
     ChannelData(1), SearchGroups(1), RotaryMenu(1),          // 13..15
     ChannelData(2), SearchGroups(2), RotaryMenu(2),          // 16..18
@@ -63,45 +61,45 @@ constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
     ChannelData(7), SearchGroups(7), RotaryMenu(7),          // 31..33
     ChannelData(8), SearchGroups(8), RotaryMenu(8),          // 34..36
     ChannelData(9), SearchGroups(9), RotaryMenu(9),          // 37..39
-    {.create = CreateGeneral1Screen, .fields = general::kGeneral1Fields, .title = 291},  // 40
-    {.fields = general::kGeneral2Fields, .title = 347},      // 41 "General transceiver data #2"
+    {.create = CreateGeneral1Screen, .fields = general::kGeneral1Fields, .title = TextGeneralTransceiverData1Title},  // 40
+    {.fields = general::kGeneral2Fields, .title = TextGeneralTransceiverData2Title},  // 41
     {.available = SelcallOn, .create = CreateSignallingScreen, .fields = signalling::kSelcallSystemFields,
-     .title = 952},                                          // 42 "Selcall system data"
+     .title = TextSelcallSystemData},  // 42
     {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields1, .title = 953},    // 43 "Selcall Encode identities and options #1"
+     .fields = signalling::kEncodeFields1, .title = TextSelcallEncode1Title},  // 43
     {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields2, .title = 954},    // 44 .. #2
+     .fields = signalling::kEncodeFields2, .title = TextSelcallEncode2Title},  // 44
     {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields3, .title = 955},    // 45 .. #3
+     .fields = signalling::kEncodeFields3, .title = TextSelcallEncode3Title},  // 45
     {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields4, .title = 956},    // 46 .. #4
+     .fields = signalling::kEncodeFields4, .title = TextSelcallEncode4Title},  // 46
     {.available = ChannelIdentitiesOn, .create = CreateSignallingScreen,
-     .fields = signalling::kChannelIdentityFields, .title = 1007},  // 47 "Channel dependant selcall identities"
+     .fields = signalling::kChannelIdentityFields, .title = TextChannelDependantSelcallIdentities},  // 47
     {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<0>, .title = 856},  // 48 "Selcall Decode identity options #1"
+     .fields = signalling::kDecodeFields<0>, .title = TextSelcallDecode1Title},  // 48
     {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<2>, .title = 857},  // 49 .. #2
+     .fields = signalling::kDecodeFields<2>, .title = TextSelcallDecode2Title},  // 49
     {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<4>, .title = 858},  // 50 .. #3
+     .fields = signalling::kDecodeFields<4>, .title = TextSelcallDecode3Title},  // 50
     {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<6>, .title = 859},  // 51 .. #4
+     .fields = signalling::kDecodeFields<6>, .title = TextSelcallDecode4Title},  // 51
     {.available = AlarmDecodeOptionsAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kAlarmDecodeFields, .title = 906},  // 52 "Alarm and Selcall Decode Options"
+     .fields = signalling::kAlarmDecodeFields, .title = TextAlarmAndSelcallDecodeOptions},  // 52
     {.available = UserToneSetAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kUserToneFields, .title = 1164},  // 53 "User defined tone set"
+     .fields = signalling::kUserToneFields, .title = TextUserDefinedToneSet},  // 53
     {.available = GeneralSignallingAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kGeneralSignallingFields, .title = 984},  // 54 "General signalling options"
+     .fields = signalling::kGeneralSignallingFields, .title = TextGeneralSignallingOptions},  // 54
     {.available = SearchingDualWatchAvailable, .create = CreateSearchDualWatchScreen,
-     .fields = general::kSearchDualWatchFields, .title = 616},  // 55 "Searching and Dual Watch data"
+     .fields = general::kSearchDualWatchFields, .title = TextSearchingAndDualWatchData},  // 55
     {.available = DtmfMenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDtmfMenuFields, .title = 385},   // 56 "DTMF menu"
+     .fields = signalling::kDtmfMenuFields, .title = TextDtmfMenuTitle},  // 56
     {.available = Send1MenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kSend1MenuFields, .title = 408},  // 57 "SEND 1 menu"
+     .fields = signalling::kSend1MenuFields, .title = TextSend1MenuTitle},  // 57
     {.available = CtcssMenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kCtcssMenuFields, .title = 485},  // 58 "CTCSS menu"
+     .fields = signalling::kCtcssMenuFields, .title = TextCtcssMenuTitle},  // 58
     {.available = SelcallOn, .create = CreateSignallingScreen, .hook = StatusMessagesHook,
-     .keys = StatusMessagesKeys, .fields = signalling::kStatusFields, .title = 982},  // 59 "Status messages"
-    {.fields = general::kDisplayFields, .title = 853},       // 60 "Displays and display flags"
+     .keys = StatusMessagesKeys, .fields = signalling::kStatusFields, .title = TextStatusMessages},  // 59
+    {.fields = general::kDisplayFields, .title = TextDisplaysAndDisplayFlags},  // 60
 }};
 
 namespace {

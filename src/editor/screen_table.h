@@ -39,6 +39,7 @@
 #include <string>
 
 #include "editor/screen_field.h"
+#include "text/text_table.h"
 #include "ui/form.h"
 
 namespace kvx {
@@ -67,7 +68,7 @@ struct ScreenDescriptor {
   ScreenHook hook = nullptr;
   ScreenKeys keys = nullptr;
   FieldList fields{};
-  MessageNumber title = 0;
+  MessageNumber title = NoTableText;
 };
 
 using ScreenList = std::span<const ScreenDescriptor>;

@@ -13,9 +13,6 @@
 namespace kvx {
 namespace {
 
-constexpr MessageNumber kTextAcceptValue = 67;
-constexpr MessageNumber kTextEditValue = 68;
-constexpr MessageNumber kTextAbort = 1029;
 
 FailureAnswer OnNoScreen(const FailureReport& f) {
   ShowMessage(MessageOf(ErrFieldOnNoScreen), static_cast<int>(f.parameter), static_cast<int>(f.index1),
@@ -25,9 +22,9 @@ FailureAnswer OnNoScreen(const FailureReport& f) {
 
 FailureAnswer AskAboutFailure(Result code) {
   const std::vector<ui::MenuItem> items = {
-      {GetMessage(kTextAcceptValue), static_cast<std::int16_t>(FailureAnswer::kAccept)},
-      {GetMessage(kTextEditValue), static_cast<std::int16_t>(FailureAnswer::kEdit)},
-      {GetMessage(kTextAbort), static_cast<std::int16_t>(FailureAnswer::kAbort)},
+      {GetMessage(TextAcceptValue), static_cast<std::int16_t>(FailureAnswer::kAccept)},
+      {GetMessage(TextEditValue), static_cast<std::int16_t>(FailureAnswer::kEdit)},
+      {GetMessage(TextAbort), static_cast<std::int16_t>(FailureAnswer::kAbort)},
   };
   ui::MenuOptions options;
   options.title = GetMessage(MessageOf(code));

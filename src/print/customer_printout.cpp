@@ -28,12 +28,6 @@ namespace kvx {
 
 namespace {
 
-constexpr MessageNumber kTextVersion = 2;
-constexpr MessageNumber kTextPressEscToAbort = 46;
-constexpr MessageNumber kTextTitleFormat = 56;  // "KVX40 %s Programmer"
-constexpr MessageNumber kTextPrintingCustomerData = 80;
-constexpr MessageNumber kTextPage = 269;
-constexpr MessageNumber kTextPrintingShortForm = 1005;
 
 constexpr int kShortFormFirstScreen = 1;
 constexpr int kScreensPerStep = 2;
@@ -105,14 +99,14 @@ using Stop = PrintStop;
 
 Result PageHeader() {
   PrinterState& p = ThePrinter();
-  std::string title = GetMessage(kTextTitleFormat);
+  std::string title = GetMessage(TextTitleFormat);
   if (const auto at = title.find("%s"); at != std::string::npos) title.replace(at, 2, "Development");
   const std::string date = PrintoutDate();
   KVX_PRINT(PrintNewBlock());
   KVX_PRINT(PrintAt(kHeaderTitleColumn, 0, title));
-  KVX_PRINT(PrintAt(kHeaderVersionColumn, 0, GetMessage(kTextVersion)));
+  KVX_PRINT(PrintAt(kHeaderVersionColumn, 0, GetMessage(TextProgrammerVersion)));
   KVX_PRINT(PrintAt(kHeaderDateColumn, 0, date));
-  KVX_PRINT(PrintAt(kHeaderPageColumn, 0, GetMessage(kTextPage) + " " + std::to_string(p.page)));
+  KVX_PRINT(PrintAt(kHeaderPageColumn, 0, GetMessage(TextPage) + " " + std::to_string(p.page)));
   KVX_PRINT(PrintLineFeeds(kLinesAfterHeader));
   ++p.page;
   p.page_started = false;
@@ -303,7 +297,7 @@ int NextPrintedScreen(int screen) {
 Result Printout(MessageNumber progress, PrintoutForm form) {
   if (OpenPrinter(PrinterDestination()) != ResultOk) return ErrPrinterNotReady;
   int width = 0;
-  const BoxHandle box = ShowTextBox(progress, kTextPressEscToAbort, NoText, false, 0, 0, 0, width);
+  const BoxHandle box = ShowTextBox(progress, TextPressEscToAbort, NoText, false, 0, 0, 0, width);
   // The screens are built, never shown: the key bar stays as it is.
   SetKeyBarsFrozen(true);
   const Result walked = PrintScreens(form);
@@ -350,8 +344,8 @@ Result PrintScreens(PrintoutForm form) {
   return r;
 }
 
-Result PrintCustomerData() { return Printout(kTextPrintingCustomerData, PrintoutForm::Full); }
-Result PrintShortForm() { return Printout(kTextPrintingShortForm, PrintoutForm::Short); }
+Result PrintCustomerData() { return Printout(TextPrintingCustomerData, PrintoutForm::Full); }
+Result PrintShortForm() { return Printout(TextPrintingShortForm, PrintoutForm::Short); }
 
 void SetPrintoutDate(std::string date) { DateOverride() = std::move(date); }
 std::string PrintoutDate() { return DateOverride().empty() ? LocalDateText() : DateOverride(); }

@@ -50,19 +50,23 @@ struct OperationEntry {
 };
 
 constexpr std::array<OperationEntry, 13> kOperations{{
-    {Operation::kUploadCustomerData, 19, [] { UploadCustomerData(); }, help::kUploadCustomerData, true, "upload"},
-    {Operation::kDownloadCustomerData, 20, DownloadCustomerData, help::kDownloadCustomerData, true, "download"},
-    {Operation::kReadFile, 21, ReadFileCommand, help::kReadFile},
-    {Operation::kWriteFile, 22, WriteFileCommand, help::kWriteFile},
-    {Operation::kDeleteFile, 23, DeleteFileCommand, help::kDeleteFile},
-    {Operation::kPrintCustomerData, 24, [] { PrintCustomerData(); }},
-    {Operation::kShortFormPrintout, 25, [] { PrintShortForm(); }},
-    {Operation::kEditCustomerData, 26, EditCustomerData},
-    {Operation::kSetup, 6, SetupScreen, help::kSetup},
-    {Operation::kUploadSoftware, 30, UploadSoftwareCommand, help::kUploadSoftware, true, "software-upload"},
-    {Operation::kDownloadSoftware, 31, DownloadSoftwareCommand, help::kDownloadSoftware, true, "software-download"},
-    {Operation::kReadVersion, 32, ReadVersionCommand, help::kReadVersion, true, "version"},
-    {Operation::kAlignment, 1, EnterAlignment, NoHelpTopic, true},
+    {Operation::kUploadCustomerData, TextUploadCustomerDataFromRadio,
+     [] { UploadCustomerData(); }, help::kUploadCustomerData, true, "upload"},
+    {Operation::kDownloadCustomerData, TextDownloadCustomerDataToRadio,
+     DownloadCustomerData, help::kDownloadCustomerData, true, "download"},
+    {Operation::kReadFile, TextReadFile, ReadFileCommand, help::kReadFile},
+    {Operation::kWriteFile, TextWriteFile, WriteFileCommand, help::kWriteFile},
+    {Operation::kDeleteFile, TextDeleteFileItem, DeleteFileCommand, help::kDeleteFile},
+    {Operation::kPrintCustomerData, TextPrintCustomerData, [] { PrintCustomerData(); }},
+    {Operation::kShortFormPrintout, TextShortFormPrintout, [] { PrintShortForm(); }},
+    {Operation::kEditCustomerData, TextEditCustomerData, EditCustomerData},
+    {Operation::kSetup, TextSetup, SetupScreen, help::kSetup},
+    {Operation::kUploadSoftware, TextUploadRadioSoftware,
+     UploadSoftwareCommand, help::kUploadSoftware, true, "software-upload"},
+    {Operation::kDownloadSoftware, TextDownloadSoftwareTitle,
+     DownloadSoftwareCommand, help::kDownloadSoftware, true, "software-download"},
+    {Operation::kReadVersion, TextReadVersion, ReadVersionCommand, help::kReadVersion, true, "version"},
+    {Operation::kAlignment, TextAlignment, EnterAlignment, NoHelpTopic, true},
 }};
 
 constexpr bool TableInOrder() {

@@ -47,30 +47,30 @@ struct MenuItem {
 };
 
 constexpr MenuItem kInitialMenu[] = {
-    {5, Action::kCustomerMenu},   // "Customer Data Programming"
-    {0, Action::kSoftwareMenu},   // "Radio software programming"
-    {6, Action::kRun, Operation::kSetup},
-    {7, Action::kExit},
+    {TextCustomerDataProgramming, Action::kCustomerMenu},
+    {TextRadioSoftwareProgramming, Action::kSoftwareMenu},
+    {TextSetup, Action::kRun, Operation::kSetup},
+    {TextExit, Action::kExit},
 };
 
 constexpr MenuItem kCustomerMenu[] = {
-    {19, Action::kRun, Operation::kUploadCustomerData},
-    {20, Action::kRun, Operation::kDownloadCustomerData, Shown::kDataLoaded},
-    {21, Action::kRun, Operation::kReadFile},
-    {22, Action::kRun, Operation::kWriteFile, Shown::kDataLoaded},
-    {23, Action::kRun, Operation::kDeleteFile},
-    {24, Action::kRun, Operation::kPrintCustomerData, Shown::kFullEdit},
-    {25, Action::kRun, Operation::kShortFormPrintout, Shown::kFullEdit},
-    {26, Action::kRun, Operation::kEditCustomerData, Shown::kFullEdit},
-    {27, Action::kValidate, Operation::kSetup, Shown::kFullEdit},
-    {28, Action::kLeave},         // "Exit customer data programming"
+    {TextUploadCustomerDataFromRadio, Action::kRun, Operation::kUploadCustomerData},
+    {TextDownloadCustomerDataToRadio, Action::kRun, Operation::kDownloadCustomerData, Shown::kDataLoaded},
+    {TextReadFile, Action::kRun, Operation::kReadFile},
+    {TextWriteFile, Action::kRun, Operation::kWriteFile, Shown::kDataLoaded},
+    {TextDeleteFileItem, Action::kRun, Operation::kDeleteFile},
+    {TextPrintCustomerData, Action::kRun, Operation::kPrintCustomerData, Shown::kFullEdit},
+    {TextShortFormPrintout, Action::kRun, Operation::kShortFormPrintout, Shown::kFullEdit},
+    {TextEditCustomerData, Action::kRun, Operation::kEditCustomerData, Shown::kFullEdit},
+    {TextValidateCustomerData, Action::kValidate, Operation::kSetup, Shown::kFullEdit},
+    {TextExitCustomerDataProgramming, Action::kLeave},
 };
 
 constexpr MenuItem kSoftwareMenu[] = {
-    {30, Action::kRun, Operation::kUploadSoftware},
-    {31, Action::kRun, Operation::kDownloadSoftware},
-    {32, Action::kRun, Operation::kReadVersion},
-    {33, Action::kLeave},         // "Exit radio software programming"
+    {TextUploadRadioSoftware, Action::kRun, Operation::kUploadSoftware},
+    {TextDownloadSoftwareTitle, Action::kRun, Operation::kDownloadSoftware},
+    {TextReadVersion, Action::kRun, Operation::kReadVersion},
+    {TextExitRadioSoftwareProgramming, Action::kLeave},
 };
 
 // Adds the items whose condition holds now.

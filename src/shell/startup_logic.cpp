@@ -127,7 +127,7 @@ std::string CommandLineHelpText() {
 }
 
 std::string ProgramVersionText() {
-  return "kvx40dp " KVX_VERSION " (KVX40 Development Programmer " + std::string(TextTableEntry(2)) +
+  return "kvx40dp " KVX_VERSION " (KVX40 Development Programmer " + std::string(TextTableEntry(TextProgrammerVersion)) +
          ")\n";
 }
 

@@ -16,7 +16,12 @@ static_assert(TextTable.size() == TextTableSize, "text table must hold 1209 entr
 
 // Entries drawn on the bottom line as key bars.
 inline constexpr std::array<MessageNumber, 11> KeyBarTexts = {
-    275, 276, 277, 386, 667, 715, 741, 789, 1067, 1069, 1143};
+    TextBarHelpStatusExit, TextBarHelpExit, TextBarEditor, TextBarAlignment, TextBarRotaryMenu,
+    TextBarSearchGroups, TextBarChannelData, TextFileListKeyBar, TextBarHelpDeleteGoto, TextBarEscExit,
+    TextBarModifyHardwareCode};
+
+// Rows of tables that may have no text hold 0 for none.
+inline constexpr MessageNumber NoTableText = 0;
 
 constexpr bool IsTextTableNumber(MessageNumber number) {
   return number >= 0 && static_cast<std::size_t>(number) < TextTableSize;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "text/text_table.h"
 #include "transfer/transfer_user.h"
 
 namespace kvx {
@@ -16,13 +17,13 @@ struct KindRow {
 
 // One row per TransferKind, in its order.
 constexpr std::array<KindRow, kTransferKindCount> kKinds{{
-    {.text = 40, .gauge_row = 2, .scale = 2, .offset = 0},
-    {.text = 41, .gauge_row = 6, .scale = 2, .offset = 0},
-    {.text = 9, .gauge_row = 4, .scale = 2, .offset = 0},
-    {.text = 58, .gauge_row = 4, .scale = 2, .offset = 0},
-    {.text = 699, .gauge_row = 2, .scale = 1, .offset = 0},
-    {.text = 699, .gauge_row = 2, .scale = 1, .offset = 50},
-    {.text = 700, .gauge_row = 2, .scale = 2, .offset = 0},
+    {.text = TextUploadingCustomerData, .gauge_row = 2, .scale = 2, .offset = 0},
+    {.text = TextDownloadingCustomerData, .gauge_row = 6, .scale = 2, .offset = 0},
+    {.text = TextUploadingSoftware, .gauge_row = 4, .scale = 2, .offset = 0},
+    {.text = TextDownloadingSoftware, .gauge_row = 4, .scale = 2, .offset = 0},
+    {.text = TextPreparingForAlignment, .gauge_row = 2, .scale = 1, .offset = 0},
+    {.text = TextPreparingForAlignment, .gauge_row = 2, .scale = 1, .offset = 50},
+    {.text = TextRestoringAfterAlignment, .gauge_row = 2, .scale = 2, .offset = 0},
 }};
 
 const KindRow& Row(TransferKind kind) {

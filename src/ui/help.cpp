@@ -88,7 +88,7 @@ void ShowHelpText(int topic) {
   constexpr size_t kMaxWidth = 74;
   constexpr int kMaxLines = 17;
   const std::vector<std::string> lines = SplitLines(help->text, kMaxWidth);
-  const std::string_view bottom = TextTableEntry(70);  // "Press Esc to continue"
+  const std::string_view bottom = TextTableEntry(TextPressEsc);
   size_t widest = std::max(bottom.size(), help->title.size() + 2);
   for (const std::string& l : lines) widest = std::max(widest, l.size());
   const int shown = std::min(kMaxLines, static_cast<int>(lines.size()));

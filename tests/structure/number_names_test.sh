@@ -12,7 +12,7 @@ only=${2:-}
 # kind @ its one home (a path under src/, a regex) @ what a definition looks like (grep -E)
 kinds=(
   'parameter @ ^custdata/parameter_(catalogue|names)\.(h|def)$ @ \bParameterNumber\b[^;()]*=[[:space:]]*-?[0-9]|\bk(Param[A-Z0-9][A-Za-z0-9_]*|[A-Za-z0-9_]+Parameter)[[:space:]]*=[[:space:]]*[0-9]'
-  'text @ ^text/text_table\.(txt|h)$ @ \bMessageNumber\b[^;()]*=[[:space:]]*[0-9]|\bkText[A-Z][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*[0-9]'
+  'text @ ^text/text_table\.(txt|h)$ @ \bMessageNumber[[:space:]]+([A-Za-z_][A-Za-z0-9_]*[[:space:]]*(=[^;(),]*)?,[[:space:]]*)*[A-Za-z_][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*[0-9]|\bkText[A-Z][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*[0-9]'
   'screen @ ^editor/screen_(table|numbers)\.(h|def)$ @ \bint[[:space:]]+k[A-Za-z0-9_]*Screen[[:space:]]*=[[:space:]]*[0-9]|\bScreenNumber\b[^;()]*=[[:space:]]*[0-9]'
   'result @ ^platform/result(_codes)?\.(def|h)$ @ \bResult[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*=[[:space:]]*(0x|[0-9])|\b0x8[0-9A-Fa-f]{3}\b'
 )

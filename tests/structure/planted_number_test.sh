@@ -17,6 +17,8 @@ int a = ReadParameter(kParamAlarm, 0);
 Result r = ErrInvalidIdentity;
 constexpr int kDecodeRecordsPerScreen = 2;
 constexpr int kHardwarePage = 1;
+MessageNumber verdict = result == 1 ? TextValidationSuccessful : NoText;
+int ShowMenu(MessageNumber title, HelpTopic topic, int centre_row = 0);
 USES
 printf 'constexpr int kHardwareScreen = 1;  // the alignment'"'"'s own\n' >"$s/alignment/pages.cpp"
 bash "$check" "$s" >/dev/null || { echo "FAIL: a tree of lists and uses refused"; bash "$check" "$s"; exit 1; }
@@ -29,6 +31,7 @@ planted=(
   "cli/values.cpp	constexpr std::int16_t kParamSerial = 51;	parameter"
   "editor/screens.cpp	constexpr MessageNumber kTextPage = 269;	text"
   "cli/print.cpp	constexpr int kTextPressEscToAbort = 46;	text"
+  "editor/fields.h	inline constexpr MessageNumber kNone = NoText, kYes = 370;	text"
   "editor/signalling.cpp	constexpr int kStatusScreen = 59;	screen"
   "cli/screens.cpp	ScreenNumber first = 43;	screen"
   "editor/signalling.cpp	constexpr Result kInvalidIdentity = 0x80AA;	result"

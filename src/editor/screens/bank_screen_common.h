@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/result.h"
+#include "text/text_table.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 
@@ -19,8 +20,8 @@ namespace kvx {
 
 struct ScreenKeyName {
   ui::LogicalKey key = 0;
-  MessageNumber name = 0;         // short name on the key bar
-  MessageNumber description = 0;  // help on keys
+  MessageNumber name = NoTableText;         // short name on the key bar
+  MessageNumber description = NoTableText;  // help on keys
 };
 
 class ScreenKeyBar {

@@ -25,16 +25,16 @@ bool DualWatchChannelsShown(int screen);  // dual watch (133) is 1
 bool AlarmChannelShown(int screen);
 
 inline constexpr ScreenField kChannelDataFields[] = {
-    {.parameter = editor::param::kBankName, .kind = ItemKind::Text, .label = editor::text::kBankName,
+    {.parameter = editor::param::kBankName, .kind = ItemKind::Text, .label = TextBankName,
      .label_row = 1, .label_column = 2, .row = 1, .column = 25, .width = 12, .per_bank = true},
     {.parameter = editor::param::kDualWatchChannel1, .kind = ItemKind::EntryNumber,
-     .label = editor::text::kDualWatchChannel1, .label_row = 2, .label_column = 2, .row = 2,
+     .label = TextDualWatchChannel1, .label_row = 2, .label_column = 2, .row = 2,
      .column = 25, .width = 3, .shown = DualWatchChannelsShown, .per_bank = true},
     {.parameter = editor::param::kDualWatchChannel2, .kind = ItemKind::EntryNumber,
-     .label = editor::text::kDualWatchChannel2, .label_row = 3, .label_column = 2, .row = 3,
+     .label = TextDualWatchChannel2, .label_row = 3, .label_column = 2, .row = 3,
      .column = 25, .width = 3, .shown = DualWatchChannelsShown, .per_bank = true},
     {.parameter = editor::param::kAlarmChannel, .kind = ItemKind::EntryNumber,
-     .label = editor::text::kAlarmChannel, .label_row = 4, .label_column = 2, .row = 4,
+     .label = TextAlarmChannel, .label_row = 4, .label_column = 2, .row = 4,
      .column = 25, .width = 3, .shown = AlarmChannelShown, .per_bank = true},
 };
 static_assert(FieldsFit(kChannelDataFields));

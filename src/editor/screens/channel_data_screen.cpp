@@ -31,21 +31,16 @@ using namespace channel_screen;
 namespace key = ui::key;
 namespace ch = channel;
 
-constexpr MessageNumber kTitleLine = 757;   // " Channel data ... Bank %2d of %2d"
-constexpr MessageNumber kKeyBar = 741;      // F3-COPY F4-DEL ... F9-INS
-constexpr MessageNumber kAskCopy = 787, kAskDelete = 759, kAskDeleteAll = 760, kAskOrder = 788,
-                        kAskInsert = 1171;
-constexpr MessageNumber kStepBox = 780;     // " Frequency step (kHz)"
 constexpr int kStepLength = 9;
 
-constexpr std::uint16_t kNoYes[] = {371, 370};
-constexpr std::uint16_t kSelcallTexts[] = {314, 315};   // "disabled", "enabled"
-constexpr std::uint16_t kPowerTexts[] = {98, 101};      // "Low", "High"
-constexpr std::uint16_t kSquelchTexts[] = {1002, 1004};
-constexpr std::uint16_t kModeTexts[] = {744, 745};      // "closed", "open"
-constexpr std::uint16_t kSecurityTexts[] = {746, 747};  // "Clear", "Secure"
-constexpr std::uint16_t kSpacingTexts[] = {579, 581};   // "12½ kHz", "25 kHz"
-constexpr std::uint16_t kInhibitTexts[] = {371, 1169, 1170};  // "no", "on_busy", "comm_rep"
+constexpr std::uint16_t kNoYes[] = {TextNo, TextYes};
+constexpr std::uint16_t kSelcallTexts[] = {TextDisabled, TextEnabled};
+constexpr std::uint16_t kPowerTexts[] = {TextPowerLow, TextPowerHigh};
+constexpr std::uint16_t kSquelchTexts[] = {TextChannelSquelchLow, TextChannelSquelchHigh};
+constexpr std::uint16_t kModeTexts[] = {TextModeClosed, TextModeOpen};
+constexpr std::uint16_t kSecurityTexts[] = {TextSecurityClear, TextSecuritySecure};
+constexpr std::uint16_t kSpacingTexts[] = {TextSpacing12Khz, TextSpacing25Khz};
+constexpr std::uint16_t kInhibitTexts[] = {TextNo, TextOnBusy, TextCommRep};
 
 // The screen's function keys: key, short name, description.
 struct ScreenKey {
@@ -53,8 +48,13 @@ struct ScreenKey {
   MessageNumber name, description;
 };
 constexpr ScreenKey kScreenKeys[] = {
-    {key::kF2, 854, 855}, {key::kF3, 791, 797}, {key::kF4, 792, 798}, {key::kF6, 793, 799},
-    {key::kF7, 790, 796}, {key::kF9, 1172, 1173}, {key::kDeleteAll, -1, -1},
+    {key::kF2, TextChannelListKeyName, TextChannelListKeyDescription},
+    {key::kF3, TextCopyKeyName, TextCopyKeyDescription},
+    {key::kF4, TextDeleteKeyName, TextDeleteChannelKeyDescription},
+    {key::kF6, TextOrderKeyName, TextOrderKeyDescription},
+    {key::kF7, TextDuplicateKeyName, TextDuplicateKeyDescription},
+    {key::kF9, TextInsertKeyName, TextInsertKeyDescription},
+    {key::kDeleteAll, -1, -1},
     {key::kScrollUp, -1, -1}, {key::kScrollDown, -1, -1},
 };
 
@@ -203,7 +203,7 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       ui::PassKey(k.key);
       if (k.name >= 0) ui::SetKeyNames(k.key, GetMessage(k.name), GetMessage(k.description));
     }
-    PushKeyBar(kKeyBar);
+    PushKeyBar(TextBarChannelData);
     Screens().push_back(this);
   }
   ~ChannelScreen() {
@@ -517,7 +517,7 @@ ui::KeyResult ChannelScreen::Copy(int b, BlockKind kind) {
     ShowMessage(MessageOf(ErrChannelNumberNotCopied));
     return ui::KeyResult::Handled;
   }
-  if (!AskYesNo(kAskCopy)) return ui::KeyResult::Handled;
+  if (!AskYesNo(TextCopyToSubsequentQuestion)) return ui::KeyResult::Handled;
   const ParameterNumber p = kCells[static_cast<std::size_t>(cell)].parameter;
   std::vector<ParameterNumber> copied{p};
   // A tone goes with its switch, a frequency with its raster flag, the
@@ -551,7 +551,7 @@ ui::KeyResult ChannelScreen::Duplicate(std::uint16_t current) {
   const std::uint16_t rx_code = static_cast<std::uint16_t>(Value(bank_, current, ch::kRxFrequency, 2));
   for (;;) {
     std::string typed;
-    if (EnterText(kStepBox, entry, kStepLength, "0123456789.-", typed) != 0) {
+    if (EnterText(TextFrequencyStepBox, entry, kStepLength, "0123456789.-", typed) != 0) {
       DeleteChannel(image, bank_, added);
       Reload();
       return ui::KeyResult::Handled;
@@ -613,7 +613,7 @@ ui::KeyResult ChannelScreen::ChannelList(int item) {
     return ui::KeyResult::Handled;
   }
   ui::MenuOptions options;
-  options.title = GetMessage(854);
+  options.title = GetMessage(TextChannelListKeyName);
   std::string current = form_.field(item).text;
   const int number = ParseChannelNumber(current);
   options.selected_value = number;
@@ -658,7 +658,7 @@ ui::KeyResult ChannelScreen::Key(const ui::Event& e) {
     case key::kF4:
       if (count <= 1) return ui::KeyResult::Handled;
       if (kind != BlockKind::Channel) return not_on_channel();
-      if (!AskYesNo(kAskDelete)) return ui::KeyResult::Handled;
+      if (!AskYesNo(TextDeleteChannelQuestion)) return ui::KeyResult::Handled;
       DeleteChannel(image, bank_, current);
       if (top_ + 1u == count && top_ != 0) --top_;
       break;
@@ -667,7 +667,7 @@ ui::KeyResult ChannelScreen::Key(const ui::Event& e) {
         ShowMessage(MessageOf(ErrTooFewChannels));
         return ui::KeyResult::Handled;
       }
-      if (!AskYesNo(kAskDeleteAll)) return ui::KeyResult::Handled;
+      if (!AskYesNo(TextDeleteAllChannelsQuestion)) return ui::KeyResult::Handled;
       DeleteAllButFirstChannel(image, bank_);
       top_ = 0;
       break;
@@ -676,7 +676,7 @@ ui::KeyResult ChannelScreen::Key(const ui::Event& e) {
         ShowMessage(MessageOf(ErrTooFewChannels));
         return ui::KeyResult::Handled;
       }
-      if (!AskYesNo(kAskOrder)) return ui::KeyResult::Handled;
+      if (!AskYesNo(TextOrderChannelsQuestion)) return ui::KeyResult::Handled;
       OrderChannels(image, bank_);
       top_ = 0;
       break;
@@ -685,7 +685,7 @@ ui::KeyResult ChannelScreen::Key(const ui::Event& e) {
       return Duplicate(current);
     case key::kF9:
       if (kind != BlockKind::Channel) return not_on_channel();
-      if (!AskYesNo(kAskInsert) || !RoomForChannel()) return ui::KeyResult::Handled;
+      if (!AskYesNo(TextInsertChannelQuestion) || !RoomForChannel()) return ui::KeyResult::Handled;
       if (Result r = InsertChannel(image, current, bank_); r != ResultOk) ShowMessage(MessageOf(r));
       break;
     default: return ui::KeyResult::NotHandled;
@@ -723,7 +723,7 @@ int ChannelScreen::Hook(ParameterNumber parameter, std::uint16_t index2, std::ui
 
 std::unique_ptr<ui::Form> CreateChannelDataScreen(const ScreenDescriptor& descriptor, int screen) {
   const std::string title =
-      FillNumbers(GetMessage(kTitleLine), {ScreenBank(screen) + 1, static_cast<int>(BankCount())});
+      FillNumbers(GetMessage(TextChannelDataTitleLine), {ScreenBank(screen) + 1, static_cast<int>(BankCount())});
   std::unique_ptr<ui::Form> form = CreateScreenForm(descriptor, screen, title);
   if (!form) return nullptr;
   const auto state = std::make_shared<ChannelScreen>(*form, screen);

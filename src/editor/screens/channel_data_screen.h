@@ -53,29 +53,29 @@ struct CellPlace {
 };
 
 inline constexpr std::array<CellPlace, kCellCount> kCells = {{
-    {channel::kProtected, 382, 5, 1, 5, 12, 3},
+    {channel::kProtected, TextProtected, 5, 1, 5, 12, 3},
     {channel::kNumber, kNoLabel, 0, 0, 1, 1, 3},
     {channel::kName, kNoLabel, 0, 0, 1, 5, 12},
-    {channel::kTxFrequency, 729, 1, 18, 1, 21, 9},  // "TX"
+    {channel::kTxFrequency, TextTx, 1, 18, 1, 21, 9},
     {channel::kTxSelcall, kNoLabel, 0, 0, 1, 32, 8},
     {channel::kTxCtcss, kNoLabel, 0, 0, 1, 42, 3},
     {channel::kTxTone, kNoLabel, 0, 0, 1, 46, 3},
     {channel::kPower, kNoLabel, 0, 0, 1, 52, 4},
-    {channel::kRxFrequency, 731, 2, 18, 2, 21, 9},  // "RX"
+    {channel::kRxFrequency, TextRx, 2, 18, 2, 21, 9},
     {channel::kRxSelcall, kNoLabel, 0, 0, 2, 32, 8},
     {channel::kRxCtcss, kNoLabel, 0, 0, 2, 42, 3},
     {channel::kRxTone, kNoLabel, 0, 0, 2, 46, 3},
     {channel::kSquelch, kNoLabel, 0, 0, 2, 59, 4},
-    {channel::kLet, 1156, 3, 52, 3, 61, 4},          // "MASC LET     mS"
-    {channel::kSelcallId, 734, 3, 1, 3, 12, 2},
-    {channel::kMode, 735, 3, 18, 3, 23, 6},
-    {channel::kLet, 736, 3, 32, 3, 41, 4},           // "LET          mS"
-    {channel::kSecurity, 737, 4, 1, 4, 12, 6},
-    {channel::kDtmf, 738, 4, 20, 4, 25, 3},
-    {channel::kLocked, 739, 4, 32, 4, 39, 3},
+    {channel::kLet, TextMascLetMs, 3, 52, 3, 61, 4},
+    {channel::kSelcallId, TextSelcallId, 3, 1, 3, 12, 2},
+    {channel::kMode, TextMode, 3, 18, 3, 23, 6},
+    {channel::kLet, TextLetMs, 3, 32, 3, 41, 4},
+    {channel::kSecurity, TextSecurity, 4, 1, 4, 12, 6},
+    {channel::kDtmf, TextDtmfLabel, 4, 20, 4, 25, 3},
+    {channel::kLocked, TextLockedLabel, 4, 32, 4, 39, 3},
     {channel::kSpacing, kNoLabel, 0, 0, 1, 68, 7},
-    {channel::kTxInhibit, 740, 4, 52, 4, 63, 8},
-    {channel::kClockPulling, 655, 5, 20, 5, 34, 3},
+    {channel::kTxInhibit, TextTxInhibit, 4, 52, 4, 63, 8},
+    {channel::kClockPulling, TextClockPulling, 5, 20, 5, 34, 3},
 }};
 
 struct HeadingPlace {
@@ -83,21 +83,22 @@ struct HeadingPlace {
   std::uint8_t column;
 };
 inline constexpr std::array<HeadingPlace, kHeadingCount> kHeadings = {{
-    {724, 1}, {725, 5}, {726, 22}, {727, 32}, {728, 42}, {730, 52}, {732, 59}, {733, 68},
+    {TextNoHeading, 1},    {TextName, 5},   {TextFrequencyHeading, 22}, {TextSelcallHeading, 32},
+    {TextCtcssHeading, 42}, {TextPower, 52}, {TextSquelchHeading, 59},   {TextSpacing, 68},
 }};
 
 constexpr std::array<ScreenField, kItemCount> MakeFields() {
   std::array<ScreenField, kItemCount> rows{};
-  rows[0] = {.parameter = editor::param::kBankName, .kind = ItemKind::Text, .label = editor::text::kBankName,
+  rows[0] = {.parameter = editor::param::kBankName, .kind = ItemKind::Text, .label = TextBankName,
              .label_row = 0, .label_column = 1, .row = 0, .column = 12, .width = 12, .per_bank = true};
   rows[1] = {.parameter = editor::param::kDualWatchChannel1, .kind = ItemKind::EntryNumber,
-             .label = editor::text::kDualWatchChannel1, .label_row = 1, .label_column = 1, .row = 1,
+             .label = TextDualWatchChannel1, .label_row = 1, .label_column = 1, .row = 1,
              .column = 22, .width = 3, .shown = DualWatchChannelsShown, .per_bank = true};
   rows[2] = {.parameter = editor::param::kDualWatchChannel2, .kind = ItemKind::EntryNumber,
-             .label = editor::text::kDualWatchChannel2, .label_row = 1, .label_column = 32, .row = 1,
+             .label = TextDualWatchChannel2, .label_row = 1, .label_column = 32, .row = 1,
              .column = 53, .width = 3, .shown = DualWatchChannelsShown, .per_bank = true};
   rows[3] = {.parameter = editor::param::kAlarmChannel, .kind = ItemKind::EntryNumber,
-             .label = editor::text::kAlarmChannel, .label_row = 0, .label_column = 52, .row = 0,
+             .label = TextAlarmChannel, .label_row = 0, .label_column = 52, .row = 0,
              .column = 66, .width = 3, .shown = AlarmChannelShown, .per_bank = true};
   for (int block = 0; block < kBlocks; ++block) {
     const auto top = static_cast<std::uint8_t>(kBlockRows[block]);

@@ -58,69 +58,130 @@ constexpr ScreenField KeyColumn(ScreenField f, ValueFilter filter) {
 }
 
 // ---- Value texts
-inline constexpr std::uint16_t kDisabledEnabled[] = {314, 315};
-inline constexpr std::uint16_t kNoYesLower[] = {371, 370};         // "no", "yes"
-inline constexpr std::uint16_t kNoYes[] = {409, 410};              // "No", "Yes"
-inline constexpr std::uint16_t kSinad[] = {317, 318, 319, 320};
-inline constexpr std::uint16_t kDefaultLastSelected[] = {312, 313};
-inline constexpr std::uint16_t kDefaultLastUsed[] = {312, 316};
-inline constexpr std::uint16_t kSearching[] = {314, 1016, 1015, 1017};
-inline constexpr std::uint16_t kSelcall[] = {691, 692, 693, 694};
-inline constexpr std::uint16_t kSwitchOnFunction[] = {695, 696, 697, 698};
-inline constexpr std::uint16_t kAnalogueEncryption[] = {691, 1044, 1045};
-inline constexpr std::uint16_t kMascAlgorithm[] = {1049, 1048};     // "Home Office", "standard"
-inline constexpr std::uint16_t kMenuValues[] = {468, 469, 470, 471, 472, 473, 474, 475,
-                                                476, 477, 478, 479, 480, 481, 1100};
-inline constexpr std::uint16_t kReleaseTimer[] = {349, 350};
-inline constexpr std::uint16_t kFistMicSpeaker[] = {352, 354};
-inline constexpr std::uint16_t kVaSpeaker[] = {352, 353};
-inline constexpr std::uint16_t kAntenna[] = {355, 356, 357};
-inline constexpr std::uint16_t kBeaconChannel[] = {1086, 1087};
-inline constexpr std::uint16_t kGroupDelayAction[] = {1148, 1149, 1150};
-inline constexpr std::uint16_t kSwitchOnMode[] = {1063, 1064, 1065};
-inline constexpr std::uint16_t kNoYesLastUsed[] = {409, 410, 316};
-inline constexpr std::uint16_t kAlarmMessages[] = {316, 1138, 1139};  // "last used", "1", "2"
-inline constexpr std::uint16_t kSearchThreshold[] = {632, 633, 634, 635};
-inline constexpr std::uint16_t kPauseTimer[] = {719,  1193, 1194, 1195, 1196, 1197, 1198, 1199, 1200, 1201,
-                                                1202, 1184, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192};
-inline constexpr std::uint16_t kSearchType[] = {636, 637};
-inline constexpr std::uint16_t kTxChannel[] = {638, 639, 640, 641, 642, 643};
-inline constexpr std::uint16_t kAlarmChannelNotPaused[] = {638, 639, 640, 641, 642};
-inline constexpr std::uint16_t kPrSearching[] = {644, 645};
-inline constexpr std::uint16_t kDualWatchMode[] = {653, 654};
-inline constexpr std::uint16_t kIndicators[] = {834, 835, 836, 837, 838, 839, 840, 841,
-                                                842, 843, 844, 845, 846, 847, 848, 849};
+inline constexpr std::uint16_t kDisabledEnabled[] = {TextDisabled, TextEnabled};
+inline constexpr std::uint16_t kNoYesLower[] = {TextNo, TextYes};
+inline constexpr std::uint16_t kNoYes[] = {TextOptionNo, TextOptionYes};
+inline constexpr std::uint16_t kSinad[] = {TextSinad10dB, TextSinad15dB, TextSinad20dB, TextSinad30dB};
+inline constexpr std::uint16_t kDefaultLastSelected[] = {TextDefault, TextLastSelected};
+inline constexpr std::uint16_t kDefaultLastUsed[] = {TextDefault, TextLastUsed};
+inline constexpr std::uint16_t kSearching[] = {TextDisabled, TextScanning, TextVoting, TextScanningVoting};
+inline constexpr std::uint16_t kSelcall[] = {TextSelcallNone, TextEncodeOnly, TextDecodeOnly,
+                                             TextEncodeAndDecode};
+inline constexpr std::uint16_t kSwitchOnFunction[] = {TextSwitchOnFunctionNone, TextPasswordOnly,
+                                                      TextUserIdOnly, TextUserIdAndPassword};
+inline constexpr std::uint16_t kAnalogueEncryption[] = {TextSelcallNone, TextGlobal, TextChanDep};
+inline constexpr std::uint16_t kMascAlgorithm[] = {TextHomeOffice, TextStandard};
+inline constexpr std::uint16_t kMenuValues[] = {TextMenuValuesNone, TextChannelMenu, TextStatusMenu,
+                                                TextDtmfMenu, TextSend1Menu, TextCtcssMenu, TextChannelBankMenu,
+                                                TextSearchGroupMenu, TextTrafficKey, TextAudibleMenu,
+                                                TextDisplayMenu, TextKeyGroup, TextVolumeMenu, TextUserIdMenu,
+                                                TextDualWatchMenu};
+inline constexpr std::uint16_t kReleaseTimer[] = {TextAfterAllTransmissions, TextAfterTxTimeout};
+inline constexpr std::uint16_t kFistMicSpeaker[] = {TextLocal, TextFistMic};
+inline constexpr std::uint16_t kVaSpeaker[] = {TextLocal, TextVehicleAdapter};
+inline constexpr std::uint16_t kAntenna[] = {TextLocalOnly, TextRemoteOnly, TextAutoChangeover};
+inline constexpr std::uint16_t kBeaconChannel[] = {TextAlarm, TextCurrent};
+inline constexpr std::uint16_t kGroupDelayAction[] = {TextIgnore, TextReject, TextAccept};
+inline constexpr std::uint16_t kSwitchOnMode[] = {TextSwitchOnModeLastUsed, TextClear, TextSecure};
+inline constexpr std::uint16_t kNoYesLastUsed[] = {TextOptionNo, TextOptionYes, TextLastUsed};
+inline constexpr std::uint16_t kAlarmMessages[] = {TextLastUsed, TextAlarmMessages1, TextAlarmMessages2};
+inline constexpr std::uint16_t kSearchThreshold[] = {TextSquelchThreshold, TextSearchThreshold1V,
+                                                     TextSearchThreshold10V, TextSearchThreshold40V};
+inline constexpr std::uint16_t kPauseTimer[] = {TextWaitForKeyPress, TextPauseTimer1p0S, TextPauseTimer2p0S,
+                                                TextPauseTimer3p0S, TextPauseTimer4p0S, TextPauseTimer5p0S,
+                                                TextPauseTimer6p0S, TextPauseTimer7p0S, TextPauseTimer8p0S,
+                                                TextPauseTimer9p0S, TextPauseTimer10p0S, TextPauseTimer0p1S,
+                                                TextPauseTimer0p2S, TextPauseTimer0p3S, TextPauseTimer0p4S,
+                                                TextPauseTimer0p5S, TextPauseTimer0p6S, TextPauseTimer0p7S,
+                                                TextPauseTimer0p8S, TextPauseTimer0p9S};
+inline constexpr std::uint16_t kSearchType[] = {TextCarrierAboveThresholdCtcss,
+                                                TextCarrierCtcssSelcallSequence};
+inline constexpr std::uint16_t kTxChannel[] = {TextFirstValidChannelForSearch, TextPriorityChannel1,
+                                               TextPriorityChannel2, TextNextChannelWithoutCarrier,
+                                               TextLastChannelUsed, TextNextChannelWithoutCarrierOrAbort};
+inline constexpr std::uint16_t kAlarmChannelNotPaused[] = {TextFirstValidChannelForSearch, TextPriorityChannel1,
+                                                           TextPriorityChannel2, TextNextChannelWithoutCarrier,
+                                                           TextLastChannelUsed};
+inline constexpr std::uint16_t kPrSearching[] = {TextBetweenEveryOtherChannel, TextOnceEveryCycle};
+inline constexpr std::uint16_t kDualWatchMode[] = {TextOneDualWatchChannel,
+                                                   TextTwoAlternatingDualWatchChannels};
+inline constexpr std::uint16_t kIndicators[] = {TextIndicatorsNone, TextSquelchDefeat, TextCtcssDefeat,
+                                                TextSquelchCtcssDefeat, TextRemoteAudioOn,
+                                                TextMemoryChannelActive, TextSquelchHighThreshold,
+                                                TextExternalAlertOn, TextSimplexRxOn, TextSimplexTxOn,
+                                                TextTxOffsetOn, TextRxOffsetOn, TextVoxOn, TextMicGainLow,
+                                                TextVogadOn, TextForceDownload};
 // Power levels: indices whose names the hardware code chooses (the screen
 // replaces these placeholders when it is built).
-inline constexpr std::uint16_t kPowerLevelPlaceholder[] = {321, 322, 323, 324};
+inline constexpr std::uint16_t kPowerLevelPlaceholder[] = {TextPowerLevel100mW, TextPowerLevel200mW,
+                                                           TextPowerLevel500mW, TextPowerLevel1W};
 
 // Hardware System Data, by field value.
-inline constexpr std::uint16_t kModelNames[] = {1035, 1036, 505,  1070, 1071, 1075, 1091, 1092,
-                                                45,   1095, 1037, 1159, 1175, 1182, 1183};
-inline constexpr std::uint16_t kMarketNames[] = {545, 448, 449, 594, 595, 596, 597, 794,
-                                                 800, 807, 903, 904, 905, 933, 1074};
-inline constexpr std::uint16_t kPowerNames[] = {547, 548};
-inline constexpr std::uint16_t kCaseNames[] = {550, 551, 552, 553, 554, 555, 1033, 1034, 1072};
-inline constexpr std::uint16_t kLabellingNames[] = {557, 558, 559, 560};
-inline constexpr std::uint16_t kMajorOptionNames[] = {562,  563,  564,  565,  566,  567,  1039,
-                                                      1040, kNoValueText, kNoValueText, kNoValueText,
-                                                      1176, 1177, 1204, 1205, 1206, 1207, kNoValueText, 1208};
-inline constexpr std::uint16_t kProgrammingNames[] = {569, 570};
-inline constexpr std::uint16_t kBandNames[] = {1094, 573, 574, 576, 577, 575, 1174};
-inline constexpr std::uint16_t kSpacingNames[] = {579, 580, 581};
-inline constexpr std::uint16_t kReferenceNames[] = {583, 585, 584, 586};
-inline constexpr std::uint16_t kSafetyNames[] = {588, 589, 590};
-inline constexpr std::uint16_t kLcdNames[] = {592, 593};
+inline constexpr std::uint16_t kModelNames[] = {TextKvx43, TextKvx44, TextKvx4601, TextKvx4602, TextKvx4603,
+                                                TextKvx4333, TextKvx4334, TextKvx4335, TextKvx43112,
+                                                TextKvx43E7, TextKvx48, TextKvx4610, TextKvx4320, TextKvx47,
+                                                TextKvx4340};
+inline constexpr std::uint16_t kMarketNames[] = {TextStandardProduction, TextFrance, TextGermany, TextDenmark,
+                                                 TextSweden, TextNorway, TextSwitzerland, TextFinland,
+                                                 TextHolland, TextItaly, TextSpain, TextDutchPolice,
+                                                 TextAustralia, TextAustria, TextBelgium};
+inline constexpr std::uint16_t kPowerNames[] = {TextHighPower, TextLowPower};
+inline constexpr std::uint16_t kCaseNames[] = {TextCase3Key, TextCase6Key, TextCase6KeyKeypad,
+                                               TextCase3KeyExtended, TextCase6KeyExtended,
+                                               TextCase6KeyKeypadExtended, TextCase3KeyKeypad,
+                                               TextCase3KeyKeypadExtended, TextCase3KeyNoDisplay};
+inline constexpr std::uint16_t kLabellingNames[] = {TextLabellingConfiguration1, TextLabellingConfiguration2,
+                                                    TextLabellingToNatoStandard, TextLabellingForKvx4320};
+inline constexpr std::uint16_t kMajorOptionNames[] = {TextNoOption, TextCtcss, TextFalconDigitalEncryption,
+                                                      TextCtcssAndFalconDigitalEncryption, TextMascHoEncryption,
+                                                      TextMascHoEncryptionCtcss, TextMascCoEncryption,
+                                                      TextMascCoEncryptionCtcss, kNoValueText, kNoValueText,
+                                                      kNoValueText, TextFfskSignallingWithCtcss,
+                                                      TextFfskSignalling, TextSc20460TranscryptCtcss,
+                                                      TextSc20410TranscryptCtcss, TextSt20SelectoneCtcss,
+                                                      TextProvisionForAnalogueScramblerCtcss, kNoValueText,
+                                                      TextSc20400TranscryptCtcss};
+inline constexpr std::uint16_t kProgrammingNames[] = {TextProgrammedWithCustomerData,
+                                                      TextProgrammedWithFactoryTestData};
+inline constexpr std::uint16_t kBandNames[] = {TextBand68To83mhz, TextBand138To156mhz, TextBand146To174mhz,
+                                               TextBand400To425mhz, TextBand440To470mhz, TextBand425To450mhz,
+                                               TextBand470To500mhz};
+inline constexpr std::uint16_t kSpacingNames[] = {TextSpacing12Khz, TextSpacing20Khz, TextSpacing25Khz};
+inline constexpr std::uint16_t kReferenceNames[] = {TextReference9p6mhz45p455mhz, TextReference9p6mhz44p545mhz,
+                                                    TextReference9p9mhz45p455mhz, TextReference9p9mhz44p545mhz};
+inline constexpr std::uint16_t kSafetyNames[] = {TextStandardNonIs, TextCenelec, TextFactoryMutual};
+inline constexpr std::uint16_t kLcdNames[] = {TextTn, TextStn};
 
 // The key function lists: "none", the named functions in alphabetical
 // order, "#", "*", "0".."9"; the edit mode column only moves and types.
-inline constexpr std::uint16_t kKeyFunctionTexts[] = {
-    411, 414, 465, 458, 459, 461, 451, 421, 420, 419, 431, 442, 445, 427, 444, 466, 467, 438,
-    453, 452, 435, 422, 439, 428, 441, 446, 455, 440, 429, 454, 447, 456, 423, 424, 457, 416,
-    415, 418, 412, 413, 436, 426, 450, 417, 460, 430, 462, 463, 432, 443, 464, 434, 433, 437,
-    489, 490, 491, 492, 493, 494, 495, 496, 497, 498, 499, 500};
-inline constexpr std::uint16_t kEditModeTexts[] = {411, 439, 440, 489, 490, 491, 492, 493,
-                                                   494, 495, 496, 497, 498, 499, 500};
+inline constexpr std::uint16_t kKeyFunctionTexts[] = {TextNone, TextKeyFunctionAlarm, TextBacklightToggle,
+                                                      TextBerRx, TextBerTx, TextBerTx5PercentError,
+                                                      TextClearSecure, TextCtcssDefeatBoth, TextCtcssDefeatDec,
+                                                      TextCtcssDefeatEnc, TextDisplayInvert, TextDownMenu,
+                                                      TextDtmfRecall, TextDualWatchOnOff, TextEdit,
+                                                      TextEmergency, TextLastKeyFunction, TextExtAlertOnOff,
+                                                      TextFunction, TextKeyErase, TextKeybeepOnOff,
+                                                      TextKeypadLock, TextLastChar, TextMemoryChannel,
+                                                      TextMenuSelect, TextMicGainSetting, TextMinVolumeToggle,
+                                                      TextNextChar, TextPowerToggle, TextPtt,
+                                                      TextRemoteAudioPath, TextScan, TextSearchResume,
+                                                      TextSearchMsgClear, TextSecureMode, TextSelcCtcssDefeat,
+                                                      TextSelcallDefReset, TextSelcallReset,
+                                                      TextFirstKeyFunction, TextSend2, TextSidetoneOnOff,
+                                                      TextSimplexRxOnOff, TextSimplexTxOnOff,
+                                                      TextKeyFunctionSquelchDefeat, TextSquelchMonitor,
+                                                      TextSquelchToggle, TextToneA, TextToneALatched,
+                                                      TextToneburst, TextUpMenu, TextVogadEnable,
+                                                      TextVolumeDown, TextVolumeUp, TextVoxEnDisable,
+                                                      TextKeyHash, TextKeyStar, TextKeyDigit0, TextKeyFunction1,
+                                                      TextKeyFunction2, TextKeyFunction3, TextKeyFunction4,
+                                                      TextKeyFunction5, TextKeyFunction6, TextKeyFunction7,
+                                                      TextKeyFunction8, TextKeyFunction9};
+inline constexpr std::uint16_t kEditModeTexts[] = {TextNone, TextLastChar, TextNextChar, TextKeyHash,
+                                                   TextKeyStar, TextKeyDigit0, TextKeyFunction1,
+                                                   TextKeyFunction2, TextKeyFunction3, TextKeyFunction4,
+                                                   TextKeyFunction5, TextKeyFunction6, TextKeyFunction7,
+                                                   TextKeyFunction8, TextKeyFunction9};
 
 }  // namespace kvx::general
 
@@ -150,19 +211,19 @@ inline constexpr auto kNotesFields = NotesFields();
 // 1: the hardware code and its fields (index1 is the field number).
 inline constexpr std::uint8_t kHwColumn = 28;
 inline constexpr ScreenField kHardwareFields[] = {
-    Locked(Item(219, 0, K::Display, 543, 1, 2, kHwColumn, 16)),
-    Item(219, 10, K::Choice, 1038, 3, 2, kHwColumn, 45, kModelNames),
-    Item(219, 0, K::Choice, 544, 4, 2, kHwColumn, 45, kMarketNames),
-    Item(219, 1, K::Choice, 546, 5, 2, kHwColumn, 45, kPowerNames),
-    Item(219, 2, K::Choice, 549, 6, 2, kHwColumn, 45, kCaseNames),
-    Item(219, 3, K::Choice, 556, 7, 2, kHwColumn, 45, kLabellingNames),
-    Item(219, 4, K::Choice, 561, 8, 2, kHwColumn, 45, kMajorOptionNames),
-    Item(219, 5, K::Choice, 568, 9, 2, kHwColumn, 45, kProgrammingNames),
-    Item(219, 7, K::Choice, 571, 10, 2, kHwColumn, 45, kBandNames),
-    Item(219, 6, K::Choice, 578, 11, 2, kHwColumn, 45, kSpacingNames),
-    Item(219, 8, K::Choice, 582, 12, 2, kHwColumn, 45, kReferenceNames),
-    Item(219, 9, K::Choice, 587, 13, 2, kHwColumn, 45, kSafetyNames),
-    Item(219, 12, K::Choice, 591, 14, 2, kHwColumn, 45, kLcdNames),
+    Locked(Item(219, 0, K::Display, TextHardwareCodeLabel, 1, 2, kHwColumn, 16)),
+    Item(219, 10, K::Choice, TextTransceiverModel, 3, 2, kHwColumn, 45, kModelNames),
+    Item(219, 0, K::Choice, TextMarketCode, 4, 2, kHwColumn, 45, kMarketNames),
+    Item(219, 1, K::Choice, TextTransmitterPower, 5, 2, kHwColumn, 45, kPowerNames),
+    Item(219, 2, K::Choice, TextCaseType, 6, 2, kHwColumn, 45, kCaseNames),
+    Item(219, 3, K::Choice, TextLabelling, 7, 2, kHwColumn, 45, kLabellingNames),
+    Item(219, 4, K::Choice, TextMajorFunctionOptions, 8, 2, kHwColumn, 45, kMajorOptionNames),
+    Item(219, 5, K::Choice, TextProgramming, 9, 2, kHwColumn, 45, kProgrammingNames),
+    Item(219, 7, K::Choice, TextFrequencyBand, 10, 2, kHwColumn, 45, kBandNames),
+    Item(219, 6, K::Choice, TextChannelSpacing, 11, 2, kHwColumn, 45, kSpacingNames),
+    Item(219, 8, K::Choice, TextReferenceFrequency, 12, 2, kHwColumn, 45, kReferenceNames),
+    Item(219, 9, K::Choice, TextIntrinsicSafety, 13, 2, kHwColumn, 45, kSafetyNames),
+    Item(219, 12, K::Choice, TextLcdType, 14, 2, kHwColumn, 45, kLcdNames),
 };
 // Items of kHardwareFields.
 inline constexpr int kHwCodeItem = 0;
@@ -170,35 +231,35 @@ inline constexpr int kHwCodeItem = 0;
 // 2: Software System Data, two columns.
 inline constexpr std::uint8_t kSwLeft = 1, kSwLeftValue = 22, kSwRight = 42, kSwRightValue = 66;
 inline constexpr ScreenField kSoftwareFields[] = {
-    Head(669, 0, kSwLeft),
-    Item(131, 0, K::Byte, 672, 1, kSwLeft, kSwLeftValue, 3),
-    Item(132, 0, K::Choice, 674, 2, kSwLeft, kSwLeftValue, 17, kSearching),
-    Item(133, 0, K::Toggle, 676, 3, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
-    Item(134, 0, K::Choice, 677, 4, kSwLeft, kSwLeftValue, 17, kSelcall),
-    With(Item(140, 0, K::Toggle, 679, 5, kSwLeft, kSwLeftValue, 8, kDisabledEnabled), ChannelIdentitiesShown),
-    Item(138, 0, K::Toggle, 680, 6, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
-    With(Item(139, 0, K::Toggle, 686, 7, kSwLeft, kSwLeftValue, 8, kDisabledEnabled), AlarmShown),
-    Item(144, 0, K::Word, 359, 8, kSwLeft, kSwLeftValue, 5),
-    Item(141, 0, K::Byte, 1093, 9, kSwLeft, kSwLeftValue, 3),
-    Item(137, 0, K::Custom, 1043, 10, kSwLeft, kSwLeftValue, 10, kAnalogueEncryption),
-    Item(137, 0, K::Custom, 1050, 11, kSwLeft, kSwLeftValue, 3, kNoYesLower),
-    Item(135, 0, K::Toggle, 1099, 12, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
-    Head(671, 0, kSwRight),
-    Item(50, 0, K::Text, 673, 1, kSwRight, kSwRightValue, 8),
-    Item(51, 0, K::Text, 675, 2, kSwRight, kSwRightValue, 8),
-    Head(678, 3, kSwRight),
-    Item(188, 0, K::Text, 673, 4, kSwRight, kSwRightValue, 8),
-    Item(189, 0, K::Text, 675, 5, kSwRight, kSwRightValue, 8),
-    Item(52, 0, K::Byte, 358, 7, kSwRight, kSwRightValue, 3),
-    Item(kNoParameterField, 0, K::Display, 681, 8, kSwRight, kSwRightValue, 11),
-    Item(151, 1, K::Custom, 1046, 9, kSwRight, kSwRightValue, 3),
-    Item(151, 1, K::Custom, 1047, 10, kSwRight, kSwRightValue, 11, kMascAlgorithm),
-    Head(682, 14, kSwLeft),
-    Item(62, 0, K::Choice, 684, 15, kSwLeft, kSwLeftValue, 20, kSwitchOnFunction),
-    Item(190, 0, K::Text, 683, 17, kSwLeft, kSwLeftValue, 8),
-    Head(685, 17, kSwLeftValue + 10),
-    Locked(Item(205, 0, K::Text, 687, 18, kSwLeft, kSwLeftValue + 20, 12)),
-    Head(675, 18, kSwLeftValue + 6),
+    Head(TextSoftwareOptions, 0, kSwLeft),
+    Item(131, 0, K::Byte, TextChannelBanks, 1, kSwLeft, kSwLeftValue, 3),
+    Item(132, 0, K::Choice, TextSearching, 2, kSwLeft, kSwLeftValue, 17, kSearching),
+    Item(133, 0, K::Toggle, TextDualWatch, 3, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
+    Item(134, 0, K::Choice, TextSelcall, 4, kSwLeft, kSwLeftValue, 17, kSelcall),
+    With(Item(140, 0, K::Toggle, TextChannelIdentities, 5, kSwLeft, kSwLeftValue, 8, kDisabledEnabled), ChannelIdentitiesShown),
+    Item(138, 0, K::Toggle, TextDtmf, 6, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
+    With(Item(139, 0, K::Toggle, TextAlarmLabel, 7, kSwLeft, kSwLeftValue, 8, kDisabledEnabled), AlarmShown),
+    Item(144, 0, K::Word, TextMaxChannels, 8, kSwLeft, kSwLeftValue, 5),
+    Item(141, 0, K::Byte, TextMaxSearchGroups, 9, kSwLeft, kSwLeftValue, 3),
+    Item(137, 0, K::Custom, TextAnalogueEncryption, 10, kSwLeft, kSwLeftValue, 10, kAnalogueEncryption),
+    Item(137, 0, K::Custom, TextSecureOnly, 11, kSwLeft, kSwLeftValue, 3, kNoYesLower),
+    Item(135, 0, K::Toggle, TextDigitalEncryption, 12, kSwLeft, kSwLeftValue, 8, kDisabledEnabled),
+    Head(TextRadioBoard, 0, kSwRight),
+    Item(50, 0, K::Text, TextVersionNumber, 1, kSwRight, kSwRightValue, 8),
+    Item(51, 0, K::Text, TextSerialNumberLabel, 2, kSwRight, kSwRightValue, 8),
+    Head(TextControlBoard, 3, kSwRight),
+    Item(188, 0, K::Text, TextVersionNumber, 4, kSwRight, kSwRightValue, 8),
+    Item(189, 0, K::Text, TextSerialNumberLabel, 5, kSwRight, kSwRightValue, 8),
+    Item(52, 0, K::Byte, TextMaxChannelBanks, 7, kSwRight, kSwRightValue, 3),
+    Item(kNoParameterField, 0, K::Display, TextSoftwarePartNo, 8, kSwRight, kSwRightValue, 11),
+    Item(151, 1, K::Custom, TextMascVersionNo, 9, kSwRight, kSwRightValue, 3),
+    Item(151, 1, K::Custom, TextMascAlgorithm, 10, kSwRight, kSwRightValue, 11, kMascAlgorithm),
+    Head(TextSwitchOnFunction, 14, kSwLeft),
+    Item(62, 0, K::Choice, TextFunctionLabel, 15, kSwLeft, kSwLeftValue, 20, kSwitchOnFunction),
+    Item(190, 0, K::Text, TextApplication, 17, kSwLeft, kSwLeftValue, 8),
+    Head(TextPackageNumber, 17, kSwLeftValue + 10),
+    Locked(Item(205, 0, K::Text, TextCreatedOnProgrammer, 18, kSwLeft, kSwLeftValue + 20, 12)),
+    Head(TextSerialNumberLabel, 18, kSwLeftValue + 6),
 };
 // Items of kSoftwareFields the screen looks after itself.
 inline constexpr int kSwBanks = 1, kSwSearching = 2, kSwDualWatch = 3, kSwSelcall = 4, kSwDtmf = 6,
@@ -208,15 +269,15 @@ inline constexpr int kSwBanks = 1, kSwSearching = 2, kSwDualWatch = 3, kSwSelcal
 
 // 3: password and its prompts.
 inline constexpr ScreenField kPasswordFields[] = {
-    Head(1054, 0, 2),
-    Item(185, 0, K::Text, 688, 2, 2, 26, 4),
-    Item(310, 0, K::Text, 749, 3, 2, 26, 12),
-    Item(136, 0, K::Toggle, 1055, 4, 2, 26, 3, kNoYesLower),
-    Item(151, 0, K::Byte, 1056, 5, 2, 26, 3),
-    Item(313, 0, K::Text, 1058, 7, 2, 26, 12),
-    Item(311, 0, K::Text, 750, 8, 2, 26, 12),
-    Item(312, 0, K::Text, 1059, 9, 2, 26, 12),
-    Item(322, 0, K::Text, 1060, 10, 2, 26, 12),
+    Head(TextSwitchOnPassword, 0, 2),
+    Item(185, 0, K::Text, TextPassword, 2, 2, 26, 4),
+    Item(310, 0, K::Text, TextPasswordLabel, 3, 2, 26, 12),
+    Item(136, 0, K::Toggle, TextPasswordProtected, 4, 2, 26, 3, kNoYesLower),
+    Item(151, 0, K::Byte, TextPasswordRetries, 5, 2, 26, 3),
+    Item(313, 0, K::Text, TextChange, 7, 2, 26, 12),
+    Item(311, 0, K::Text, TextPasswordQuestionLowerLabel, 8, 2, 26, 12),
+    Item(312, 0, K::Text, TextNewPassword, 9, 2, 26, 12),
+    Item(322, 0, K::Text, TextPasswordSet, 10, 2, 26, 12),
 };
 inline constexpr int kPasswordItem = 1;
 
@@ -229,32 +290,32 @@ constexpr void AddKey(ScreenField* out, ParameterNumber p, MessageNumber label, 
   out[2] = KeyColumn(Item(p, 2, K::Choice, kNoLabel, row, 0, kKeyEditMode, 16, kEditModeTexts), KeyFunctionOffered);
 }
 constexpr void AddKeyHeadings(ScreenField* out, std::uint8_t row) {
-  out[0] = Head(390, row, 1);  // "KEYS           Normal"
-  out[1] = Head(392, row, kKeyFunction);
-  out[2] = Head(393, row, kKeyEditMode);
+  out[0] = Head(TextKeysNormal, row, 1);
+  out[1] = Head(TextFunctionHeading, row, kKeyFunction);
+  out[2] = Head(TextEditMode, row, kKeyEditMode);
 }
 
 // 4: Key Functions.
 constexpr auto KeyFunctionFields() {
   std::array<ScreenField, 8 + 3 + 27 + 4> rows{};
   ScreenField* r = rows.data();
-  *r++ = Head(387, 0, 1);  // ROTARY CONTROL FUNCTION
-  *r++ = Item(143, 1, K::Toggle, 1097, 1, 1, 24, 8, kDisabledEnabled);
-  *r++ = Item(110, 0, K::Choice, 482, 2, 1, 24, 17, kMenuValues);
-  *r++ = Item(143, 3, K::Toggle, 1158, 3, 1, 24, 8, kDisabledEnabled);
-  *r++ = Head(388, 0, 44);  // PTT FUNCTIONS
-  *r++ = Item(106, 0, K::Toggle, 389, 1, 44, 70, 3, kNoYes);
-  *r++ = Head(395, 2, 44);  // KEY PRESS DURATIONS
-  *r++ = Unit(107, 0, K::Byte, 396, 3, 44);
+  *r++ = Head(TextRotaryControlFunction, 0, 1);
+  *r++ = Item(143, 1, K::Toggle, TextRotaryControlLock, 1, 1, 24, 8, kDisabledEnabled);
+  *r++ = Item(110, 0, K::Choice, TextRotaryControl, 2, 1, 24, 17, kMenuValues);
+  *r++ = Item(143, 3, K::Toggle, TextFunctionKeyLock, 3, 1, 24, 8, kDisabledEnabled);
+  *r++ = Head(TextPttFunctions, 0, 44);
+  *r++ = Item(106, 0, K::Toggle, TextOpenChannelWithPtt, 1, 44, 70, 3, kNoYes);
+  *r++ = Head(TextKeyPressDurations, 2, 44);
+  *r++ = Unit(107, 0, K::Byte, TextPowerOnKeyTimeS, 3, 44);
   AddKeyHeadings(r, 5);
   r += 3;
   for (int k = 0; k < 9; ++k, r += 3)
-    AddKey(r, static_cast<ParameterNumber>(153 + k), static_cast<MessageNumber>(399 + k),
+    AddKey(r, static_cast<ParameterNumber>(153 + k), static_cast<MessageNumber>(TextSoftKey1 + k),
            static_cast<std::uint8_t>(6 + k));
-  *r++ = Unit(77, 0, K::Byte, 1051, 16, 1);
-  *r++ = Unit(108, 0, K::Byte, 397, 17, 1);
-  *r++ = Unit(109, 0, K::Byte, 398, 18, 1);
-  *r = Unit(79, 0, K::Byte, 1052, 19, 1);
+  *r++ = Unit(77, 0, K::Byte, TextEraseKeyTimeS, 16, 1);
+  *r++ = Unit(108, 0, K::Byte, TextPowerOffUnlockKeyTime, 17, 1);
+  *r++ = Unit(109, 0, K::Byte, TextAlarmKeyTimeS, 18, 1);
+  *r = Unit(79, 0, K::Byte, TextClearSecureKeyTimeS, 19, 1);
   return rows;
 }
 inline constexpr auto kKeyFunctionFields = KeyFunctionFields();
@@ -264,7 +325,7 @@ constexpr auto KeypadFields() {
   std::array<ScreenField, 3 + 12 * 3> rows{};
   AddKeyHeadings(rows.data(), 1);
   for (int k = 0; k < 12; ++k)
-    AddKey(rows.data() + 3 + 3 * k, static_cast<ParameterNumber>(162 + k), static_cast<MessageNumber>(518 + k),
+    AddKey(rows.data() + 3 + 3 * k, static_cast<ParameterNumber>(162 + k), static_cast<MessageNumber>(TextSoftKey10 + k),
            static_cast<std::uint8_t>(3 + k));
   return rows;
 }
@@ -277,11 +338,11 @@ constexpr auto FistMicFields() {
   AddKeyHeadings(r, 1);
   r += 3;
   for (int k = 0; k < 8; ++k, r += 3)
-    AddKey(r, static_cast<ParameterNumber>(174 + k), static_cast<MessageNumber>(530 + k),
+    AddKey(r, static_cast<ParameterNumber>(174 + k), static_cast<MessageNumber>(TextSoftKey22 + k),
            static_cast<std::uint8_t>(3 + k));
-  *r++ = Head(394, 12, 1);  // Vehicle Adapter Functions
+  *r++ = Head(TextVehicleAdapterFunctions, 12, 1);  // Vehicle Adapter Functions
   for (int k = 0; k < 3; ++k, r += 3)
-    AddKey(r, static_cast<ParameterNumber>(339 + k), static_cast<MessageNumber>(538 + k),
+    AddKey(r, static_cast<ParameterNumber>(339 + k), static_cast<MessageNumber>(TextFacilityKey + k),
            static_cast<std::uint8_t>(14 + k));
   return rows;
 }
@@ -291,16 +352,16 @@ inline constexpr auto kFistMicFields = FistMicFields();
 constexpr auto MenuFields() {
   std::array<ScreenField, 2 + 13 * 2 + 2> rows{};
   ScreenField* r = rows.data();
-  *r++ = Head(598, 0, 2);
-  *r++ = Head(600, 0, 36);
+  *r++ = Head(TextRadioMenus, 0, 2);
+  *r++ = Head(TextMenuText, 0, 36);
   for (int k = 0; k < 13; ++k) {
     const auto row = static_cast<std::uint8_t>(2 + k);
-    *r++ = Item(static_cast<ParameterNumber>(111 + k), 0, K::Choice, static_cast<MessageNumber>(601 + k), row, 2,
+    *r++ = Item(static_cast<ParameterNumber>(111 + k), 0, K::Choice, static_cast<MessageNumber>(TextMenu1 + k), row, 2,
                 14, 17, kMenuValues);
     *r++ = Item(static_cast<ParameterNumber>(206 + k), 0, K::Text, kNoLabel, row, 0, 36, 12);
   }
-  *r++ = Head(614, 16, 2);
-  *r = Unit(124, 0, K::Byte, 615, 17, 2);
+  *r++ = Head(TextMenuTimeouts, 16, 2);
+  *r = Unit(124, 0, K::Byte, TextMenuTimeoutS, 17, 2);
   return rows;
 }
 inline constexpr auto kMenuFields = MenuFields();
@@ -312,194 +373,194 @@ namespace kvx::general {
 // 8: analogue encryption.
 inline constexpr std::uint8_t kAeValue = 28, kAeRight = 44, kAeRightValue = 60;
 inline constexpr ScreenField kAnalogueFields[] = {
-    Head(502, 0, 1),
-    Item(316, 0, K::Byte, 503, 1, 1, kAeValue, 3),
-    Item(317, 0, K::Text, 506, 2, 1, kAeValue, 12),
-    Item(317, 1, K::Text, 513, 3, 1, kAeValue, 12),
-    Item(317, 2, K::Text, 507, 4, 1, kAeValue, 12),
-    Head(508, 5, 1),
-    Item(318, 0, K::Toggle, 511, 6, 1, kAeValue, 8, kDisabledEnabled),
-    Item(146, 0, K::Toggle, 1085, 7, 1, kAeValue, 7, kBeaconChannel),
-    Unit(323, 0, K::Byte, 751, 8, 1),
-    Unit(324, 0, K::Byte, 752, 9, 1),
-    Head(754, 10, 1),
-    Item(142, 0, K::Toggle, 172, 11, 1, kAeValue, 8, kDisabledEnabled),
-    Item(143, 2, K::Toggle, 1098, 12, 1, kAeValue, 8, kDisabledEnabled),
-    Item(325, 0, K::Choice, 756, 13, 1, kAeValue, 9, kSwitchOnMode),
-    Head(1106, 14, 1),
-    Item(150, 0, K::Choice, 1090, 15, 1, kAeValue, 9, kAlarmMessages),
-    Head(1147, 16, 1),
-    Item(342, 0, K::Choice, 1151, 17, 1, kAeValue, 6, kGroupDelayAction),
-    Item(343, 0, K::Byte, 1152, 18, 1, 8, 3),
-    Item(345, 0, K::Byte, 1154, 18, 14, 21, 3),
-    Item(344, 0, K::Byte, 1153, 19, 1, 8, 3),
-    Item(346, 0, K::Byte, 1155, 19, 14, 21, 3),
-    Head(1061, 0, kAeRight),
-    Item(326, 0, K::Text, 514, 1, kAeRight, kAeRightValue, 12),
-    Item(327, 0, K::Text, 510, 2, kAeRight, kAeRightValue, 12),
-    Item(328, 0, K::Text, 512, 3, kAeRight, kAeRightValue, 12),
-    Item(329, 0, K::Text, 515, 4, kAeRight, kAeRightValue, 12),
-    Item(330, 0, K::Text, 509, 5, kAeRight, kAeRightValue, 12),
-    Item(331, 0, K::Text, 501, 6, kAeRight, kAeRightValue, 12),
-    Item(332, 0, K::Text, 753, 7, kAeRight, kAeRightValue, 12),
-    Item(333, 0, K::Text, 755, 8, kAeRight, kAeRightValue, 12),
-    Item(334, 0, K::Text, 1008, 9, kAeRight, kAeRightValue, 12),
-    Item(335, 0, K::Text, 1057, 10, kAeRight, kAeRightValue, 12),
-    Item(336, 0, K::Text, 1062, 11, kAeRight, kAeRightValue, 12),
-    Head(1180, 13, kAeRight),
-    Item(353, 0, K::Choice, 1181, 14, kAeRight, kAeRightValue + 3, 9, kNoYesLastUsed),  // its label is wider
+    Head(TextKeyGroups, 0, 1),
+    Item(316, 0, K::Byte, TextNumberOfGroups, 1, 1, kAeValue, 3),
+    Item(317, 0, K::Text, TextGroup1Name, 2, 1, kAeValue, 12),
+    Item(317, 1, K::Text, TextGroup2Name, 3, 1, kAeValue, 12),
+    Item(317, 2, K::Text, TextGroup3Name, 4, 1, kAeValue, 12),
+    Head(TextBeaconOptions, 5, 1),
+    Item(318, 0, K::Toggle, TextBeaconOperation, 6, 1, kAeValue, 8, kDisabledEnabled),
+    Item(146, 0, K::Toggle, TextBeaconChannel, 7, 1, kAeValue, 7, kBeaconChannel),
+    Unit(323, 0, K::Byte, TextRepeatPeriodMins, 8, 1),
+    Unit(324, 0, K::Byte, TextTransmitTimeS, 9, 1),
+    Head(TextSecureOptions, 10, 1),
+    Item(142, 0, K::Toggle, TextLiveMicrophone, 11, 1, kAeValue, 8, kDisabledEnabled),
+    Item(143, 2, K::Toggle, TextSecureTxInhibit, 12, 1, kAeValue, 8, kDisabledEnabled),
+    Item(325, 0, K::Choice, TextSwitchOnMode, 13, 1, kAeValue, 9, kSwitchOnMode),
+    Head(TextAlerts, 14, 1),
+    Item(150, 0, K::Choice, TextNumberOfAlarmMessages, 15, 1, kAeValue, 9, kAlarmMessages),
+    Head(TextGroupDelayCompensation, 16, 1),
+    Item(342, 0, K::Choice, TextGroupDelayAction, 17, 1, kAeValue, 6, kGroupDelayAction),
+    Item(343, 0, K::Byte, TextRxA, 18, 1, 8, 3),
+    Item(345, 0, K::Byte, TextTxA, 18, 14, 21, 3),
+    Item(344, 0, K::Byte, TextRxB, 19, 1, 8, 3),
+    Item(346, 0, K::Byte, TextTxB, 19, 14, 21, 3),
+    Head(TextText, 0, kAeRight),
+    Item(326, 0, K::Text, TextSecureUnit, 1, kAeRight, kAeRightValue, 12),
+    Item(327, 0, K::Text, TextKeys, 2, kAeRight, kAeRightValue, 12),
+    Item(328, 0, K::Text, TextSecureOnlyLabel, 3, kAeRight, kAeRightValue, 12),
+    Item(329, 0, K::Text, TextSecureKey, 4, kAeRight, kAeRightValue, 12),
+    Item(330, 0, K::Text, TextClearLabel, 5, kAeRight, kAeRightValue, 12),
+    Item(331, 0, K::Text, TextNoValidKey, 6, kAeRight, kAeRightValue, 12),
+    Item(332, 0, K::Text, TextKeyMismatch, 7, kAeRight, kAeRightValue, 12),
+    Item(333, 0, K::Text, TextFilled, 8, kAeRight, kAeRightValue, 12),
+    Item(334, 0, K::Text, TextNoFill, 9, kAeRight, kAeRightValue, 12),
+    Item(335, 0, K::Text, TextKeyFill, 10, kAeRight, kAeRightValue, 12),
+    Item(336, 0, K::Text, TextFailed, 11, kAeRight, kAeRightValue, 12),
+    Head(TextVogadOptions, 13, kAeRight),
+    Item(353, 0, K::Choice, TextVogadAtSwitchOn, 14, kAeRight, kAeRightValue + 3, 9, kNoYesLastUsed),  // its label is wider
 };
 
 // 9: digital encryption.
 inline constexpr std::uint8_t kDeValue = 28, kDeRight = 42, kDeRightValue = 62;
 inline constexpr ScreenField kDigitalFields[] = {
-    Head(1126, 0, 1),
-    Item(220, 0, K::Toggle, 1108, 1, 1, kDeValue, 8, kDisabledEnabled),
-    Item(221, 0, K::Toggle, 1110, 2, 1, kDeValue, 8, kDisabledEnabled),
-    Item(222, 0, K::Toggle, 1112, 3, 1, kDeValue, 8, kDisabledEnabled),
-    Item(223, 0, K::Toggle, 1114, 4, 1, kDeValue, 8, kDisabledEnabled),
-    Item(229, 0, K::Toggle, 1116, 5, 1, kDeValue, 8, kDisabledEnabled),
-    Item(230, 0, K::Toggle, 1118, 6, 1, kDeValue, 8, kDisabledEnabled),
-    Unit(225, 0, K::Byte, 1129, 7, 1),
-    Unit(226, 0, K::Byte, 1131, 8, 1),
-    Item(227, 0, K::Byte, 1134, 9, 1, kDeValue, 3),
-    Item(228, 0, K::Byte, 1136, 10, 1, kDeValue, 3),
-    Head(1121, 11, 1),
-    Item(325, 0, K::Choice, 1124, 12, 1, kDeValue, 9, kSwitchOnMode),
-    Item(150, 0, K::Choice, 1125, 13, 1, kDeValue, 9, kAlarmMessages),
-    Item(146, 0, K::Toggle, 1127, 14, 1, kDeValue, 8, kDisabledEnabled),
-    Unit(142, 0, K::Byte, 1128, 15, 1),
-    Item(316, 0, K::Byte, 1130, 16, 1, kDeValue, 3),
-    Item(318, 0, K::Toggle, 1132, 17, 1, kDeValue, 8, kDisabledEnabled),
-    Item(323, 0, K::Byte, 1133, 18, 1, kDeValue, 3),
-    Unit(324, 0, K::Byte, 1135, 19, 1),
-    Head(1107, 0, kDeRight),
-    Item(328, 0, K::Text, 1109, 1, kDeRight, kDeRightValue, 12),
-    Item(329, 0, K::Text, 1111, 2, kDeRight, kDeRightValue, 12),
-    Item(330, 0, K::Text, 1113, 3, kDeRight, kDeRightValue, 12),
-    Item(331, 0, K::Text, 1115, 4, kDeRight, kDeRightValue, 12),
-    Item(332, 0, K::Text, 1117, 5, kDeRight, kDeRightValue, 12),
-    Item(333, 0, K::Text, 1119, 6, kDeRight, kDeRightValue, 12),
-    Item(334, 0, K::Text, 1120, 7, kDeRight, kDeRightValue, 12),
-    Item(335, 0, K::Text, 1122, 8, kDeRight, kDeRightValue, 12),
-    Item(336, 0, K::Text, 1123, 9, kDeRight, kDeRightValue, 12),
+    Head(TextPipToneOptions, 0, 1),
+    Item(220, 0, K::Toggle, TextRxSecurePipTone, 1, 1, kDeValue, 8, kDisabledEnabled),
+    Item(221, 0, K::Toggle, TextTxSecurePipTone, 2, 1, kDeValue, 8, kDisabledEnabled),
+    Item(222, 0, K::Toggle, TextClearWarningTone, 3, 1, kDeValue, 8, kDisabledEnabled),
+    Item(223, 0, K::Toggle, TextCryptoAlarmTone, 4, 1, kDeValue, 8, kDisabledEnabled),
+    Item(229, 0, K::Toggle, TextRxClearPipTone, 5, 1, kDeValue, 8, kDisabledEnabled),
+    Item(230, 0, K::Toggle, TextTxClearPipTone, 6, 1, kDeValue, 8, kDisabledEnabled),
+    Unit(225, 0, K::Byte, TextRepeatPeriodS, 7, 1),
+    Unit(226, 0, K::Byte, TextStartDelayS, 8, 1),
+    Item(227, 0, K::Byte, TextMinimumVolume, 9, 1, kDeValue, 3),
+    Item(228, 0, K::Byte, TextMaximumVolume, 10, 1, kDeValue, 3),
+    Head(TextSecureOptionsHeading, 11, 1),
+    Item(325, 0, K::Choice, TextSwitchOnModeLabel, 12, 1, kDeValue, 9, kSwitchOnMode),
+    Item(150, 0, K::Choice, TextSwitchOnKey, 13, 1, kDeValue, 9, kAlarmMessages),
+    Item(146, 0, K::Toggle, TextSecureTransmitInhibit, 14, 1, kDeValue, 8, kDisabledEnabled),
+    Unit(142, 0, K::Byte, TextPhasingMs, 15, 1),
+    Item(316, 0, K::Byte, TextClearOverride, 16, 1, kDeValue, 3),
+    Item(318, 0, K::Toggle, TextCryptoEconomiser, 17, 1, kDeValue, 8, kDisabledEnabled),
+    Item(323, 0, K::Byte, TextMaximumKeys, 18, 1, kDeValue, 3),
+    Unit(324, 0, K::Byte, TextSecureLetMs, 19, 1),
+    Head(TextTextHeading, 0, kDeRight),
+    Item(328, 0, K::Text, TextBadKey, 1, kDeRight, kDeRightValue, 12),
+    Item(329, 0, K::Text, TextSecureKeyLabel, 2, kDeRight, kDeRightValue, 12),
+    Item(330, 0, K::Text, TextClearTextLabel, 3, kDeRight, kDeRightValue, 12),
+    Item(331, 0, K::Text, TextCryptoNot, 4, kDeRight, kDeRightValue, 12),
+    Item(332, 0, K::Text, TextFitted, 5, kDeRight, kDeRightValue, 12),
+    Item(333, 0, K::Text, TextCrypto, 6, kDeRight, kDeRightValue, 12),
+    Item(334, 0, K::Text, TextFailure, 7, kDeRight, kDeRightValue, 12),
+    Item(335, 0, K::Text, TextKeyfill, 8, kDeRight, kDeRightValue, 12),
+    Item(336, 0, K::Text, TextSuccess, 9, kDeRight, kDeRightValue, 12),
 };
 
 // 40: general transceiver data #1, in the order the cursor takes.
 inline constexpr std::uint8_t kG1Value = 26, kG1Right = 42, kG1RightValue = 64;
 inline constexpr ScreenField kGeneral1Fields[] = {
-    Head(284, 0, 1),
-    Head(296, 0, kG1Right),
-    Item(58, 0, K::Toggle, 283, 1, 1, kG1Value, 13, kDefaultLastSelected),
-    Item(71, 0, K::Toggle, 297, 1, kG1Right, kG1RightValue, 8, kDisabledEnabled),
-    Item(59, 0, K::Toggle, 285, 2, 1, kG1Value, 8, kDisabledEnabled),
-    Item(72, 0, K::Toggle, 298, 2, kG1Right, kG1RightValue, 8, kDisabledEnabled),
-    Item(60, 0, K::Toggle, 286, 3, 1, kG1Value, 9, kDefaultLastUsed),
-    Item(73, 0, K::Toggle, 299, 3, kG1Right, kG1RightValue, 8, kDisabledEnabled),
-    Item(74, 0, K::Toggle, 300, 4, kG1Right, kG1RightValue, 8, kDisabledEnabled),
-    Item(75, 0, K::Toggle, 301, 5, kG1Right, kG1RightValue, 8, kDisabledEnabled),
-    Item(76, 0, K::Toggle, 302, 6, kG1Right, kG1RightValue, 8, kDisabledEnabled),
-    Item(78, 0, K::Toggle, 303, 7, kG1Right, kG1RightValue, 8, kDisabledEnabled),
-    Head(287, 5, 1),
-    Unit(61, 0, K::Byte, 288, 6, 1),
-    Item(143, 4, K::Toggle, 1157, 8, kG1Right, kG1RightValue, 8, kDisabledEnabled),
-    Head(289, 8, 1),
-    Item(69, 0, K::Choice, 290, 9, 1, kG1Value, 10, kSinad),
-    Item(70, 0, K::Choice, 292, 10, 1, kG1Value, 10, kSinad),
-    Item(143, 0, K::Toggle, 1096, 11, 1, kG1Value, 8, kDisabledEnabled),
-    Head(306, 10, kG1Right),
-    Item(80, 0, K::Byte, 307, 11, kG1Right, kG1RightValue, 3),
-    Item(81, 0, K::Byte, 308, 12, kG1Right, kG1RightValue, 3),
-    Head(293, 13, 1),
-    Item(67, 0, K::Choice, 294, 14, 1, kG1Value, 5, kPowerLevelPlaceholder),
-    Item(82, 0, K::Byte, 310, 13, kG1Right, kG1RightValue, 3),
-    Item(68, 0, K::Choice, 295, 15, 1, kG1Value, 5, kPowerLevelPlaceholder),
-    Item(83, 0, K::Byte, 309, 14, kG1Right, kG1RightValue, 3),
+    Head(TextSwitchOnFunctionHeading, 0, 1),
+    Head(TextAudibleOptions, 0, kG1Right),
+    Item(58, 0, K::Toggle, TextSwitchOnChannel, 1, 1, kG1Value, 13, kDefaultLastSelected),
+    Item(71, 0, K::Toggle, TextKeyBeep, 1, kG1Right, kG1RightValue, 8, kDisabledEnabled),
+    Item(59, 0, K::Toggle, TextTimedReset, 2, 1, kG1Value, 8, kDisabledEnabled),
+    Item(72, 0, K::Toggle, TextSidetone, 2, kG1Right, kG1RightValue, 8, kDisabledEnabled),
+    Item(60, 0, K::Toggle, TextStatus, 3, 1, kG1Value, 9, kDefaultLastUsed),
+    Item(73, 0, K::Toggle, TextTxInhibitAlert, 3, kG1Right, kG1RightValue, 8, kDisabledEnabled),
+    Item(74, 0, K::Toggle, TextInvalidKeyAlert, 4, kG1Right, kG1RightValue, 8, kDisabledEnabled),
+    Item(75, 0, K::Toggle, TextBatteryLowAlert, 5, kG1Right, kG1RightValue, 8, kDisabledEnabled),
+    Item(76, 0, K::Toggle, TextResetAlert, 6, kG1Right, kG1RightValue, 8, kDisabledEnabled),
+    Item(78, 0, K::Toggle, TextClearRxTxTones, 7, kG1Right, kG1RightValue, 8, kDisabledEnabled),
+    Head(TextSwitchOffFunctions, 5, 1),
+    Unit(61, 0, K::Byte, TextAutoSwitchOffMinutes, 6, 1),
+    Item(143, 4, K::Toggle, TextSecureTxTone, 8, kG1Right, kG1RightValue, 8, kDisabledEnabled),
+    Head(TextSquelchLevelSettings, 8, 1),
+    Item(69, 0, K::Choice, TextLowSquelch, 9, 1, kG1Value, 10, kSinad),
+    Item(70, 0, K::Choice, TextHighSquelch, 10, 1, kG1Value, 10, kSinad),
+    Item(143, 0, K::Toggle, TextRotaryVolumeLock, 11, 1, kG1Value, 8, kDisabledEnabled),
+    Head(TextVolumeOptions, 10, kG1Right),
+    Item(80, 0, K::Byte, TextMinimumSpeech, 11, kG1Right, kG1RightValue, 3),
+    Item(81, 0, K::Byte, TextMaximumSpeech, 12, kG1Right, kG1RightValue, 3),
+    Head(TextPowerLevelSettings, 13, 1),
+    Item(67, 0, K::Choice, TextLowPowerLabel, 14, 1, kG1Value, 5, kPowerLevelPlaceholder),
+    Item(82, 0, K::Byte, TextMinimumAlert, 13, kG1Right, kG1RightValue, 3),
+    Item(68, 0, K::Choice, TextHighPowerLabel, 15, 1, kG1Value, 5, kPowerLevelPlaceholder),
+    Item(83, 0, K::Byte, TextMaximumAlert, 14, kG1Right, kG1RightValue, 3),
 };
 inline constexpr int kG1LowPower = 23, kG1HighPower = 25;
 
 // 41: general transceiver data #2.
 inline constexpr std::uint8_t kG2Right = 42, kG2RightValue = 60;
 inline constexpr ScreenField kGeneral2Fields[] = {
-    Head(311, 0, 1),
-    Head(337, 0, kG2Right),
-    Unit(63, 0, K::Byte, 326, 1, 1),
-    Unit(151, 0, K::Byte, 338, 1, kG2Right),
-    Unit(64, 0, K::Byte, 327, 2, 1),
-    Unit(152, 0, K::Byte, 339, 2, kG2Right),
-    Unit(66, 0, K::Byte, 328, 3, 1),
-    Item(65, 0, K::Toggle, 348, 4, 1, 23, 23, kReleaseTimer),
-    Head(329, 6, 1),
-    Head(340, 6, kG2Right),
-    Unit(86, 0, K::Byte, 331, 7, 1),
-    Item(90, 0, K::Toggle, 341, 7, kG2Right, kG2RightValue, 15, kVaSpeaker),
-    Item(85, 0, K::Toggle, 330, 8, 1, 28, 3, kNoYesLower),
-    Item(89, 0, K::Toggle, 342, 8, kG2Right, kG2RightValue, 8, kFistMicSpeaker),
-    Unit(87, 0, K::Byte, 332, 9, 1),
-    Unit(88, 0, K::Byte, 333, 10, 1),
-    Head(343, 10, kG2Right),
-    Item(91, 0, K::Choice, 344, 11, kG2Right, kG2RightValue, 15, kAntenna),
-    Head(334, 12, 1),
-    Item(56, 0, K::Toggle, 335, 13, 1, 28, 3, kNoYesLower),
-    Item(57, 0, K::Toggle, 336, 14, 1, 28, 3, kNoYesLower),
-    Head(345, 13, kG2Right),
-    Unit(84, 0, K::Byte, 346, 14, kG2Right),
+    Head(TextTransmissionOptions, 0, 1),
+    Head(TextOffsetFrequencies, 0, kG2Right),
+    Unit(63, 0, K::Byte, TextTransmissionPeriodTimerS, 1, 1),
+    Unit(151, 0, K::Byte, TextTxOffsetFreqXRef, 1, kG2Right),
+    Unit(64, 0, K::Byte, TextTransmissionReleaseTimeS, 2, 1),
+    Unit(152, 0, K::Byte, TextRxOffsetFreqXRef, 2, kG2Right),
+    Unit(66, 0, K::Byte, TextTransmissionWarningS, 3, 1),
+    Item(65, 0, K::Toggle, TextReleaseTimerActive, 4, 1, 23, 23, kReleaseTimer),
+    Head(TextEconomiserOptions, 6, 1),
+    Head(TextSpeaker, 6, kG2Right),
+    Unit(86, 0, K::Byte, TextEconomiserLiveTimeMs, 7, 1),
+    Item(90, 0, K::Toggle, TextVaSpeaker, 7, kG2Right, kG2RightValue, 15, kVaSpeaker),
+    Item(85, 0, K::Toggle, TextEconomiserOnSigChannel, 8, 1, 28, 3, kNoYesLower),
+    Item(89, 0, K::Toggle, TextFistMicSpeaker, 8, kG2Right, kG2RightValue, 8, kFistMicSpeaker),
+    Unit(87, 0, K::Byte, TextEconomiserDeadTimeMs, 9, 1),
+    Unit(88, 0, K::Byte, TextEconomiserPauseTimeMs, 10, 1),
+    Head(TextAntennaHeading, 10, kG2Right),
+    Item(91, 0, K::Choice, TextAntenna, 11, kG2Right, kG2RightValue, 15, kAntenna),
+    Head(TextChannelChangeOptions, 12, 1),
+    Item(56, 0, K::Toggle, TextResetCtcssState, 13, 1, 28, 3, kNoYesLower),
+    Item(57, 0, K::Toggle, TextResetCallFlagAlert, 14, 1, 28, 3, kNoYesLower),
+    Head(TextBacklighting, 13, kG2Right),
+    Unit(84, 0, K::Byte, TextBacklightOnTimeS, 14, kG2Right),
 };
 
 // 55: searching and dual watch; each half shown while its feature is on.
 inline constexpr std::uint8_t kSdValue = 32;
 inline constexpr ScreenField kSearchDualWatchFields[] = {
-    Head(617, 0, 1),
-    With(Item(284, 0, K::Choice, 619, 1, 1, kSdValue, 17, kSearchThreshold), SearchingShown),
-    With(Item(285, 0, K::Choice, 620, 2, 1, kSdValue, 18, kPauseTimer), SearchingShown),
-    With(Item(286, 0, K::Byte, 621, 3, 1, kSdValue, 3), SearchingShown),
-    With(Item(287, 0, K::Toggle, 622, 4, 1, kSdValue, 34, kSearchType), SearchingShown),
-    With(Item(288, 0, K::Choice, 623, 5, 1, kSdValue, 45, kTxChannel), SearchingShown),
-    With(Item(289, 0, K::Toggle, 624, 6, 1, kSdValue, 27, kPrSearching), SearchingShown),
-    With(Item(290, 0, K::Choice, 625, 7, 1, kSdValue, 36, kAlarmChannelNotPaused), SearchingShown),
-    With(Item(293, 0, K::Toggle, 628, 8, 1, kSdValue, 3, kNoYes), SearchingShown),
-    Head(618, 10, 1),
-    With(Item(302, 0, K::Toggle, 1101, 11, 1, kSdValue, 3, kNoYesLower), DualWatchShown),
-    With(Item(301, 0, K::Toggle, 629, 12, 1, kSdValue, 33, kDualWatchMode), DualWatchShown),
-    With(Unit(299, 0, K::Byte, 630, 13, 1), DualWatchShown),
-    With(Unit(300, 0, K::Byte, 631, 14, 1), DualWatchShown),
+    Head(TextSearchingOptions, 0, 1),
+    With(Item(284, 0, K::Choice, TextSearchThreshold, 1, 1, kSdValue, 17, kSearchThreshold), SearchingShown),
+    With(Item(285, 0, K::Choice, TextPauseTimer, 2, 1, kSdValue, 18, kPauseTimer), SearchingShown),
+    With(Item(286, 0, K::Byte, TextClearKeyFunctions, 3, 1, kSdValue, 3), SearchingShown),
+    With(Item(287, 0, K::Toggle, TextSearchType, 4, 1, kSdValue, 34, kSearchType), SearchingShown),
+    With(Item(288, 0, K::Choice, TextTxChannelWhileNotPaused, 5, 1, kSdValue, 45, kTxChannel), SearchingShown),
+    With(Item(289, 0, K::Toggle, TextPr1Pr2ChannelSearching, 6, 1, kSdValue, 27, kPrSearching), SearchingShown),
+    With(Item(290, 0, K::Choice, TextAlarmChannelIfNotPaused, 7, 1, kSdValue, 36, kAlarmChannelNotPaused), SearchingShown),
+    With(Item(293, 0, K::Toggle, TextSearchGroupsProtected, 8, 1, kSdValue, 3, kNoYes), SearchingShown),
+    Head(TextDualWatchOptions, 10, 1),
+    With(Item(302, 0, K::Toggle, TextDualWatchMenuProtected, 11, 1, kSdValue, 3, kNoYesLower), DualWatchShown),
+    With(Item(301, 0, K::Toggle, TextDualWatchMode, 12, 1, kSdValue, 33, kDualWatchMode), DualWatchShown),
+    With(Unit(299, 0, K::Byte, TextDualWatchIntervalS, 13, 1), DualWatchShown),
+    With(Unit(300, 0, K::Byte, TextPauseTimerS, 14, 1), DualWatchShown),
 };
 inline constexpr int kSdSearchHeading = 0, kSdDualWatchHeading = 9;
 
 // 60: display texts and flags.
 inline constexpr std::uint8_t kDfValue = 27, kDfRight = 40, kDfRightValue = 66;
 inline constexpr ScreenField kDisplayFields[] = {
-    Head(825, 0, 1),
-    Head(827, 0, kDfRight),
-    Item(196, 0, K::Text, 806, 1, 1, kDfValue, 12),
-    Item(183, 0, K::Text, 818, 1, kDfRight, kDfRightValue, 4),
-    Item(182, 0, K::Text, 852, 2, kDfRight, kDfRightValue, 4),
-    Item(198, 0, K::Text, 808, 2, 1, kDfValue, 12),
-    Item(192, 0, K::Text, 819, 3, kDfRight, kDfRightValue, 10),
-    Item(200, 0, K::Text, 809, 3, 1, kDfValue, 12),
-    Item(147, 0, K::Text, 820, 4, kDfRight, kDfRightValue, 2),
-    Item(201, 0, K::Text, 810, 4, 1, kDfValue, 12),
-    Item(148, 0, K::Text, 821, 5, kDfRight, kDfRightValue, 2),
-    Item(202, 0, K::Text, 811, 5, 1, kDfValue, 12),
-    Item(184, 0, K::Text, 822, 6, kDfRight, kDfRightValue, 4),
-    Item(203, 0, K::Text, 812, 6, 1, kDfValue, 12),
-    Item(199, 0, K::Text, 851, 7, 1, kDfValue, 12),
-    With(Item(338, 0, K::Text, 1102, 8, 1, kDfValue, 12), DualWatchShown),
-    Head(830, 8, kDfRight),
-    Item(358, 0, K::Toggle, 831, 9, kDfRight, kDfRightValue, 3, kNoYesLower),
-    Item(193, 0, K::Text, 832, 10, kDfRight, kDfRightValue, 10),
-    Item(357, 0, K::Text, 1103, 9, 1, kDfValue, 12),
-    Head(833, 11, 1),
-    Item(204, 0, K::Text, 824, 12, 1, kDfValue, 12),
-    Head(826, 14, 1),
-    Item(125, 0, K::Choice, 813, 15, 1, 10, 22, kIndicators),
-    Item(126, 0, K::Choice, 814, 16, 1, 10, 22, kIndicators),
-    Item(127, 0, K::Choice, 815, 17, 1, 10, 22, kIndicators),
-    Item(128, 0, K::Choice, 816, 18, 1, 10, 22, kIndicators),
-    Item(129, 0, K::Choice, 817, 19, 1, 10, 22, kIndicators),
-    Head(823, 14, 36),
-    Item(152, 0, K::Byte, 828, 15, 36, 56, 3),
-    Item(354, 0, K::Choice, 829, 16, 36, 56, 22, kIndicators),
+    Head(TextRadioSubMenusText, 0, 1),
+    Head(TextTextPrefixes, 0, kDfRight),
+    Item(196, 0, K::Text, TextKeyBeepsText, 1, 1, kDfValue, 12),
+    Item(183, 0, K::Text, TextSearchGroupPrefixText, 1, kDfRight, kDfRightValue, 4),
+    Item(182, 0, K::Text, TextChannelPrefixText, 2, kDfRight, kDfRightValue, 4),
+    Item(198, 0, K::Text, TextBacklightText, 2, 1, kDfValue, 12),
+    Item(192, 0, K::Text, TextDtmfMemoryNumberPrefix, 3, kDfRight, kDfRightValue, 10),
+    Item(200, 0, K::Text, TextMinAlertVolumeText, 3, 1, kDfValue, 12),
+    Item(147, 0, K::Text, TextEncodeText, 4, kDfRight, kDfRightValue, 2),
+    Item(201, 0, K::Text, TextMaxAlertVolumeText, 4, 1, kDfValue, 12),
+    Item(148, 0, K::Text, TextDecodeText, 5, kDfRight, kDfRightValue, 2),
+    Item(202, 0, K::Text, TextUserIdSelectText, 5, 1, kDfValue, 12),
+    Item(184, 0, K::Text, TextBankText, 6, kDfRight, kDfRightValue, 4),
+    Item(203, 0, K::Text, TextKeyGroupLabel, 6, 1, kDfValue, 12),
+    Item(199, 0, K::Text, TextTrafficKeyLabel, 7, 1, kDfValue, 12),
+    With(Item(338, 0, K::Text, TextDualWatchText, 8, 1, kDfValue, 12), DualWatchShown),
+    Head(TextSwitchOnText, 8, kDfRight),
+    Item(358, 0, K::Toggle, TextSwitchOnEnable, 9, kDfRight, kDfRightValue, 3, kNoYesLower),
+    Item(193, 0, K::Text, TextSwitchOnMessage, 10, kDfRight, kDfRightValue, 10),
+    Item(357, 0, K::Text, TextVolumeText, 9, 1, kDfValue, 12),
+    Head(TextCloningTextHeading, 11, 1),
+    Item(204, 0, K::Text, TextCloningText, 12, 1, kDfValue, 12),
+    Head(TextDisplayFlags, 14, 1),
+    Item(125, 0, K::Choice, TextFlag1, 15, 1, 10, 22, kIndicators),
+    Item(126, 0, K::Choice, TextFlag2, 16, 1, 10, 22, kIndicators),
+    Item(127, 0, K::Choice, TextFlag3, 17, 1, 10, 22, kIndicators),
+    Item(128, 0, K::Choice, TextFlag4, 18, 1, 10, 22, kIndicators),
+    Item(129, 0, K::Choice, TextFlag5, 19, 1, 10, 22, kIndicators),
+    Head(TextIndicators, 14, 36),
+    Item(152, 0, K::Byte, TextLed, 15, 36, 56, 3),
+    Item(354, 0, K::Choice, TextLedFlagIndicator, 16, 36, 56, 22, kIndicators),
 };
 
 }  // namespace kvx::general

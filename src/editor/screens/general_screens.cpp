@@ -19,8 +19,6 @@ namespace kvx {
 
 namespace {
 
-constexpr MessageNumber kApplyQuestion = 656;         // "... related parameters ?" (hardware)
-constexpr MessageNumber kApplyQuestionSoftware = 690;  // "... related parameters?"
 constexpr Result ErrNotDigits = 0x80AE;
 constexpr Result ErrNotFourDigits = 0x80AF;
 constexpr Result ErrAboveMaxBanks = 0x8169;
@@ -130,7 +128,7 @@ ui::LeaveResult StoreBits(ui::Form& form, const BitItem& b) {
   }
   const std::uint8_t old = ParameterByte(b.p, b.index1);
   const auto byte = static_cast<std::uint8_t>((old & ~b.mask) | ((*v << b.shift) & b.mask));
-  if (b.item == general::kSwAnalogue && byte != old && !AskYesNo(kApplyQuestionSoftware)) {
+  if (b.item == general::kSwAnalogue && byte != old && !AskYesNo(TextApplyToRelated)) {
     LoadBits(form, b);
     form.field(b.item).edited = false;
     return ui::LeaveResult::Accept;
@@ -240,7 +238,7 @@ std::unique_ptr<ui::Form> CreateHardwareScreen(const ScreenDescriptor& descripto
       const ScreenField* row = RowOfItem(f, i);
       if (Chosen(f, i) == kNoChoice || !row) return GiveUp(f, i);
       if (static_cast<std::uint32_t>(Chosen(f, i)) == Stored(f, i)) return GiveUp(f, i);
-      if (HardwareFieldAsks(row->index1) && !AskYesNo(kApplyQuestion)) return GiveUp(f, i);
+      if (HardwareFieldAsks(row->index1) && !AskYesNo(TextApplyToRelatedHardware)) return GiveUp(f, i);
       const ui::LeaveResult r = StoreNow(f, i);
       ShowHardwareCode(f);
       return r;
@@ -280,17 +278,17 @@ std::unique_ptr<ui::Form> CreateSoftwareScreen(const ScreenDescriptor& descripto
   });
   OnLeave(*form, kSwMaxBanks, [](ui::Form& f, int i) {
     const auto typed = Typed(f.field(i));
-    if (typed && *typed < BankCount() && !AskYesNo(kApplyQuestionSoftware)) return GiveUp(f, i);
+    if (typed && *typed < BankCount() && !AskYesNo(TextApplyToRelated)) return GiveUp(f, i);
     return StoreNow(f, i);
   });
   OnLeave(*form, kSwMaxChannels, [](ui::Form& f, int i) {
     const auto typed = Typed(f.field(i));
-    if (typed && *typed < Stored(f, i, 2) && !AskYesNo(kApplyQuestionSoftware)) return GiveUp(f, i);
+    if (typed && *typed < Stored(f, i, 2) && !AskYesNo(TextApplyToRelated)) return GiveUp(f, i);
     return StoreNow(f, i);
   });
   OnLeave(*form, kSwSelcall, [](ui::Form& f, int i) {
     if (Chosen(f, i) == kNoChoice || static_cast<std::uint32_t>(Chosen(f, i)) == Stored(f, i)) return GiveUp(f, i);
-    if (!AskYesNo(kApplyQuestionSoftware)) return GiveUp(f, i);
+    if (!AskYesNo(TextApplyToRelated)) return GiveUp(f, i);
     const ui::LeaveResult r = StoreNow(f, i);
     LoadAllBits(f);
     return r;
@@ -326,9 +324,11 @@ std::unique_ptr<ui::Form> CreatePasswordScreen(const ScreenDescriptor& descripto
 // Low power radios step from 100mW to 1W; high power radios from 500mW to
 // 5W on the VHF bands and to 4W on the UHF bands.
 std::array<std::uint16_t, 4> PowerLevelTexts() {
-  if (HardwareCodeFieldIs(kFieldTransmitterPower, {1})) return {321, 322, 323, 324};
-  if (HardwareCodeFieldIs(kFieldFrequencyBand, {0, 1, 2})) return {323, 324, 716, 718};
-  return {323, 324, 716, 717};
+  if (HardwareCodeFieldIs(kFieldTransmitterPower, {1}))
+    return {TextPowerLevel100mW, TextPowerLevel200mW, TextPowerLevel500mW, TextPowerLevel1W};
+  if (HardwareCodeFieldIs(kFieldFrequencyBand, {0, 1, 2}))
+    return {TextPowerLevel500mW, TextPowerLevel1W, TextPowerLevel2p5W, TextPowerLevel5W};
+  return {TextPowerLevel500mW, TextPowerLevel1W, TextPowerLevel2p5W, TextPowerLevel4W};
 }
 
 std::unique_ptr<ui::Form> CreateGeneral1Screen(const ScreenDescriptor& descriptor, int screen) {

@@ -20,10 +20,6 @@ namespace {
 namespace key = ui::key;
 using namespace rotary_layout;
 
-constexpr MessageNumber kTitleLine = 666;  // " Rotary control channel menu   Bank Name %-*s ..."
-constexpr MessageNumber kKeyBar = 667;     // " F1-HELP  F2-CHANNEL LIST  F5-GOTO ..."
-constexpr MessageNumber kChannelListName = 854;
-constexpr MessageNumber kChannelListDescription = 855;
 constexpr std::uint8_t kNameLength = 12;
 
 struct ScreenState {
@@ -109,14 +105,14 @@ std::unique_ptr<ui::Form> CreateRotaryMenuScreen(const ScreenDescriptor& descrip
 
   std::string name = Image().ReadParameterText(editor::param::kBankName, s.bank, 0, 0, kNameLength);
   name.resize(std::min(name.size(), name.find('\0')));
-  std::string title = BankTitleLine(GetMessage(kTitleLine), name, s.bank + 1, Image().BankCount());
+  std::string title = BankTitleLine(GetMessage(TextRotaryMenuTitleLine), name, s.bank + 1, Image().BankCount());
   if (title.size() > kEditScreenColumns) title.resize(kEditScreenColumns);  // only its trailing blanks
   form->field(0).label = std::move(title);
   if (!RotarySearchModeShown(screen)) form->field(kItemSearchModeHeading).flags |= ui::kFieldHidden;
   for (int item = kHeaderItems; item < CellItem(2, 0); ++item) form->field(item).on_leave = LeaveCell;
   KeepWithForm(*form, std::make_shared<const ScreenKeyBar>(
-                          kKeyBar, std::initializer_list<ScreenKeyName>{
-                                       {key::kF2, kChannelListName, kChannelListDescription}}));
+                          TextBarRotaryMenu, std::initializer_list<ScreenKeyName>{
+                                       {key::kF2, TextChannelListKeyName, TextChannelListKeyDescription}}));
   LoadCells(*form);
   return form;
 }

@@ -32,15 +32,15 @@ inline constexpr std::uint8_t kSearchColumn = 42;
 constexpr int CellItem(int column, int position) { return kHeaderItems + column * kPositions + position; }
 
 constexpr MessageNumber PositionLabel(int position) {  // "Position 1", "Position 2" .. "Position 10"
-  return position == 0 ? 488 : 656 + position;
+  return position == 0 ? TextRotaryPosition1 : TextRotaryPosition2 + position - 1;
 }
 
 constexpr std::array<ScreenField, kHeaderItems + 2 * kPositions> Fields() {
   std::array<ScreenField, kHeaderItems + 2 * kPositions> rows{};
   rows[0] = {.kind = ItemKind::Display};  // the title line, set by the screen
-  rows[1] = {.label = 1104, .label_row = 3, .label_column = 20};  // "Channel Mode"
-  rows[2] = {.label = 1105, .label_row = 3, .label_column = 38};  // "Search Mode"
-  rows[3] = {.label = 1203, .label_row = 17, .label_column = 4};  // "NOTE: Rotary position 0 ..."
+  rows[1] = {.label = TextChannelMode, .label_row = 3, .label_column = 20};
+  rows[2] = {.label = TextSearchMode, .label_row = 3, .label_column = 38};
+  rows[3] = {.label = TextNoteRotaryPosition0Has, .label_row = 17, .label_column = 4};
   for (int p = 0; p < kPositions; ++p) {
     const auto row = static_cast<std::uint8_t>(kFirstRow + p);
     rows[static_cast<std::size_t>(CellItem(0, p))] = {

@@ -22,15 +22,6 @@ namespace {
 namespace key = ui::key;
 using namespace search_group_layout;
 
-constexpr MessageNumber kTitleLine = 704;     // "Search Groups   Bank Name %-*s   Bank %2d of %2d"
-constexpr MessageNumber kKeyBar = 715;        // " F1-HELP  F2-CHANNEL LIST  F4-DEL ..."
-constexpr MessageNumber kChannelListName = 854;         // "CHANNEL LIST"
-constexpr MessageNumber kChannelListDescription = 855;  // "Select from a list of channels"
-constexpr MessageNumber kDeleteName = 792;              // "DEL"
-constexpr MessageNumber kDeleteDescription = 1042;      // "Deletes search group"
-constexpr MessageNumber kDeleteQuestion = 1041;         // "Delete this search group?"
-constexpr MessageNumber kNo = 371;
-constexpr MessageNumber kYes = 370;
 constexpr std::uint8_t kNameLength = 12;
 
 // The screen shown: one at a time, reset by its create.
@@ -204,7 +195,7 @@ ui::KeyResult DeleteGroup(ui::Form& form, int item) {
     ui::Beep();
     return ui::KeyResult::Handled;
   }
-  if (!AskYesNo(kDeleteQuestion)) return ui::KeyResult::Handled;
+  if (!AskYesNo(TextDeleteSearchGroupQuestion)) return ui::KeyResult::Handled;
   ShowFailure(DeleteSearchGroup(Image(), State().bank, static_cast<std::uint16_t>(place.group())));
   ScreenState& s = State();
   s.top = std::min(s.top, LastTop());
@@ -239,7 +230,7 @@ std::unique_ptr<ui::Form> CreateSearchGroupScreen(const ScreenDescriptor& descri
 
   std::string name = Image().ReadParameterText(editor::param::kBankName, s.bank, 0, 0, kNameLength);
   name.resize(std::min(name.size(), name.find('\0')));
-  form->field(0).label = BankTitleLine(GetMessage(kTitleLine), name, s.bank + 1, Image().BankCount());
+  form->field(0).label = BankTitleLine(GetMessage(TextSearchGroupsTitleLine), name, s.bank + 1, Image().BankCount());
   if (!SearchGroupProtectedShown(screen)) form->field(kItemProtectedHeading).flags |= ui::kFieldHidden;
   if (!SearchGroupPr2Shown(screen)) form->field(kItemPr2Heading).flags |= ui::kFieldHidden;
 
@@ -248,15 +239,15 @@ std::unique_ptr<ui::Form> CreateSearchGroupScreen(const ScreenDescriptor& descri
       ui::Field& f = form->field(CellItem(r, c));
       if (c == kCellProtected) {
         f.type = ui::FieldType::Toggle;
-        form->AttachChoices(CellItem(r, c), {{GetMessage(kNo), 0}, {GetMessage(kYes), 1}});
+        form->AttachChoices(CellItem(r, c), {{GetMessage(TextNo), 0}, {GetMessage(TextYes), 1}});
       }
       f.on_leave = LeaveCell;
     }
   }
   KeepWithForm(*form, std::make_shared<const ScreenKeyBar>(
-                          kKeyBar, std::initializer_list<ScreenKeyName>{
-                                       {key::kF2, kChannelListName, kChannelListDescription},
-                                       {key::kF4, kDeleteName, kDeleteDescription}}));
+                          TextBarSearchGroups, std::initializer_list<ScreenKeyName>{
+                                       {key::kF2, TextChannelListKeyName, TextChannelListKeyDescription},
+                                       {key::kF4, TextDeleteKeyName, TextDeleteSearchGroupDescription}}));
   LoadRows(*form);
   return form;
 }

@@ -68,10 +68,10 @@ constexpr ScreenField Cell(int row, int cell) {
 constexpr std::array<ScreenField, kHeaderItems + kRows * kCells> Fields() {
   std::array<ScreenField, kHeaderItems + kRows * kCells> rows{};
   rows[0] = {.kind = ItemKind::Display};  // the title line, set by the screen
-  rows[1] = {.label = 701, .label_row = 2, .label_column = 1};   // "No. Name          Search List"
-  rows[2] = {.label = 486, .label_row = 2, .label_column = 68};  // "Protected"
-  rows[3] = {.label = 702, .label_row = 2, .label_column = 60};  // "Pr1"
-  rows[4] = {.label = 703, .label_row = 2, .label_column = 64};  // "Pr2"
+  rows[1] = {.label = TextNoNameSearchList, .label_row = 2, .label_column = 1};
+  rows[2] = {.label = TextProtectedLabel, .label_row = 2, .label_column = 68};
+  rows[3] = {.label = TextPr1, .label_row = 2, .label_column = 60};
+  rows[4] = {.label = TextPr2, .label_row = 2, .label_column = 64};
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCells; ++c) rows[static_cast<std::size_t>(CellItem(r, c))] = Cell(r, c);
   return rows;

@@ -43,50 +43,57 @@ inline constexpr int kStatusRows = 17;
 inline constexpr int kStatusEntries = 100;
 
 // Texts.
-inline constexpr MessageNumber kNone = 411, kDisabled = 314, kEnabled = 315, kNo = 371, kYes = 370,
-                               kNoCap = 217, kYesCap = 216;
-inline constexpr MessageNumber kToneDigit0 = 175;  // "0".."F" = 175..190
-inline constexpr MessageNumber kApplyToRelated = 690;
-inline constexpr MessageNumber kDeleteStatus = 64;
-inline constexpr MessageNumber kDecodeIdentityHeading = 860;
-
-inline constexpr std::uint16_t kSystemTexts[] = {940, 941, 942, 943, 944, 945, 946, 947, 948, 1160};
-inline constexpr std::uint16_t kSystem2Texts[] = {940, 941, 942, 943, 944, 945, 946, 947, 948, 1160, kNone};
-inline constexpr std::uint16_t kStatusOnEncodeTexts[] = {1167, 1168};
-inline constexpr std::uint16_t kDisabledEnabled[] = {kDisabled, kEnabled};
-inline constexpr std::uint16_t kNoYes[] = {kNo, kYes};
-inline constexpr std::uint16_t kNoYesCap[] = {kNoCap, kYesCap};
+inline constexpr std::uint16_t kSystemTexts[] = {TextCmlCcir, TextSt500Ccir, TextCmlEea, TextSt500Eea,
+                                                 TextCmlZvei, TextSt500Zvei, TextCmlDzvei, TextSt500Dzvei,
+                                                 TextSzvei, TextUserDefined};
+inline constexpr std::uint16_t kSystem2Texts[] = {TextCmlCcir, TextSt500Ccir, TextCmlEea, TextSt500Eea,
+                                                  TextCmlZvei, TextSt500Zvei, TextCmlDzvei, TextSt500Dzvei,
+                                                  TextSzvei, TextUserDefined, TextNone};
+inline constexpr std::uint16_t kStatusOnEncodeTexts[] = {TextUserSelected, TextReceivedMessage};
+inline constexpr std::uint16_t kDisabledEnabled[] = {TextDisabled, TextEnabled};
+inline constexpr std::uint16_t kNoYes[] = {TextNo, TextYes};
+inline constexpr std::uint16_t kNoYesCap[] = {TextCapitalNo, TextCapitalYes};
 // A tone digit is stored as tone x 8; 255 is no tone.
 inline constexpr auto kToneTexts = [] {
   std::array<std::uint16_t, 256> t{};
   t.fill(kNoValueText);
-  for (int k = 0; k < 16; ++k) t[static_cast<std::size_t>(k * 8)] = static_cast<std::uint16_t>(kToneDigit0 + k);
-  t[kNoTone] = kNone;
+  for (int k = 0; k < 16; ++k) t[static_cast<std::size_t>(k * 8)] = static_cast<std::uint16_t>(TextToneDigit0 + k);
+  t[kNoTone] = TextNone;
   return t;
 }();
 // Encode records.
-inline constexpr std::uint16_t kOperateTexts[] = {975, 978, 980, 974};  // never, open, closed, always
-inline constexpr std::uint16_t kEncodeMuteTexts[] = {976, 981, 979};    // no change, open, close channel
-inline constexpr std::uint16_t kCtcssDecoderTexts[] = {976, 1019, 1018};
-inline constexpr std::uint16_t kPttInhibitTexts[] = {976, 899, 898};
+inline constexpr std::uint16_t kOperateTexts[] = {TextNever, TextOpenChannel, TextClosedChannel, TextAlways};
+inline constexpr std::uint16_t kEncodeMuteTexts[] = {TextNoChange, TextEncodeMuteOpenChannel, TextCloseChannel};
+inline constexpr std::uint16_t kCtcssDecoderTexts[] = {TextNoChange, TextUndefeat, TextDefeat};
+inline constexpr std::uint16_t kPttInhibitTexts[] = {TextNoChange, TextNotInhibited, TextInhibited};
 // Decode records.
-inline constexpr std::uint16_t kDecodeOperateTexts[] = {878, 879, 880, 881};
-inline constexpr std::uint16_t kDecodeMuteTexts[] = {882, 879, 880};
-inline constexpr std::uint16_t kAlertTexts[] = {886, 887, 888, 889, 890, 891, 892, 893, 894, 895};
-inline constexpr std::uint16_t kAcknowledgeTexts[] = {886, 883, 884, 885};
-inline constexpr std::uint16_t kDisplayFlagTexts[] = {886, 896, 897};
-inline constexpr std::uint16_t kDecodePttTexts[] = {882, 899, 898};
-inline constexpr std::uint16_t kDecodeCtcssTexts[] = {882, 1019, 1018};
-inline constexpr std::uint16_t kSpecialTexts[] = {886, 900, 901};
+inline constexpr std::uint16_t kDecodeOperateTexts[] = {TextDecodeOperateNever, TextDecodeOperateOpenChannel,
+                                                        TextDecodeOperateClosedChannel,
+                                                        TextDecodeOperateAlways};
+inline constexpr std::uint16_t kDecodeMuteTexts[] = {TextDecodeMuteNoChange, TextDecodeOperateOpenChannel,
+                                                     TextDecodeOperateClosedChannel};
+inline constexpr std::uint16_t kAlertTexts[] = {TextAlertNone, TextAlert4SecondStandardAlert,
+                                                TextAlert0p5SecondTone, TextUkRingingTone,
+                                                TextEuropeanRingingTone, TextGroupAlertTone,
+                                                TextOnceUrgentAlert, TextThreeTimesUrgentAlert,
+                                                TextContinuousUrgentAlert, TextRemoteResetAlert};
+inline constexpr std::uint16_t kAcknowledgeTexts[] = {TextAlertNone, TextTranspond, TextAutointerrogate,
+                                                      TextTranspondAutointerrogate};
+inline constexpr std::uint16_t kDisplayFlagTexts[] = {TextAlertNone, TextCrotchet, TextMessage};
+inline constexpr std::uint16_t kDecodePttTexts[] = {TextDecodeMuteNoChange, TextNotInhibited, TextInhibited};
+inline constexpr std::uint16_t kDecodeCtcssTexts[] = {TextDecodeMuteNoChange, TextUndefeat, TextDefeat};
+inline constexpr std::uint16_t kSpecialTexts[] = {TextAlertNone, TextDisableTransceiver, TextEnableTransceiver};
 // Alarm and general signalling options.
-inline constexpr std::uint16_t kAlertTypeTexts[] = {928, 927};
-inline constexpr std::uint16_t kDisableTexts[] = {912, 913, 914, 915};
-inline constexpr std::uint16_t kAlarmChannelTexts[] = {1021, 1022};
-inline constexpr std::uint16_t kAlarmTypeTexts[] = {kNoValueText, 920, 921};
-inline constexpr std::uint16_t kReverseBurstTexts[] = {kNone, 1001};
-inline constexpr std::uint16_t kChangeResetTexts[] = {1003, 1000};
-inline constexpr std::uint16_t kChangeClosedTexts[] = {1003, 744};
-inline constexpr std::uint16_t kTimedPttTexts[] = {kDisabled, kEnabled, 1003};
+inline constexpr std::uint16_t kAlertTypeTexts[] = {TextContinuous, TextPulsed};
+inline constexpr std::uint16_t kDisableTexts[] = {TextNormal, TextTxInhibited, TextRxAudioAndTxInhibited,
+                                                  TextInoperative};
+inline constexpr std::uint16_t kAlarmChannelTexts[] = {TextGlobalAlarmChannel, TextCurrentChannel};
+inline constexpr std::uint16_t kAlarmTypeTexts[] = {kNoValueText, TextDisplayIsFrozenAndPtt,
+                                                    TextDisplayIsBlankAndPtt};
+inline constexpr std::uint16_t kReverseBurstTexts[] = {TextNone, TextReverseBurst180};
+inline constexpr std::uint16_t kChangeResetTexts[] = {TextChangeResetNoChange, TextReset};
+inline constexpr std::uint16_t kChangeClosedTexts[] = {TextChangeResetNoChange, TextModeClosed};
+inline constexpr std::uint16_t kTimedPttTexts[] = {TextDisabled, TextEnabled, TextChangeResetNoChange};
 
 // ---- Row helpers
 constexpr ScreenField Head(MessageNumber label, std::uint8_t row, std::uint8_t column, ScreenRule shown = nullptr) {
@@ -111,24 +118,24 @@ constexpr auto Join(const std::array<ScreenField, N>&... parts) {
 // ---- 42 Selcall system data
 inline constexpr std::uint8_t kLeftValue = 27, kRightLabel = 45, kRightValue = 71;
 inline constexpr std::array<ScreenField, 18> kSelcallSystemFields{{
-    Value(kEncodeSystem1, 0, ItemKind::Choice, 937, 1, 2, kLeftValue, 12, kSystemTexts),
-    Value(kToneDurations, 0, ItemKind::Byte, 929, 1, kRightLabel, kRightValue, 3),
-    Value(kEncodeSystem2, 0, ItemKind::Choice, 938, 2, 2, kLeftValue, 12, kSystem2Texts),
-    Value(kToneDurations, 1, ItemKind::Byte, 930, 2, kRightLabel, kRightValue, 3),
-    Value(kDecodeSystem, 0, ItemKind::Choice, 939, 3, 2, kLeftValue, 12, kSystemTexts),
-    Value(kToneDurations, 2, ItemKind::Byte, 931, 3, kRightLabel, kRightValue, 3),
-    Value(kToneDurations, 3, ItemKind::Byte, 932, 4, kRightLabel, kRightValue, 3),
-    Value(350, 0, ItemKind::Choice, 1166, 5, 2, kLeftValue, 16, kStatusOnEncodeTexts),
-    Head(936, 7, 2),  // SPECIAL TONES
-    Value(kMaxDecodeIdents, 0, ItemKind::Byte, 360, 8, 2, kLeftValue, 3),
-    Value(kMaxTonesInIdent, 0, ItemKind::Byte, 361, 8, kRightLabel, kRightValue, 3),
-    Value(kGroupTone, 0, ItemKind::Choice, 934, 9, 2, kLeftValue, 4, kToneTexts),
-    Value(kMaxMessageTones, 0, ItemKind::Byte, 1013, 9, kRightLabel, kRightValue, 3),
-    Value(kRemoteResetTone, 0, ItemKind::Choice, 935, 10, 2, kLeftValue, 4, kToneTexts),
-    Head(949, 12, 2),  // THREE TONE RESET
-    Value(239, 0, ItemKind::Toggle, 1089, 13, 2, kLeftValue, 8, kDisabledEnabled),
-    Head(951, 15, 2),  // THREE TONE RESET OR APPENDED RESET TONE
-    Value(240, 0, ItemKind::Toggle, 950, 16, 2, kLeftValue, 3, kNoYes),
+    Value(kEncodeSystem1, 0, ItemKind::Choice, TextEncodeSystem1, 1, 2, kLeftValue, 12, kSystemTexts),
+    Value(kToneDurations, 0, ItemKind::Byte, TextToneDurationCode0Ms, 1, kRightLabel, kRightValue, 3),
+    Value(kEncodeSystem2, 0, ItemKind::Choice, TextEncodeSystem2, 2, 2, kLeftValue, 12, kSystem2Texts),
+    Value(kToneDurations, 1, ItemKind::Byte, TextToneDurationCode1Ms, 2, kRightLabel, kRightValue, 3),
+    Value(kDecodeSystem, 0, ItemKind::Choice, TextDecodeSystem, 3, 2, kLeftValue, 12, kSystemTexts),
+    Value(kToneDurations, 2, ItemKind::Byte, TextToneDurationCode2Ms, 3, kRightLabel, kRightValue, 3),
+    Value(kToneDurations, 3, ItemKind::Byte, TextToneDurationCode3Ms, 4, kRightLabel, kRightValue, 3),
+    Value(350, 0, ItemKind::Choice, TextStatusDigitsOnEncode, 5, 2, kLeftValue, 16, kStatusOnEncodeTexts),
+    Head(TextSpecialTones, 7, 2),
+    Value(kMaxDecodeIdents, 0, ItemKind::Byte, TextMaxDecodeIdents, 8, 2, kLeftValue, 3),
+    Value(kMaxTonesInIdent, 0, ItemKind::Byte, TextMaxTonesInIdent, 8, kRightLabel, kRightValue, 3),
+    Value(kGroupTone, 0, ItemKind::Choice, TextGroupTone, 9, 2, kLeftValue, 4, kToneTexts),
+    Value(kMaxMessageTones, 0, ItemKind::Byte, TextMaxMessageTones, 9, kRightLabel, kRightValue, 3),
+    Value(kRemoteResetTone, 0, ItemKind::Choice, TextRemoteResetTone, 10, 2, kLeftValue, 4, kToneTexts),
+    Head(TextThreeToneReset, 12, 2),
+    Value(239, 0, ItemKind::Toggle, TextThreeToneResetOption, 13, 2, kLeftValue, 8, kDisabledEnabled),
+    Head(TextThreeToneResetOrAppended, 15, 2),
+    Value(240, 0, ItemKind::Toggle, TextPttInhibitAfterReset, 16, 2, kLeftValue, 3, kNoYes),
 }};
 
 // ---- 43..46 encode identities and options: labels once, two record columns
@@ -160,9 +167,11 @@ bool PttOffOperateAllowed(std::int32_t value);
 inline constexpr std::uint8_t kEncodeColumnA = 31, kEncodeColumnB = 54;
 
 constexpr std::array<ScreenField, 11> EncodeLabels(bool queue) {
-  return {{Head(964, 2, 1), Head(965, 3, 1), Head(966, 4, 1), Head(967, 5, 1), Head(968, 6, 1), Head(969, 7, 1),
-           Head(970, 8, 1), Head(971, 9, 1, SelcallDecodesRule), Head(queue ? 972 : kNoLabel, 10, 1),
-           Head(973, 11, 1, CtcssFittedRule), Head(1165, 12, 1)}};
+  return {{Head(TextIdentity, 2, 1), Head(TextDurations, 3, 1), Head(TextSystem, 4, 1), Head(TextTextMessage, 5, 1),
+           Head(TextOperate, 6, 1), Head(TextRepeatInhibit, 7, 1),
+           Head(TextRepeatInhibitTimeS, 8, 1), Head(TextSelcallMuteHeading, 9, 1, SelcallDecodesRule),
+           Head(queue ? TextQueueMode : kNoLabel, 10, 1),
+           Head(TextCtcssDecoder, 11, 1, CtcssFittedRule), Head(TextPttInhibitHeading, 12, 1)}};
 }
 
 template <ParameterNumber P>
@@ -184,20 +193,20 @@ constexpr std::array<ScreenField, 12> EncodeColumn(MessageNumber name, std::uint
            Value(P, 10, ItemKind::Choice, kNoLabel, 12, 0, c, 13, kPttInhibitTexts, in_use)}};
 }
 
-inline constexpr auto kEncodeFields1 = Join(EncodeLabels(true), EncodeColumn<kSend1>(957, kEncodeColumnA),
-                                            EncodeColumn<kSend2>(958, kEncodeColumnB));
-inline constexpr auto kEncodeFields2 = Join(EncodeLabels(true), EncodeColumn<kAlarm>(959, kEncodeColumnA),
-                                            EncodeColumn<kTranspond>(960, kEncodeColumnB));
-inline constexpr auto kEncodeFields3 = Join(EncodeLabels(false), EncodeColumn<kPttOn>(961, kEncodeColumnA),
-                                            EncodeColumn<kPttOff>(962, kEncodeColumnB));
+inline constexpr auto kEncodeFields1 = Join(EncodeLabels(true), EncodeColumn<kSend1>(TextSend1Column, kEncodeColumnA),
+                                            EncodeColumn<kSend2>(TextSend2Column, kEncodeColumnB));
+inline constexpr auto kEncodeFields2 = Join(EncodeLabels(true), EncodeColumn<kAlarm>(TextAlarmColumn, kEncodeColumnA),
+                                            EncodeColumn<kTranspond>(TextTranspondColumn, kEncodeColumnB));
+inline constexpr auto kEncodeFields3 = Join(EncodeLabels(false), EncodeColumn<kPttOn>(TextPttOnColumn, kEncodeColumnA),
+                                            EncodeColumn<kPttOff>(TextPttOffColumn, kEncodeColumnB));
 inline constexpr auto kEncodeFields4 =
-    Join(EncodeLabels(true), EncodeColumn<kAutoInterrogate>(963, kEncodeColumnA));
+    Join(EncodeLabels(true), EncodeColumn<kAutoInterrogate>(TextAutoInterrogateColumn, kEncodeColumnA));
 
 // ---- 47 channel dependant identities: four groups of two, three lines each
 inline constexpr std::uint8_t kChannelIdentityA = 14, kChannelIdentityB = 54;
 constexpr std::array<ScreenField, 3> ChannelIdentityLabels(std::uint8_t row, std::uint8_t column) {
-  return {{Head(964, row, column), Head(965, static_cast<std::uint8_t>(row + 1), column),
-           Head(966, static_cast<std::uint8_t>(row + 2), column)}};
+  return {{Head(TextIdentity, row, column), Head(TextDurations, static_cast<std::uint8_t>(row + 1), column),
+           Head(TextSystem, static_cast<std::uint8_t>(row + 2), column)}};
 }
 constexpr std::array<ScreenField, 4> ChannelIdentity(int k) {
   const auto p = static_cast<ParameterNumber>(kFirstChannelIdentity + k);
@@ -237,15 +246,19 @@ bool DecodeCtcssShown(int s) {
 
 inline constexpr std::uint8_t kDecodeColumnA = 27, kDecodeColumnB = 53;
 inline constexpr std::array<ScreenField, 16> kDecodeLabels{{
-    Head(861, 1, 1), Head(862, 2, 1), Head(863, 3, 1), Head(864, 4, 1), Head(865, 5, 1), Head(866, 6, 1),
-    Head(867, 7, 1), Head(868, 8, 1), Head(869, 9, 1), Head(870, 10, 1), Head(871, 11, 1), Head(872, 12, 1),
-    Head(873, 13, 1, CtcssFittedRule), Head(874, 14, 1), Head(875, 15, 1), Head(876, 16, 1)}};
+    Head(TextIdentityHeading, 1, 1), Head(TextDuration, 2, 1), Head(TextDecodeTextHeading, 3, 1),
+    Head(TextOperateHeading, 4, 1), Head(TextRepeatInhibitHeading, 5, 1),
+    Head(TextRepeatInhibitTimeSHeading, 6, 1),
+    Head(TextDecodeSelcallMuteHeading, 7, 1), Head(TextAlert, 8, 1), Head(TextAcknowledge, 9, 1),
+    Head(TextShowDisplayFlag, 10, 1), Head(TextMessageLookup, 11, 1), Head(TextDecodePttInhibitHeading, 12, 1),
+    Head(TextCtcssDecoderHeading, 13, 1, CtcssFittedRule), Head(TextTimedResetHeading, 14, 1),
+    Head(TextExternalAlertHeading, 15, 1), Head(TextSpecialFunction, 16, 1)}};
 
 template <int R>
 constexpr std::array<ScreenField, 17> DecodeColumn(std::uint8_t c) {
   constexpr auto p = static_cast<ParameterNumber>(kFirstDecode + R);
   constexpr ScreenRule shown = DecodeRecordShown<R>;
-  return {{Head(kDecodeIdentityHeading, 0, c, shown),
+  return {{Head(TextDecodeIdentityHeading, 0, c, shown),
            Value(p, 0, ItemKind::Custom, kNoLabel, 1, 0, c, 17, {}, shown),
            Value(p, kDecodeDurations, ItemKind::Custom, kNoLabel, 2, 0, c, 17, {}, shown),
            Value(p, 9, ItemKind::Text, kNoLabel, 3, 0, c, 12, {}, shown),
@@ -270,36 +283,36 @@ inline constexpr auto kDecodeFields =
 // ---- 52 Alarm and Selcall Decode Options
 inline constexpr std::uint8_t kAlarmValue = 28;
 inline constexpr std::array<ScreenField, 16> kAlarmDecodeFields{{
-    Head(907, 0, 2),
-    Value(92, 0, ItemKind::Byte, 909, 1, 2, kAlarmValue, 3),
-    Value(93, 0, ItemKind::Toggle, 908, 2, 2, kAlarmValue, 10, kAlertTypeTexts),
-    Head(910, 4, 2),
-    Value(94, 0, ItemKind::Choice, 911, 5, 2, kAlarmValue, 25, kDisableTexts),
-    Head(916, 7, 2),
-    Value(99, 0, ItemKind::Toggle, 924, 8, 2, kAlarmValue, 20, kAlarmChannelTexts),
-    Value(95, 0, ItemKind::Byte, 917, 9, 2, kAlarmValue, 3),
-    Value(96, 0, ItemKind::Toggle, 918, 10, 2, kAlarmValue, 8, kDisabledEnabled),
-    Value(97, 0, ItemKind::Choice, 919, 11, 2, kAlarmValue, 33, kAlarmTypeTexts),
-    Value(98, 0, ItemKind::Byte, 922, 12, 2, kAlarmValue, 3),
-    Value(351, 0, ItemKind::Byte, 923, 13, 2, kAlarmValue, 3),
-    Value(100, 0, ItemKind::Byte, 925, 14, 2, kAlarmValue, 3),
-    Value(101, 0, ItemKind::Toggle, 926, 15, 2, kAlarmValue, 8, kDisabledEnabled),
-    Value(145, 0, ItemKind::Toggle, 170, 16, 2, kAlarmValue, 3, kNoYesCap),
-    Value(197, 0, ItemKind::Text, 171, 17, 2, kAlarmValue, 12),
+    Head(TextExternalAlertOptions, 0, 2),
+    Value(92, 0, ItemKind::Byte, TextExternalAlertTimeS, 1, 2, kAlarmValue, 3),
+    Value(93, 0, ItemKind::Toggle, TextExternalAlertType, 2, 2, kAlarmValue, 10, kAlertTypeTexts),
+    Head(TextDisableRadioOptions, 4, 2),
+    Value(94, 0, ItemKind::Choice, TextDisableCondition, 5, 2, kAlarmValue, 25, kDisableTexts),
+    Head(TextAlarmOptions, 7, 2),
+    Value(99, 0, ItemKind::Toggle, TextAlarmChannelLabel, 8, 2, kAlarmValue, 20, kAlarmChannelTexts),
+    Value(95, 0, ItemKind::Byte, TextAlarmRepeatCycles, 9, 2, kAlarmValue, 3),
+    Value(96, 0, ItemKind::Toggle, TextResetAlarmOnSwitchOff, 10, 2, kAlarmValue, 8, kDisabledEnabled),
+    Value(97, 0, ItemKind::Choice, TextAlarmOperationType, 11, 2, kAlarmValue, 33, kAlarmTypeTexts),
+    Value(98, 0, ItemKind::Byte, TextAlarmLiveTransmitS, 12, 2, kAlarmValue, 3),
+    Value(351, 0, ItemKind::Byte, TextAlarmLiveReceiveS, 13, 2, kAlarmValue, 3),
+    Value(100, 0, ItemKind::Byte, TextAlarmDeadReceiveS, 14, 2, kAlarmValue, 3),
+    Value(101, 0, ItemKind::Toggle, TextExternalAlert, 15, 2, kAlarmValue, 8, kDisabledEnabled),
+    Value(145, 0, ItemKind::Toggle, TextStayOnAlarmChannel, 16, 2, kAlarmValue, 3, kNoYesCap),
+    Value(197, 0, ItemKind::Text, TextAlarmText, 17, 2, kAlarmValue, 12),
 }};
 
 // ---- 53 User defined tone set: the tone in Hz and what it gives beside it
 inline constexpr std::uint8_t kToneValue = 10, kToneDerived = 18;
 constexpr auto UserToneFields() {
   std::array<ScreenField, 3 + 2 * 16> all{{
-      Value(347, 0, ItemKind::Byte, 1161, 0, 2, 24, 3),
-      Value(348, 0, ItemKind::Byte, 1162, 1, 2, 24, 3),
-      Head(1163, 3, 2),
+      Value(347, 0, ItemKind::Byte, TextDecodeAcceptance, 0, 2, 24, 3),
+      Value(348, 0, ItemKind::Byte, TextDecodeRejection, 1, 2, 24, 3),
+      Head(TextToneFrequencyHz, 3, 2),
   }};
   for (int t = 0; t < 16; ++t) {
     const auto row = static_cast<std::uint8_t>(4 + t);
     all[static_cast<std::size_t>(3 + 2 * t)] =
-        Value(kUserTone, static_cast<std::uint8_t>(t), ItemKind::Custom, static_cast<MessageNumber>(kToneDigit0 + t),
+        Value(kUserTone, static_cast<std::uint8_t>(t), ItemKind::Custom, static_cast<MessageNumber>(TextToneDigit0 + t),
               row, 3, kToneValue, 5);
     all[static_cast<std::size_t>(4 + 2 * t)] = {.kind = ItemKind::Display, .row = row, .column = kToneDerived,
                                                 .width = 58};
@@ -313,28 +326,28 @@ bool ToneburstRule(int screen);
 bool DtmfRule(int screen);
 inline constexpr std::uint8_t kSignalLeft = 1, kSignalRight = 39;
 inline constexpr std::array<ScreenField, 15> kGeneralSignallingFields{{
-    Head(985, 0, kSignalLeft, CtcssFittedRule),
-    Head(993, 0, kSignalRight, SelcallDecodesRule),
-    Head(988, 4, kSignalLeft, DtmfRule),
-    Head(990, 7, kSignalLeft, ToneburstRule),
-    Value(102, 0, ItemKind::Toggle, 986, 1, kSignalLeft, 31, 4, kReverseBurstTexts, CtcssFittedRule),
-    Value(262, 0, ItemKind::Byte, 994, 1, kSignalRight, 67, 3, {}, SelcallDecodesRule),
-    Value(103, 0, ItemKind::Byte, 987, 2, kSignalLeft, 30, 3, {}, CtcssFittedRule),
-    Value(263, 0, ItemKind::Toggle, 995, 2, kSignalRight, 67, 9, kChangeResetTexts, SelcallDecodesRule),
-    Value(264, 0, ItemKind::Toggle, 996, 3, kSignalRight, 67, 9, kChangeClosedTexts, SelcallDecodesRule),
-    Value(265, 0, ItemKind::Toggle, 997, 4, kSignalRight, 67, 3, kNoYes, SelcallDecodesRule),
-    Value(266, 0, ItemKind::Choice, 998, 5, kSignalRight, 67, 9, kTimedPttTexts, SelcallDecodesRule),
-    Value(105, 0, ItemKind::Byte, 989, 5, kSignalLeft, 30, 3, {}, DtmfRule),
-    Value(267, 0, ItemKind::Toggle, 999, 6, kSignalRight, 67, 9, kChangeResetTexts, SelcallDecodesRule),
-    Value(kToneburstFrequency, 0, ItemKind::Custom, 991, 8, kSignalLeft, 29, 5, {}, ToneburstRule),
-    Value(104, 0, ItemKind::Byte, 992, 9, kSignalLeft, 30, 3, {}, ToneburstRule),
+    Head(TextCtcssOptions, 0, kSignalLeft, CtcssFittedRule),
+    Head(TextTimedResetOptions, 0, kSignalRight, SelcallDecodesRule),
+    Head(TextDtmfOptions, 4, kSignalLeft, DtmfRule),
+    Head(TextToneBurstOptions, 7, kSignalLeft, ToneburstRule),
+    Value(102, 0, ItemKind::Toggle, TextReverseToneBurstDegrees, 1, kSignalLeft, 31, 4, kReverseBurstTexts, CtcssFittedRule),
+    Value(262, 0, ItemKind::Byte, TextTimedResetPeriodS, 1, kSignalRight, 67, 3, {}, SelcallDecodesRule),
+    Value(103, 0, ItemKind::Byte, TextReverseToneBurstDurationS, 2, kSignalLeft, 30, 3, {}, CtcssFittedRule),
+    Value(263, 0, ItemKind::Toggle, TextCallDisplayFlag, 2, kSignalRight, 67, 9, kChangeResetTexts, SelcallDecodesRule),
+    Value(264, 0, ItemKind::Toggle, TextSelcallMute, 3, kSignalRight, 67, 9, kChangeClosedTexts, SelcallDecodesRule),
+    Value(265, 0, ItemKind::Toggle, TextResetTimerAfterKeyPress, 4, kSignalRight, 67, 3, kNoYes, SelcallDecodesRule),
+    Value(266, 0, ItemKind::Choice, TextPttInhibit, 5, kSignalRight, 67, 9, kTimedPttTexts, SelcallDecodesRule),
+    Value(105, 0, ItemKind::Byte, TextMinimumTransmitTimeS, 5, kSignalLeft, 30, 3, {}, DtmfRule),
+    Value(267, 0, ItemKind::Toggle, TextResetCtcssDecoder, 6, kSignalRight, 67, 9, kChangeResetTexts, SelcallDecodesRule),
+    Value(kToneburstFrequency, 0, ItemKind::Custom, TextToneBurstFrequencyHz, 8, kSignalLeft, 29, 5, {}, ToneburstRule),
+    Value(104, 0, ItemKind::Byte, TextToneBurstDurationS, 9, kSignalLeft, 30, 3, {}, ToneburstRule),
 }};
 
 // ---- 56 DTMF menu, 57 SEND 1 menu, 58 CTCSS menu: one row per entry
 constexpr auto DtmfMenuFields() {
   std::array<ScreenField, 2 + 3 * 10> all{{
-      Value(303, 0, ItemKind::Toggle, 382, 0, 2, 14, 3, kNoYes),
-      Head(383, 2, 2),
+      Value(303, 0, ItemKind::Toggle, TextProtected, 0, 2, 14, 3, kNoYes),
+      Head(TextDtmfMenuHeading, 2, 2),
   }};
   for (int e = 0; e < 10; ++e) {
     const auto row = static_cast<std::uint8_t>(3 + e);
@@ -348,7 +361,7 @@ constexpr auto DtmfMenuFields() {
 inline constexpr auto kDtmfMenuFields = DtmfMenuFields();
 
 constexpr auto Send1MenuFields() {
-  std::array<ScreenField, 1 + 5 * 10> all{{Head(484, 0, 1)}};
+  std::array<ScreenField, 1 + 5 * 10> all{{Head(TextSend1MenuHeading, 0, 1)}};
   for (int e = 0; e < 10; ++e) {
     const auto row = static_cast<std::uint8_t>(1 + e);
     const auto i1 = static_cast<std::uint8_t>(e);
@@ -365,8 +378,8 @@ inline constexpr auto kSend1MenuFields = Send1MenuFields();
 
 constexpr auto CtcssMenuFields() {
   std::array<ScreenField, 2 + 4 * 18> all{{
-      Value(306, 0, ItemKind::Toggle, 486, 0, 2, 14, 3, kNoYes),
-      Head(487, 1, 2),
+      Value(306, 0, ItemKind::Toggle, TextProtectedLabel, 0, 2, 14, 3, kNoYes),
+      Head(TextCtcssMenuHeading, 1, 2),
   }};
   for (int e = 0; e < 18; ++e) {
     const auto row = static_cast<std::uint8_t>(2 + e);
@@ -383,7 +396,7 @@ inline constexpr auto kCtcssMenuFields = CtcssMenuFields();
 
 // ---- 59 Status messages: 17 rows over entries 0..99; index1 is the row
 constexpr auto StatusFields() {
-  std::array<ScreenField, 1 + 3 * kStatusRows> all{{Head(983, 0, 1)}};
+  std::array<ScreenField, 1 + 3 * kStatusRows> all{{Head(TextStatusMessagesHeading, 0, 1)}};
   for (int r = 0; r < kStatusRows; ++r) {
     const auto row = static_cast<std::uint8_t>(1 + r);
     const auto i1 = static_cast<std::uint8_t>(r);

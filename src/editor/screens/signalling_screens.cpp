@@ -195,7 +195,7 @@ Before BeforeStore(ui::Form& form, int item, const ScreenField& row) {
   const ui::Field& f = form.field(item);
   if (row.parameter == kMaxDecodeIdents || row.parameter == kMaxTonesInIdent || row.parameter == kMaxMessageTones) {
     const auto entered = EnteredNumber(f);
-    if (entered && *entered < Byte(row.parameter) && !AskYesNo(kApplyToRelated)) return Before::Keep;
+    if (entered && *entered < Byte(row.parameter) && !AskYesNo(TextApplyToRelated)) return Before::Keep;
   }
   if ((row.parameter == kGroupTone || row.parameter == kRemoteResetTone) && !DecodeSystemHasTone(f.value)) {
     ShowMessage(MessageOf(kToneNotInDecodeSystem));
@@ -360,9 +360,9 @@ void ComputedLabels(ui::Form& form, int screen) {
       } else {
         SetLabel(form, item, EntryNumber((screen == kStatusScreen ? g_status_top : 0) + ++entry));
       }
-    } else if (row->kind == ItemKind::Heading && row->label == kDecodeIdentityHeading) {
+    } else if (row->kind == ItemKind::Heading && row->label == TextDecodeIdentityHeading) {
       const int record = (screen - kFirstDecodeScreen) * kDecodeRecordsPerScreen + identity++;
-      SetLabel(form, item, GetMessage(kDecodeIdentityHeading) + " " + Number(static_cast<std::uint32_t>(record + 1)));
+      SetLabel(form, item, GetMessage(TextDecodeIdentityHeading) + " " + Number(static_cast<std::uint32_t>(record + 1)));
     } else if (screen == 47 && row->kind == ItemKind::Heading && row->label == kNoLabel) {
       SetLabel(form, item, "ID " + Number(static_cast<std::uint32_t>(++identity)));
     }
@@ -539,7 +539,7 @@ int StatusItem(const ui::Form& form, ParameterNumber p, int row_index) {
 
 void DeleteStatusEntry(ui::Form& form, int entry) {
   const int count = Byte(kStatusCount);
-  if (entry >= count || !AskYesNo(kDeleteStatus)) return;
+  if (entry >= count || !AskYesNo(TextDeleteStatusQuestion)) return;
   CustomerDataImage& image = TheCustomerData();
   for (int k = entry; k + 1 < count; ++k) {
     std::array<std::uint8_t, kvx::kStatusDigits> digits{};
