@@ -112,13 +112,7 @@ bool Tune(double mhz) {
 
 void RunAdjust(ParameterNumber parameter, std::uint8_t element, std::uint8_t maximum,
                std::function<Result(std::uint8_t)> send, PageContext& page, MessageNumber label) {
-  AdjustSpec spec;
-  spec.parameter = parameter;
-  spec.element = element;
-  spec.maximum = maximum;
-  spec.send = std::move(send);
-  spec.show = [&page, label](std::uint8_t v) { page.ShowValue(kValueRow, label, v); };
-  if (Result r = AdjustValue(spec)) LeaveAfterRadioError(r);
+  AdjustOnPage(page, kValueRow, parameter, element, maximum, label, std::move(send));
 }
 
 // The bar graph of the received signal strength, every reading into the ring.
