@@ -11,6 +11,8 @@
 
 namespace kvx {
 
+class PageContext;
+
 // What one key does to a value (pure).
 enum class AdjustAction : std::uint8_t {
   kBeep,   // at a limit, or a key the loop does not use: nothing is sent
@@ -25,7 +27,7 @@ AdjustStep DecideAdjust(std::uint8_t value, std::uint8_t maximum, ui::LogicalKey
 
 // One adjusted value: element `element` of `parameter` (index1; the other
 // indices 0, one byte), stepped within 0..maximum.
-struct AdjustSpec {
+struct AdjustRequest {
   ParameterNumber parameter = 0;
   std::uint8_t element = 0;
   std::uint8_t maximum = 255;
@@ -36,7 +38,12 @@ struct AdjustSpec {
 // Sends the stored value, then runs the loop until Escape or a page key
 // (pushed back into the look-ahead): ResultOk; or the first failed send,
 // after which nothing more is sent or stored.
-Result AdjustValue(const AdjustSpec& spec);
+Result AdjustValue(const AdjustRequest& request);
+
+// The loop on a page: the value shown on `row` after `label`; a failed send
+// leaves the page set as any radio error does.
+void AdjustOnPage(PageContext& page, int row, ParameterNumber parameter, std::uint8_t element,
+                  std::uint8_t maximum, MessageNumber label, std::function<Result(std::uint8_t)> send);
 
 // Reads and writes the element as the loop does.
 std::uint8_t ReadAdjustedValue(ParameterNumber parameter, std::uint8_t element);

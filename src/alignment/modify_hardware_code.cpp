@@ -12,6 +12,7 @@
 #include "editor/screens/bank_screen_common.h"
 #include "hwcode/hardware_code_layout.h"
 #include "link/radio_commands.h"
+#include "platform/result_codes.h"
 #include "servicelog/service_log.h"
 #include "text/text_table.h"
 #include "transfer/operation_log.h"
@@ -21,8 +22,6 @@
 namespace kvx {
 namespace {
 
-constexpr int kHardwareScreen = 1;  // "Hardware System Data"
-constexpr Result kWriteWarning = 0x8178;
 constexpr int kWarningRow = 8;
 constexpr int kWarningMode = 4;
 constexpr int kWarningMinimumWidth = 20;
@@ -92,8 +91,8 @@ void RunUntilEscape(ui::Form& form) {
 
 void WriteHardwareCodeKey() {
   int width = kWarningMinimumWidth;
-  const BoxHandle warning = ShowTextBox(MessageOf(kWriteWarning), NoText, TextWarningTitle, false, kWarningRow, 0,
-                                        kWarningMode, width);
+  const BoxHandle warning = ShowTextBox(MessageOf(MsgHardwareCodeWarning), NoText, TextWarningTitle, false,
+                                        kWarningRow, 0, kWarningMode, width);
   const bool write = AskYesNo(TextContinueModifyHardwareCode, kQuestionRow, 0);
   CloseBox(warning);
   Result r = write ? SendImageCode() : ResultOk;

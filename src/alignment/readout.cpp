@@ -7,6 +7,11 @@ namespace kvx {
 namespace {
 ReadoutClock g_clock;
 SignalRing g_ring;
+ReadoutTimeSource g_source = nullptr;
+
+std::uint32_t NowMs() {
+  return g_source ? g_source() : static_cast<std::uint32_t>(MonotonicMilliseconds());
+}
 }  // namespace
 
 std::uint32_t ReadoutIntervalMs(std::uint8_t rate) { return 1000u / (rate == 0 ? 1u : rate); }
@@ -33,16 +38,16 @@ std::uint32_t ReadoutWaitAt(const ReadoutClock& clock, std::uint32_t now_ms, std
 }
 
 std::uint32_t ReadoutWaitMs() {
-  return ReadoutWaitAt(g_clock, static_cast<std::uint32_t>(MonotonicMilliseconds()),
-                       TheSetupRecord().ReadoutRate());
+  return ReadoutWaitAt(g_clock, NowMs(), TheSetupRecord().ReadoutRate());
 }
 
 bool ReadoutDue() {
-  return ReadoutDueAt(g_clock, static_cast<std::uint32_t>(MonotonicMilliseconds()),
-                      TheSetupRecord().ReadoutRate());
+  return ReadoutDueAt(g_clock, NowMs(), TheSetupRecord().ReadoutRate());
 }
 
 void ResetReadoutClock() { g_clock = {}; }
+
+void SetReadoutTimeSource(ReadoutTimeSource source) { g_source = source; }
 
 void SignalRing::Add(std::uint8_t reading) {
   readings[position] = reading;

@@ -29,6 +29,10 @@ std::uint32_t ReadoutWaitAt(const ReadoutClock& clock, std::uint32_t now_ms, std
 bool ReadoutDue();
 std::uint32_t ReadoutWaitMs();
 void ResetReadoutClock();
+// Tests may replace the limiter's clock (milliseconds); nullptr restores
+// the monotonic clock.
+using ReadoutTimeSource = std::uint32_t (*)();
+void SetReadoutTimeSource(ReadoutTimeSource source);
 
 // The last 10 received signal strength readings, written cyclically.
 struct SignalRing {

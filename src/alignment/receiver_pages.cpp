@@ -1,5 +1,6 @@
 // The receiver procedures: nine pages, the 12.5 kHz ones only for a
 // narrowband radio, with the sub-steps of filters, squelch and search levels.
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <string>
@@ -109,13 +110,7 @@ bool Tune(double mhz) {
 
 void RunAdjust(ParameterNumber parameter, std::uint8_t element, std::uint8_t maximum,
                std::function<Result(std::uint8_t)> send, PageContext& page, MessageNumber label) {
-  AdjustSpec spec;
-  spec.parameter = parameter;
-  spec.element = element;
-  spec.maximum = maximum;
-  spec.send = std::move(send);
-  spec.show = [&page, label](std::uint8_t v) { page.ShowValue(kValueRow, label, v); };
-  if (Result r = AdjustValue(spec)) LeaveAfterRadioError(r);
+  AdjustOnPage(page, kValueRow, parameter, element, maximum, label, std::move(send));
 }
 
 // The bar graph of the received signal strength, every reading into the ring.
@@ -313,13 +308,6 @@ constexpr std::array<GotoItem, 7> kNarrowbandGoto = {{
     {TextNarrowSquelchAlignment, kReceiverNarrowSquelch},
     {TextSearchThresholdAlignment, kReceiverSearch},
 }};
-constexpr std::array<GotoItem, 5> kWidebandGoto = {{
-    {TextSecondLoAlignment, kReceiverSecondLo},
-    {TextReceiverAudioAlignment, kReceiverAudio},
-    {TextFrontEndFilterAlignment, kReceiverFrontEnd},
-    {TextSquelchThresholdAlignment, kReceiverSquelch},
-    {TextSearchThresholdAlignment, kReceiverSearch},
-}};
 
 // The radio is read again at every page change.
 int ReceiverPageTurn(ui::PageDirection direction, PageSetState& state, int) {
@@ -340,6 +328,24 @@ constexpr std::array<PageRun, 9> kReceiverRuns = {{
     {.pages = {{{kReceiverNarrowSquelch, PageNeeds::kNarrowband}}}, .outer = {kCounterNarrowSquelch, 4}},
     {.pages = {{{kReceiverSearch}}}, .outer = {kCounterSearch, 3}},
 }};
+
+// A wideband radio's Goto menu: the narrowband menu without the pages only a
+// narrowband radio has.
+constexpr bool NarrowbandOnly(int page) {
+  for (const PageRun& run : kReceiverRuns)
+    for (const RunPage& p : run.pages)
+      if (p.page == page) return p.needs == PageNeeds::kNarrowband;
+  return false;
+}
+constexpr std::size_t kWidebandGotoCount = static_cast<std::size_t>(
+    std::count_if(kNarrowbandGoto.begin(), kNarrowbandGoto.end(), [](const GotoItem& g) { return !NarrowbandOnly(g.page); }));
+constexpr auto kWidebandGoto = [] {
+  std::array<GotoItem, kWidebandGotoCount> items{};
+  std::size_t n = 0;
+  for (const GotoItem& g : kNarrowbandGoto)
+    if (!NarrowbandOnly(g.page)) items[n++] = g;
+  return items;
+}();
 
 const PageSet kNarrowbandSet{kReceiverPages, kNarrowbandGoto, kReceiverGotoHelp, ReceiverPageTurn};
 const PageSet kWidebandSet{kReceiverPages, kWidebandGoto, kReceiverGotoHelp, ReceiverPageTurn};

@@ -87,13 +87,7 @@ void Limits(PageContext& page, int row, int low_column, int high_column, const D
 // One adjusted byte on `row`: `send` first, the image after the radio took it.
 void RunAdjust(PageContext& page, ParameterNumber parameter, std::uint8_t element, std::uint8_t maximum,
                MessageNumber label, std::function<Result(std::uint8_t)> send) {
-  AdjustSpec spec;
-  spec.parameter = parameter;
-  spec.element = element;
-  spec.maximum = maximum;
-  spec.send = std::move(send);
-  spec.show = [&page, label](std::uint8_t v) { page.ShowValue(kValueRow, label, v); };
-  if (Result r = AdjustValue(spec)) LeaveAfterRadioError(r);
+  AdjustOnPage(page, kValueRow, parameter, element, maximum, label, std::move(send));
 }
 
 // ---- Pages 0 and 1: the VCO must lock at a frequency just outside the band.
@@ -177,13 +171,13 @@ void ModulationVcoPage(PageContext& page) {
   Limits(page, 10, 3, 12, AnalogueDeviationLimits(Spacing()));
   if (Result r = SetTestFrequency(TestDirection::kTransmit, *mhz)) return LeaveAfterRadioError(r);
   if (Result r = CmdSetTcxoModulation(element, 0)) return LeaveAfterRadioError(r);
-  AdjustSpec spec;
-  spec.parameter = kParamVcoModulation;
-  spec.element = element;
-  spec.maximum = kModulationMaximum;
-  spec.send = [element](std::uint8_t v) { return CmdSetVcoModulation(element, v); };
-  spec.show = [&page](std::uint8_t v) { page.ShowValue(kValueRow, TextVcoAttenuatorSetting, v); };
-  if (Result r = AdjustValue(spec)) return LeaveAfterRadioError(r);
+  AdjustRequest request;
+  request.parameter = kParamVcoModulation;
+  request.element = element;
+  request.maximum = kModulationMaximum;
+  request.send = [element](std::uint8_t v) { return CmdSetVcoModulation(element, v); };
+  request.show = [&page](std::uint8_t v) { page.ShowValue(kValueRow, TextVcoAttenuatorSetting, v); };
+  if (Result r = AdjustValue(request)) return LeaveAfterRadioError(r);
   // The key that ends the page waits until the radio has its TCXO value again.
   const ui::LogicalKey key = ui::GetKey();
   if (Result r = CmdSetTcxoModulation(element, ReadAdjustedValue(kParamTcxoModulation, element))) {

@@ -261,112 +261,132 @@ bool CustomerDataImage::WriteSearchGroupRecord(std::uint8_t bank, std::uint16_t 
 
 // ---- Locations
 
+namespace {
+
+// One bit of the general area's flag byte; i1 is the bit.
+ParameterLocation FlagBitAddress(const CustomerDataImage& image, ParameterNumber p, std::uint8_t bit) {
+  std::uint32_t start = 0, end = 0;
+  if (bit > 7 || !ImageAccess::Region(image, kWordGeneralArea, start, end)) return {};
+  std::uint32_t offset = start + static_cast<std::uint32_t>(AreaOffset(kGeneralAreaGroups, p, 0));
+  if (offset >= end) return {};
+  ParameterLocation loc;
+  loc.block = ImageBlock::Main;
+  loc.offset = offset;
+  loc.length = 1;
+  loc.packing = Packing::Bits;
+  loc.shift = bit;
+  loc.width = 1;
+  return loc;
+}
+
+// The protect bit of a search group, by its global index.
+ParameterLocation GroupProtectAddress(const CustomerDataImage& image, std::uint8_t bank, std::uint16_t group) {
+  std::uint32_t start = 0, end = 0;
+  if (!ImageAccess::Region(image, kGroupProtectSection, start, end)) return {};
+  std::uint32_t n = ImageAccess::RecordsBefore(image, kBankSearchGroups, bank) + group;
+  n &= 0xFF;  // the radio keeps the global group index in a byte
+  ParameterLocation loc;
+  loc.offset = start + kGroupProtectOffset + n / 8;
+  if (loc.offset >= end) return {};
+  loc.block = ImageBlock::Main;
+  loc.length = 1;
+  loc.packing = Packing::Bits;
+  loc.shift = static_cast<std::uint8_t>(n % 8);
+  loc.width = 1;
+  return loc;
+}
+
+// A field of a search group record.
+ParameterLocation GroupFieldAddress(const CustomerDataImage& image, const GroupField& f, std::uint8_t bank,
+                                    std::uint16_t group, std::uint8_t i3) {
+  if (group >= image.SearchGroupCount(bank)) return {};
+  if (f.index3_count != 0 && i3 >= f.index3_count) return {};
+  std::uint32_t n = ImageAccess::RecordsBefore(image, kBankSearchGroups, bank) + group;
+  std::uint32_t record = n * kSearchGroupRecordSize;
+  if (record + kSearchGroupRecordSize > ImageAccess::Block(image, ImageBlock::SearchGroup).size()) return {};
+  return BytesAt(ImageBlock::SearchGroup, record + f.offset + f.per_index3 * i3,
+                 record + static_cast<std::uint32_t>(kSearchGroupRecordSize));
+}
+
+ParameterLocation SectionFieldAddress(const CustomerDataImage& image, const SectionField& f, ParameterNumber p,
+                                      std::uint8_t i1, std::uint16_t i2) {
+  std::int32_t element = SectionElementOffset(f, p, i1, i2);
+  std::uint32_t start = 0, end = 0;
+  if (element < 0 || !ImageAccess::Region(image, f.section, start, end)) return {};
+  return BytesAt(ImageBlock::Main, start + static_cast<std::uint32_t>(element), end);
+}
+
+const GroupField* FindGroupField(ParameterNumber p) {
+  for (const GroupField& f : kGroupFields) {
+    if (f.parameter == p) return &f;
+  }
+  return nullptr;
+}
+
+// A field of a channel record; a split bit 15 has its other half in the
+// transmit inhibit array.
+ParameterLocation ChannelFieldAddress(const CustomerDataImage& image, ParameterNumber p, std::uint8_t bank,
+                                      std::uint16_t channel) {
+  if (channel >= image.ChannelCount(bank)) return {};
+  std::uint32_t g = image.GlobalChannelIndex(bank, channel);
+  std::uint32_t record = g * kChannelRecordSize;
+  if (record + kChannelRecordSize > ImageAccess::Block(image, ImageBlock::Channel).size()) return {};
+  const ChannelField& f = kChannelFields[static_cast<std::size_t>(p)];
+  ParameterLocation loc;
+  loc.block = ImageBlock::Channel;
+  loc.offset = record + f.offset;
+  loc.packing = f.packing;
+  loc.shift = f.shift;
+  loc.width = f.width;
+  loc.length = f.packing == Packing::Bytes ? static_cast<std::uint32_t>(kChannelRecordSize - f.offset)
+               : (f.packing == Packing::Word || f.packing == Packing::Word10) ? 2u : 1u;
+  if (f.packing == Packing::SplitBit15) {
+    auto at = ImageAccess::ArrayByte(image, kParamTxInhibit, g / 8);
+    loc.extra_valid = at.has_value();
+    if (at) loc.extra_offset = *at;
+    loc.extra_shift = static_cast<std::uint8_t>(g % 8);
+  }
+  return loc;
+}
+
+// Addressed by global channel index alone: the array covers 304 channels
+// whether or not the channel exists yet.
+ParameterLocation SpacingAddress(const CustomerDataImage& image, std::uint8_t bank, std::uint16_t channel) {
+  std::uint32_t g = image.GlobalChannelIndex(bank, channel);
+  auto at = ImageAccess::ArrayByte(image, kParamSpacing, g / 4);
+  if (!at) return {};
+  ParameterLocation loc;
+  loc.offset = *at;
+  loc.block = ImageBlock::Main;
+  loc.length = 1;
+  loc.packing = Packing::Pair356;
+  loc.shift = static_cast<std::uint8_t>(2 * (g % 4));
+  loc.width = 2;
+  return loc;
+}
+
+}  // namespace
+
 ParameterLocation CustomerDataImage::ParameterAddress(ParameterNumber p, std::uint8_t i1,
                                                       std::uint16_t i2, std::uint8_t i3) const {
-  ParameterLocation none;
-  std::uint32_t ga_start = 0, ga_end = 0;
-  auto general_area = [&] { return ImageAccess::Region(*this, kWordGeneralArea, ga_start, ga_end); };
-  auto ga_byte = [&](ParameterNumber array, std::uint32_t byte, std::uint32_t& offset) {
-    auto at = ImageAccess::ArrayByte(*this, array, byte);
-    if (at) offset = *at;
-    return at.has_value();
-  };
-
-  if (p >= 0 && p < static_cast<ParameterNumber>(kChannelFields.size())) {
-    if (i2 >= ChannelCount(i1)) return none;
-    std::uint32_t g = GlobalChannelIndex(i1, i2);
-    std::uint32_t record = g * kChannelRecordSize;
-    if (record + kChannelRecordSize > channels_.size()) return none;
-    const ChannelField& f = kChannelFields[static_cast<std::size_t>(p)];
-    ParameterLocation loc;
-    loc.block = ImageBlock::Channel;
-    loc.offset = record + f.offset;
-    loc.packing = f.packing;
-    loc.shift = f.shift;
-    loc.width = f.width;
-    loc.length = f.packing == Packing::Bytes ? static_cast<std::uint32_t>(kChannelRecordSize - f.offset)
-                 : (f.packing == Packing::Word || f.packing == Packing::Word10) ? 2u : 1u;
-    if (f.packing == Packing::SplitBit15) {
-      loc.extra_valid = ga_byte(kParamTxInhibit, g / 8, loc.extra_offset);
-      loc.extra_shift = static_cast<std::uint8_t>(g % 8);
-    }
-    return loc;
-  }
-
-  if (p == kParamSpacing) {
-    // Addressed by global channel index alone: the array covers 304 channels
-    // whether or not the channel exists yet.
-    std::uint32_t g = GlobalChannelIndex(i1, i2);
-    ParameterLocation loc;
-    if (!ga_byte(kParamSpacing, g / 4, loc.offset)) return none;
-    loc.block = ImageBlock::Main;
-    loc.length = 1;
-    loc.packing = Packing::Pair356;
-    loc.shift = static_cast<std::uint8_t>(2 * (g % 4));
-    loc.width = 2;
-    return loc;
-  }
-
+  if (p >= 0 && p < static_cast<ParameterNumber>(kChannelFields.size())) return ChannelFieldAddress(*this, p, i1, i2);
+  if (p == kParamSpacing) return SpacingAddress(*this, i1, i2);
   if (std::int32_t ri = AreaOffset(kRadioInformationGroups, p, i1); ri >= 0) {
     return BytesAt(ImageBlock::RadioInformation, static_cast<std::uint32_t>(ri),
                    static_cast<std::uint32_t>(radio_info_.size()));
   }
-
-  if (p == kParamFlagBits) {
-    if (i1 > 7 || !general_area()) return none;
-    std::uint32_t offset = ga_start + static_cast<std::uint32_t>(AreaOffset(kGeneralAreaGroups, p, 0));
-    if (offset >= ga_end) return none;
-    ParameterLocation loc;
-    loc.block = ImageBlock::Main;
-    loc.offset = offset;
-    loc.length = 1;
-    loc.packing = Packing::Bits;
-    loc.shift = i1;
-    loc.width = 1;
-    return loc;
-  }
-
+  if (p == kParamFlagBits) return FlagBitAddress(*this, p, i1);
   if (p != kParamTxInhibit) {
     if (std::int32_t a = AreaOffset(kGeneralAreaGroups, p, i1); a >= 0) {
-      if (!general_area()) return none;
-      return BytesAt(ImageBlock::Main, ga_start + static_cast<std::uint32_t>(a), ga_end);
+      std::uint32_t start = 0, end = 0;
+      if (!ImageAccess::Region(*this, kWordGeneralArea, start, end)) return {};
+      return BytesAt(ImageBlock::Main, start + static_cast<std::uint32_t>(a), end);
     }
   }
-
-  for (const GroupField& f : kGroupFields) {
-    if (f.parameter != p) continue;
-    if (i2 >= SearchGroupCount(i1)) return none;
-    if (f.index3_count != 0 && i3 >= f.index3_count) return none;
-    std::uint32_t n = ImageAccess::RecordsBefore(*this, kBankSearchGroups, i1) + i2;
-    std::uint32_t record = n * kSearchGroupRecordSize;
-    if (record + kSearchGroupRecordSize > groups_.size()) return none;
-    return BytesAt(ImageBlock::SearchGroup, record + f.offset + f.per_index3 * i3,
-                   record + static_cast<std::uint32_t>(kSearchGroupRecordSize));
-  }
-
-  if (p == kParamGroupProtect) {
-    std::uint32_t start = 0, end = 0;
-    if (!ImageAccess::Region(*this, kGroupProtectSection, start, end)) return none;
-    std::uint32_t n = ImageAccess::RecordsBefore(*this, kBankSearchGroups, i1) + i2;
-    n &= 0xFF;  // the radio keeps the global group index in a byte
-    ParameterLocation loc;
-    loc.offset = start + kGroupProtectOffset + n / 8;
-    if (loc.offset >= end) return none;
-    loc.block = ImageBlock::Main;
-    loc.length = 1;
-    loc.packing = Packing::Bits;
-    loc.shift = static_cast<std::uint8_t>(n % 8);
-    loc.width = 1;
-    return loc;
-  }
-
-  if (const SectionField* f = FindSectionField(p, i1)) {
-    std::int32_t element = SectionElementOffset(*f, p, i1, i2);
-    std::uint32_t start = 0, end = 0;
-    if (element < 0 || !ImageAccess::Region(*this, f->section, start, end)) return none;
-    return BytesAt(ImageBlock::Main, start + static_cast<std::uint32_t>(element), end);
-  }
-  return none;
+  if (const GroupField* f = FindGroupField(p)) return GroupFieldAddress(*this, *f, i1, i2, i3);
+  if (p == kParamGroupProtect) return GroupProtectAddress(*this, i1, i2);
+  if (const SectionField* f = FindSectionField(p, i1)) return SectionFieldAddress(*this, *f, p, i1, i2);
+  return {};
 }
 
 // ---- Copying

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "custdata/customer_data_image.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
 
@@ -14,7 +15,6 @@ namespace {
 constexpr std::uint8_t kSend1MenuEntries = 10;
 constexpr std::uint8_t kMenuSend1 = 4;
 constexpr std::uint8_t kUserDefinedSystem = 9;
-constexpr Result kInvalidIdentity = 0x80AA;
 
 constexpr std::string_view kDtmfCharacters = "0123456789ABCD\x01\x01#*";
 
@@ -109,10 +109,11 @@ Result ParseEncodeIdentity(const IdentityText& text, unsigned max_message_tones,
   const std::string_view tones = TrimRight(text.tones), durations = TrimRight(text.durations),
                          systems = TrimRight(text.systems);
   for (char c : tones) {
-    if (c != ' ' && !ToneIndex(c, tone_characters)) return 0x80A7;
+    if (c != ' ' && !ToneIndex(c, tone_characters)) return ErrEncodeToneInvalid;
   }
-  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones) return 0x80A8;
-  if (std::count(tones.begin(), tones.end(), '#') > kMaxHashDigits) return 0x817C;
+  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones)
+    return ErrEncodeTooManyStatusDigits;
+  if (std::count(tones.begin(), tones.end(), '#') > kMaxHashDigits) return ErrEncodeTooManyUserDigits;
   const std::size_t length = std::max({tones.size(), durations.size(), systems.size()});
   std::vector<std::uint8_t> digits;
   bool ended = false;
@@ -124,14 +125,14 @@ Result ParseEncodeIdentity(const IdentityText& text, unsigned max_message_tones,
       continue;
     }
     // A digit after the end or with part of it missing.
-    if (ended || blanks != 0) return 0x80A6;
+    if (ended || blanks != 0) return ErrEncodeDigitIncomplete;
     const auto tone = ToneIndex(t, tone_characters);
-    if (!tone) return 0x80A7;
-    if (d < '0' || d > '3') return 0x80A5;
-    if (s != '1' && s != '2') return 0x80A9;
+    if (!tone) return ErrEncodeToneInvalid;
+    if (d < '0' || d > '3') return ErrEncodeDurationInvalid;
+    if (s != '1' && s != '2') return ErrEncodeSystemInvalid;
     digits.push_back(static_cast<std::uint8_t>(*tone * 8 + (d - '0') * 2 + (s - '1')));
   }
-  if (digits.size() > out.size()) return 0x80A6;
+  if (digits.size() > out.size()) return ErrEncodeDigitIncomplete;
   std::fill(out.begin(), out.end(), kIdentityEnd);
   std::copy(digits.begin(), digits.end(), out.begin());
   return ResultOk;
@@ -151,18 +152,19 @@ Result ParseDecodeIdentity(std::string_view tones_in, std::string_view durations
                            bool e_is_repeat_tone, std::span<std::uint8_t> out) {
   std::string_view tones = TrimRight(tones_in);
   while (!tones.empty() && tones.back() == '-') tones = TrimRight(tones.substr(0, tones.size() - 1));
-  if (tones.size() > out.size()) return 0x809E;
+  if (tones.size() > out.size()) return ErrDecodeToneInvalid;
   for (char c : tones) {
-    if (!ToneIndex(c, kToneCharacters)) return 0x809E;
+    if (!ToneIndex(c, kToneCharacters)) return ErrDecodeToneInvalid;
   }
-  if (tones.find("--") != std::string_view::npos) return 0x805A;
-  if (std::count(tones.begin(), tones.end(), '#') > kMaxHashDigits) return 0x80A1;
-  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones) return 0x80A0;
-  if (e_is_repeat_tone && !tones.empty() && tones.front() == 'E') return 0x809F;
+  if (tones.find("--") != std::string_view::npos) return ErrDecodeRepeatTwice;
+  if (std::count(tones.begin(), tones.end(), '#') > kMaxHashDigits) return ErrDecodeTooManyUserDigits;
+  if (static_cast<unsigned>(std::count(tones.begin(), tones.end(), '*')) > max_message_tones)
+    return ErrDecodeTooManyStatusDigits;
+  if (e_is_repeat_tone && !tones.empty() && tones.front() == 'E') return ErrDecodeStartsWithE;
   std::vector<std::uint8_t> digits;
   for (std::size_t i = 0; i < tones.size(); ++i) {
     const char d = At(durations, i);
-    if (d < '0' || d > '3') return 0x8082;
+    if (d < '0' || d > '3') return ErrDecodeDurationInvalid;
     digits.push_back(static_cast<std::uint8_t>(*ToneIndex(tones[i], kToneCharacters) * 8 + (d - '0') * 2));
   }
   std::fill(out.begin(), out.end(), kIdentityEnd);
@@ -178,12 +180,12 @@ IdentityText FormatDecodeIdentity(std::span<const std::uint8_t> bytes) {
 
 Result ParseDtmfDigits(std::string_view text_in, std::span<std::uint8_t> out) {
   const std::string_view text = TrimRight(text_in);
-  if (text.size() > out.size()) return 0x8166;
+  if (text.size() > out.size()) return ErrDtmfDigitInvalid;
   std::vector<std::uint8_t> digits;
   for (char c : text) {
     if (c >= 'a' && c <= 'd') c = static_cast<char>(c - 'a' + 'A');
     const auto at = c < ' ' ? std::string_view::npos : kDtmfCharacters.find(c);
-    if (at == std::string_view::npos) return 0x8166;
+    if (at == std::string_view::npos) return ErrDtmfDigitInvalid;
     digits.push_back(static_cast<std::uint8_t>(at));
   }
   std::fill(out.begin(), out.end(), kDtmfEnd);
@@ -203,11 +205,11 @@ std::string FormatDtmfDigits(std::span<const std::uint8_t> bytes) {
 
 Result ParseStatusDigits(std::string_view text_in, std::span<std::uint8_t> out) {
   const std::string_view text = TrimRight(text_in);
-  if (text.size() > out.size()) return 0x80A7;
+  if (text.size() > out.size()) return ErrEncodeToneInvalid;
   std::vector<std::uint8_t> digits;
   for (char c : text) {
     const auto tone = ToneIndex(c, kStatusToneCharacters);
-    if (!tone) return 0x80A7;
+    if (!tone) return ErrEncodeToneInvalid;
     digits.push_back(static_cast<std::uint8_t>(*tone * 8));
   }
   std::fill(out.begin(), out.end(), kIdentityEnd);
@@ -347,7 +349,7 @@ Result ParseImageIdentity(ParameterNumber p, std::uint8_t index1, const Identity
                                  Byte(TheCustomerData(), kParamDecodeSystem) != kUserDefinedSystem, out);
     case IdentityKind::kNone: break;
   }
-  return kInvalidIdentity;
+  return ErrInvalidIdentity;
 }
 
 bool AnyMenuSlotIs(std::uint8_t value) { return AnyMenuSlotIs(TheCustomerData(), value); }

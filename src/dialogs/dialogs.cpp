@@ -79,10 +79,10 @@ void ShowMessageText(std::string_view text, std::span<const MessageArg> args, He
   RadioWaitHold hold;
   ui::SaveCursor();
   ui::HideCursor();
-  ui::WindowSpec spec;
-  spec.rows = size.rows;
-  spec.columns = size.columns;
-  ui::WindowHandle w = ui::OpenWindow(spec);
+  ui::WindowShape shape;
+  shape.rows = size.rows;
+  shape.columns = size.columns;
+  ui::WindowHandle w = ui::OpenWindow(shape);
   WriteLinesCentred(w, 0, lines);
   ui::WindowWriteCentred(w, line_count + 1, press_esc);
   // F1 inside the box shows the error's own topic, or none.
@@ -112,15 +112,15 @@ BoxHandle ShowTextBoxArgs(MessageNumber text_number, MessageNumber bottom, Messa
                   bottom_text ? static_cast<int>(bottom_text->size()) : -1, title_text.has_value());
   width = size.width;
 
-  ui::WindowSpec spec;
-  spec.row = row;
-  spec.column = column;
-  spec.rows = size.rows;
-  spec.columns = size.columns;
-  spec.title = title_text.value_or("");
-  spec.display_mode = display_mode;
+  ui::WindowShape shape;
+  shape.row = row;
+  shape.column = column;
+  shape.rows = size.rows;
+  shape.columns = size.columns;
+  shape.title = title_text.value_or("");
+  shape.display_mode = display_mode;
   HoldRadioWait();
-  ui::WindowHandle w = ui::OpenWindow(spec);
+  ui::WindowHandle w = ui::OpenWindow(shape);
   // The title sits in the frame; its two rows give a blank row above and
   // below the text.
   const int first = title_text ? 1 : 0;
@@ -172,13 +172,13 @@ int EditEntry(MessageNumber title, std::string_view initial, int length, std::st
   // Field inside a blank margin of one cell all round (none beside a field
   // as wide as the screen allows); the title is never cut.
   const int margin = field->columns + 4 <= ui::kScreenColumns ? 1 : 0;
-  ui::WindowSpec spec;
-  spec.rows = field->lines + 4;
-  spec.columns = std::min(
+  ui::WindowShape shape;
+  shape.rows = field->lines + 4;
+  shape.columns = std::min(
       std::max(field->columns + 2 * margin, static_cast<int>(title_text.size()) + 2) + 2,
       ui::kScreenColumns);
-  spec.title = title_text;
-  ui::WindowHandle w = ui::OpenWindow(spec);
+  shape.title = title_text;
+  ui::WindowHandle w = ui::OpenWindow(shape);
   ui::TextEditOptions edit;
   edit.max_length = length;
   edit.width = field->columns;

@@ -28,7 +28,7 @@ bool AskYesNo(MessageNumber question);
 bool AskYesNoPlain(std::string_view text);
 
 // The same with the box's top edge on screen row `row` (0 = centred) in a
-// display mode of WindowSpec, where the question belongs beside a box
+// display mode of WindowShape, where the question belongs beside a box
 // that stays open above it.
 bool AskYesNo(MessageNumber question, int row, int display_mode);
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 
-#include "platform/result.h"
+#include "platform/result_codes.h"
 #include "text/message_file.h"
 
 namespace kvx {
@@ -13,37 +13,115 @@ struct ErrorHelpPair {
   HelpTopic topic;
 };
 
-// Searched in order; the pair with code 0 ends the table.
+// Searched in order; the pair with ResultOk ends the table.
 inline constexpr std::array<ErrorHelpPair, 94> kErrorHelpTable{{
-    {0x80CC, 9},   {0x80DF, 361}, {0x80F4, 49},  {0x80F3, 50},  {0x80F2, 339}, {0x80FA, 340},
-    {0x80F9, 341}, {0x80F8, 342}, {0x80F6, 343}, {0x8166, 97},  {0x8170, 146}, {0x80A4, 166},
-    {0x8168, 167}, {0x816F, 168}, {0x80A3, 169}, {0x806C, 234}, {0x809E, 235}, {0x8082, 236},
-    {0x80A0, 238}, {0x80A1, 237}, {0x80A2, 240}, {0x80A7, 288}, {0x80A5, 289}, {0x80A9, 290},
-    {0x80A6, 298}, {0x80AA, 299}, {0x80A8, 238}, {0x80AC, 300}, {0x80AB, 303}, {0x80AD, 304},
-    {0x8136, 317}, {0x8163, 316}, {0x8169, 147}, {0x80FC, 241}, {0x8176, 479}, {0x80FE, 244},
-    {0x80FD, 245}, {0x80FF, 246}, {0x8100, 247}, {0x8104, 322}, {0x8105, 249}, {0x8106, 250},
-    {0x8109, 250}, {0x810B, 252}, {0x810A, 251}, {0x810C, 251}, {0x813D, 253}, {0x813E, 358},
-    {0x812C, 254}, {0x812A, 255}, {0x812B, 256}, {0x8129, 258}, {0x812D, 278}, {0x812E, 259},
-    {0x8130, 260}, {0x812F, 356}, {0x810D, 204}, {0x8110, 261}, {0x8112, 262}, {0x810E, 262},
-    {0x8113, 263}, {0x8116, 323}, {0x8114, 331}, {0x8115, 324}, {0x8118, 264}, {0x8119, 320},
-    {0x8117, 119}, {0x811A, 266}, {0x811B, 333}, {0x8180, 333}, {0x811F, 268}, {0x811D, 269},
-    {0x811C, 270}, {0x8120, 271}, {0x811E, 355}, {0x8121, 272}, {0x8123, 273}, {0x8124, 274},
-    {0x8125, 275}, {0x8126, 274}, {0x8127, 338}, {0x8128, 318}, {0x8132, 121}, {0x8131, 276},
-    {0x8134, 319}, {0x8133, 267}, {0x8135, 354}, {0x80EA, 265}, {0x8103, 248}, {0x8137, 277},
-    {0x8138, 335}, {0x80E7, 353}, {0x8177, 484}, {0, NoHelpTopic},
+    {ErrFileAccessDenied, 9},
+    {ErrPrinterPaperOut, 361},
+    {ErrBadResponse, 49},
+    {ErrNoResponse, 50},
+    {ErrFrameRejected, 339},
+    {ErrSoftwareRefused, 340},
+    {ErrErasureNotConfirmed, 341},
+    {ErrDownloadRefusedOther, 342},
+    {ErrDownloadRefused, 343},
+    {ErrDtmfDigitInvalid, 97},
+    {ErrRotaryEntryInvalid, 146},
+    {ErrNumberIsPriorityEntry, 166},
+    {ErrSearchGroupNumberUsed, 167},
+    {ErrNumberUsedByChannel, 168},
+    {ErrSearchGroupEeprom, 169},
+    {ErrIdentityTooManyTones, 234},
+    {ErrDecodeToneInvalid, 235},
+    {ErrDecodeDurationInvalid, 236},
+    {ErrDecodeTooManyStatusDigits, 238},
+    {ErrDecodeTooManyUserDigits, 237},
+    {ErrDurationsMismatch, 240},
+    {ErrEncodeToneInvalid, 288},
+    {ErrEncodeDurationInvalid, 289},
+    {ErrEncodeSystemInvalid, 290},
+    {ErrEncodeDigitIncomplete, 298},
+    {ErrInvalidIdentity, 299},
+    {ErrEncodeTooManyStatusDigits, 238},
+    {ErrEncodeTooManyTones, 300},
+    {ErrToneNotInEncodeSystem, 303},
+    {ErrIdentityStartsWithRepeat, 304},
+    {ErrChannelNumberUsed, 317},
+    {ErrNumberUsedByGroup, 316},
+    {ErrAboveMaxBanks, 147},
+    {ErrEepromOverfull, 241},
+    {ErrVolumeLimits, 479},
+    {ErrChannelNumberTwice, 244},
+    {ErrChannelIsGroupNumber, 245},
+    {ErrBankWithoutChannels, 246},
+    {ErrBankAllLocked, 247},
+    {ErrUserIdMenuMissing, 322},
+    {ErrTransmissionTimers, 249},
+    {ErrSpeechVolumes, 250},
+    {ErrAlertVolumes, 250},
+    {ErrGroupToneIsResetTone, 252},
+    {ErrGroupTone, 251},
+    {ErrRemoteResetTone, 251},
+    {ErrIdentityTone, 253},
+    {ErrIdentityDuration, 358},
+    {ErrSendIdentityUndefined, 254},
+    {ErrPowerToggleLevels, 255},
+    {ErrSquelchToggleLevels, 256},
+    {ErrCtcssDefeatConflict, 258},
+    {ErrSelcCtcssDefeatConflict, 278},
+    {ErrRotaryMenuMissing, 259},
+    {ErrRotaryUnknown, 260},
+    {ErrRotaryChannelLocked, 356},
+    {ErrAlarmIdentityUnsent, 204},
+    {ErrTranspondUnsent, 261},
+    {ErrTranspondNotAcknowledged, 262},
+    {ErrAutoInterrogateNotAcknowledged, 262},
+    {ErrMessageLookupWithoutStatus, 263},
+    {ErrTranspondUndefined, 323},
+    {ErrDisableAcknowledged, 331},
+    {ErrAutoInterrogateUndefined, 324},
+    {ErrAlarmChannelMissing, 264},
+    {ErrAlarmChannelNotSignalled, 320},
+    {ErrAlarmChannelLocked, 119},
+    {ErrAlarmNeverEnds, 266},
+    {ErrAlarmWithoutReceive, 333},
+    {ErrAlarmNotEndable, 333},
+    {ErrSearchGroupsNested, 268},
+    {ErrSearchEntryUnknown, 269},
+    {ErrSearchGroupListsItself, 270},
+    {ErrSearchListEmpty, 271},
+    {ErrSearchEntryLocked, 355},
+    {ErrSearchPauseWithoutKey, 272},
+    {ErrSearchOptionWithoutKey, 273},
+    {ErrDualWatch1Unknown, 274},
+    {ErrDualWatchPauseWithoutKey, 275},
+    {ErrDualWatch2Unknown, 274},
+    {ErrDualWatch2Unused, 338},
+    {ErrDualWatch2Missing, 318},
+    {ErrChannelMenuMissing, 121},
+    {ErrMenuSlotTwice, 276},
+    {ErrSend1MenuWithoutKey, 319},
+    {ErrDtmfMenuWithoutKey, 267},
+    {ErrStatusMenuWithoutSending, 354},
+    {ErrMenuWithoutEntries, 265},
+    {ErrUserIdMenuWithoutDigits, 248},
+    {ErrDisplayFlagWithoutKey, 277},
+    {ErrBankMenuMissing, 335},
+    {ErrDownloadNotPermitted, 353},
+    {ErrScanKeyMissing, 484},
+    {ResultOk, NoHelpTopic},
 }};
 
 // The topic paired with `code`, or NoHelpTopic.
 constexpr HelpTopic ErrorHelpTopic(Result code) {
   for (const auto& pair : kErrorHelpTable) {
-    if (pair.code == 0) break;
+    if (pair.code == ResultOk) break;
     if (pair.code == code) return pair.topic;
   }
   return NoHelpTopic;
 }
 
-static_assert(kErrorHelpTable.back().code == 0, "the table ends with code 0");
-static_assert(ErrorHelpTopic(0x80CC) == 9 && ErrorHelpTopic(0x8177) == 484);
-static_assert(ErrorHelpTopic(0) == NoHelpTopic);
+static_assert(kErrorHelpTable.back().code == ResultOk, "the table ends with ResultOk");
+static_assert(ErrorHelpTopic(ErrFileAccessDenied) == 9 && ErrorHelpTopic(ErrScanKeyMissing) == 484);
+static_assert(ErrorHelpTopic(ResultOk) == NoHelpTopic);
 
 }  // namespace kvx

@@ -21,10 +21,10 @@ ui::WindowHandle g_notice = ui::kNoWindow;
 
 void ShowNotice() {
   const std::string text = GetMessage(MessageOf(MsgWaitingForRadio));
-  ui::WindowSpec spec;
-  spec.rows = 3;
-  spec.columns = static_cast<int>(text.size()) + 6;
-  g_notice = ui::OpenWindow(spec);
+  ui::WindowShape shape;
+  shape.rows = 3;
+  shape.columns = static_cast<int>(text.size()) + 6;
+  g_notice = ui::OpenWindow(shape);
   ui::WindowWriteCentred(g_notice, 0, text);
   ui::RefreshScreen();
 }

@@ -76,7 +76,7 @@ ui::LeaveResult LeaveItem(ScreenRun& run, ui::Form& form, int item, const ui::Ev
     return ui::LeaveResult::Accept;
   }
   const Result stored = StoreField(form, item);
-  if (stored == kStoreRefused || stored == editor::ErrTextCharacter) {
+  if (stored == ResultRefused || stored == ErrTextCharacter) {
     run.SetRefused(item, true);
     return ui::LeaveResult::Stay;
   }
@@ -145,7 +145,7 @@ void RunScreenEditor(ScreenList table) {
     ScreenRun run{table, screen};
     std::unique_ptr<ui::Form> form = d.create ? d.create(d, screen) : nullptr;
     if (!form) {
-      ShowMessage(MessageOf(editor::ErrScreenNoMemory));
+      ShowMessage(MessageOf(ErrNoMemory));
       return;
     }
     if (d.hook) d.hook(*form, screen, kNoParameterField, 0, 0, 0);
@@ -169,7 +169,7 @@ void RunScreenEditor(ScreenList table) {
         if (run.goto_target) screen = *run.goto_target;
         break;
       case ui::FormExit::Reason::NoMemory:
-        ShowMessage(MessageOf(editor::ErrScreenNoMemory));
+        ShowMessage(MessageOf(ErrNoMemory));
         return;
       case ui::FormExit::Reason::Escape:
         return;

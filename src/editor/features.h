@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "custdata/parameter_catalogue.h"
+#include "editor/screen_table.h"
 
 namespace kvx {
 
@@ -25,10 +26,7 @@ bool DualWatchOn();                      // 133 is 1
 bool MenuSlotHolds(std::uint8_t value);  // some menu slot 111..123 holds the value
 bool SoftKeyHolds(std::uint8_t code);    // some column of some soft key 153..181
 
-// The bank (0..9) a bank screen (10..39) edits; 0 for other screens.
-constexpr int ScreenBank(int screen) {
-  return screen >= 10 && screen <= 39 ? (screen - 10) / 3 : 0;
-}
-bool ScreenBankExists(int screen);       // its bank is below the bank count
+// The bank of a bank screen (ScreenBank) is below the bank count.
+bool ScreenBankExists(int screen);
 
 }  // namespace kvx

@@ -47,7 +47,7 @@ void ShowNumber(ui::Field& f, std::uint32_t value) {
 
 Result Refuse() {
   ui::Beep();
-  return kStoreRefused;
+  return ResultRefused;
 }
 
 }  // namespace
@@ -157,8 +157,8 @@ Result StoreField(ui::Form& form, int item) {
     case ItemKind::Text: {
       std::string text = TrimText(f.text);
       if (!TextCharactersAllowed(text)) {
-        ShowMessage(MessageOf(editor::ErrTextCharacter));
-        return editor::ErrTextCharacter;
+        ShowMessage(MessageOf(ErrTextCharacter));
+        return ErrTextCharacter;
       }
       if (text.size() > row->width) text.resize(row->width);
       written = TheCustomerData().WriteParameterText(b.parameter, b.index1, b.index2, b.index3, text, row->width);

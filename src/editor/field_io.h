@@ -10,7 +10,7 @@
 
 #include "custdata/parameter_shapes.h"  // TextCharactersAllowed, the screens' character rule
 #include "editor/screen_field.h"
-#include "platform/result.h"
+#include "platform/result_codes.h"
 #include "ui/form.h"
 
 namespace kvx {
@@ -46,13 +46,9 @@ inline constexpr std::int32_t kNoChoice = 65535;
 // and items without a row are left alone) and redraws it.
 void LoadField(ui::Form& form, int item);
 
-// A store refused with a beep: the value does not fit or its range string
-// does not allow it. Nothing is written.
-inline constexpr Result kStoreRefused = 1;
-
 // Writes the item's value through WriteParameter, so its consequential
 // changes apply at once. ResultOk (also when there is nothing to store),
-// kStoreRefused, 0x816D for a text character outside 32..122 (the message
+// ResultRefused, 0x816D for a text character outside 32..122 (the message
 // has been shown), or the write's failure (shown too). After a refusal the
 // form still shows the refused value.
 Result StoreField(ui::Form& form, int item);

@@ -82,7 +82,7 @@ void ShowFieldValidationData(ui::Form& form, int item) {
     if (end.IsEscape() && refused && !v.field(i).edited) return ui::LeaveResult::Accept;  // given up: the descriptor stays
     const std::string& text = v.field(i).text;
     if (!RangeStringAccepted(text)) {
-      ShowMessage(MessageOf(editor::ErrRangeStringDots));
+      ShowMessage(MessageOf(ErrRangeStringDots));
       refused = true;
       return ui::LeaveResult::Stay;
     }

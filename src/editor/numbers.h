@@ -3,7 +3,7 @@
 #pragma once
 #include "custdata/key_functions.h"
 #include "custdata/parameter_catalogue.h"
-#include "platform/result.h"
+#include "platform/result_codes.h"
 #include "text/message_file.h"
 
 namespace kvx::editor {
@@ -16,11 +16,6 @@ inline constexpr std::uint8_t kMenuCtcss = menu_value::kCtcss;
 inline constexpr std::uint8_t kKeySend1 = key_code::kSend1;      // key function codes
 inline constexpr std::uint8_t kKeySend2 = key_code::kSend2;
 inline constexpr std::uint8_t kKeyToneburst = key_code::kToneburst;
-
-// ---- Messages and result codes
-inline constexpr Result ErrRangeStringDots = 0x80D8;    // a "." that is not part of ".."
-inline constexpr Result ErrScreenNoMemory = 0x80DA;     // a form could not be built
-inline constexpr Result ErrTextCharacter = 0x816D;      // a text character outside 32..122
 
 // ---- Help topics
 inline constexpr HelpTopic kGotoMenuHelp = 344;

@@ -48,7 +48,7 @@ std::unique_ptr<ui::Form> CreateScreenForm(const ScreenDescriptor& descriptor, i
 std::unique_ptr<ui::Form> CreateScreenForm(const ScreenDescriptor& descriptor, int screen,
                                            std::string title) {
   auto form = ui::CreateForm({.title = std::move(title), .rows = kEditScreenRows, .columns = kEditScreenColumns,
-                              .row = 1, .column = 0, .help_topic = help::ScreenHelpTopic(screen)});
+                              .row = 1, .column = 0, .help_topic = descriptor.help});
   form->tag = screen;
   for (const ScreenField& row : descriptor.fields) {
     ui::Field f;

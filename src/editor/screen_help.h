@@ -1,77 +1,48 @@
-// The help topic of each edit screen, by screen number: F1 on a screen
-// shows its text from the help file. The screens of one kind share a topic:
-// the channel data, search group and rotary menu screens of every bank, the
-// four encode and the four decode identity screens.
+// The help topics of the edit screens, named for the screen table's help
+// column: F1 on a screen shows its text from the help file. The screens of
+// one kind share a topic: the channel data, search group and rotary menu
+// screens of every bank, the four encode and the four decode identity
+// screens.
 #pragma once
-#include <algorithm>
-#include <iterator>
-
 #include "editor/screen_table.h"
 #include "text/message_file.h"
 
 namespace kvx::help {
 
-inline constexpr HelpTopic kNotesScreen = 400;
-inline constexpr HelpTopic kHardwareScreen = 401;
-inline constexpr HelpTopic kSoftwareScreen = 402;
-inline constexpr HelpTopic kPasswordScreen = 403;
-inline constexpr HelpTopic kKeyFunctionsScreen = 404;
-inline constexpr HelpTopic kKeypadKeysScreen = 405;
-inline constexpr HelpTopic kFistMicKeysScreen = 406;
-inline constexpr HelpTopic kMenuFunctionsScreen = 407;
-inline constexpr HelpTopic kAnalogueEncryptionScreen = 408;
-inline constexpr HelpTopic kDigitalEncryptionScreen = 409;
-inline constexpr HelpTopic kChannelDataScreen = 410;
-inline constexpr HelpTopic kSearchGroupsScreen = 411;
-inline constexpr HelpTopic kRotaryMenuScreen = 412;
-inline constexpr HelpTopic kGeneral1Screen = 440;
-inline constexpr HelpTopic kGeneral2Screen = 441;
-inline constexpr HelpTopic kSelcallSystemScreen = 442;
-inline constexpr HelpTopic kEncodeScreen = 443;
-inline constexpr HelpTopic kChannelIdentitiesScreen = 447;
-inline constexpr HelpTopic kDecodeScreen = 448;
-inline constexpr HelpTopic kAlarmDecodeScreen = 452;
-inline constexpr HelpTopic kUserToneScreen = 453;
-inline constexpr HelpTopic kGeneralSignallingScreen = 454;
-inline constexpr HelpTopic kSearchDualWatchScreen = 455;
-inline constexpr HelpTopic kDtmfMenuScreen = 456;
-inline constexpr HelpTopic kSend1MenuScreen = 457;
-inline constexpr HelpTopic kCtcssMenuScreen = 458;
-inline constexpr HelpTopic kStatusMessagesScreen = 459;
-inline constexpr HelpTopic kDisplaysScreen = 460;
+inline constexpr HelpTopic kNotes = 400;
+inline constexpr HelpTopic kHardware = 401;
+inline constexpr HelpTopic kSoftware = 402;
+inline constexpr HelpTopic kPassword = 403;
+inline constexpr HelpTopic kKeyFunctions = 404;
+inline constexpr HelpTopic kKeypadKeys = 405;
+inline constexpr HelpTopic kFistMicKeys = 406;
+inline constexpr HelpTopic kMenuFunctions = 407;
+inline constexpr HelpTopic kAnalogueEncryption = 408;
+inline constexpr HelpTopic kDigitalEncryption = 409;
+inline constexpr HelpTopic kChannelData = 410;
+inline constexpr HelpTopic kSearchGroups = 411;
+inline constexpr HelpTopic kRotaryMenu = 412;
+inline constexpr HelpTopic kGeneral1 = 440;
+inline constexpr HelpTopic kGeneral2 = 441;
+inline constexpr HelpTopic kSelcallSystem = 442;
+inline constexpr HelpTopic kEncode = 443;
+inline constexpr HelpTopic kChannelIdentities = 447;
+inline constexpr HelpTopic kDecode = 448;
+inline constexpr HelpTopic kAlarmDecode = 452;
+inline constexpr HelpTopic kUserTone = 453;
+inline constexpr HelpTopic kGeneralSignalling = 454;
+inline constexpr HelpTopic kSearchDualWatch = 455;
+inline constexpr HelpTopic kDtmfMenu = 456;
+inline constexpr HelpTopic kSend1Menu = 457;
+inline constexpr HelpTopic kCtcssMenu = 458;
+inline constexpr HelpTopic kStatusMessages = 459;
+inline constexpr HelpTopic kDisplays = 460;
 
-// Entry n is the topic of screen n.
-inline constexpr HelpTopic kScreenHelpTopics[] = {
-    kNotesScreen, kHardwareScreen, kSoftwareScreen, kPasswordScreen, kKeyFunctionsScreen,     // 0..4
-    kKeypadKeysScreen, kFistMicKeysScreen, kMenuFunctionsScreen, kAnalogueEncryptionScreen,  // 5..8
-    kDigitalEncryptionScreen,                                                                // 9
-    // 10..39: channel data, search groups and rotary menu of banks 1..10
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kChannelDataScreen, kSearchGroupsScreen, kRotaryMenuScreen,
-    kGeneral1Screen, kGeneral2Screen, kSelcallSystemScreen,                                  // 40..42
-    kEncodeScreen, kEncodeScreen, kEncodeScreen, kEncodeScreen,                              // 43..46
-    kChannelIdentitiesScreen,                                                                // 47
-    kDecodeScreen, kDecodeScreen, kDecodeScreen, kDecodeScreen,                              // 48..51
-    kAlarmDecodeScreen, kUserToneScreen, kGeneralSignallingScreen, kSearchDualWatchScreen,   // 52..55
-    kDtmfMenuScreen, kSend1MenuScreen, kCtcssMenuScreen, kStatusMessagesScreen,              // 56..59
-    kDisplaysScreen,                                                                         // 60
-};
-static_assert(std::size(kScreenHelpTopics) == kScreenCount, "one help topic for every screen");
-static_assert(std::none_of(std::begin(kScreenHelpTopics), std::end(kScreenHelpTopics),
-                           [](HelpTopic t) { return t <= 0; }),
-              "every screen has help");
-
-// The topic of a screen; no help for a number outside the table.
-constexpr HelpTopic ScreenHelpTopic(int screen) {
-  return screen >= 0 && screen < kScreenCount ? kScreenHelpTopics[screen] : NoHelpTopic;
+// The topic of a screen (its row's help); none for a number outside the
+// table.
+inline HelpTopic ScreenHelpTopic(int screen) {
+  const ScreenDescriptor* row = ScreenRow(screen);
+  return row ? row->help : NoHelpTopic;
 }
 
 }  // namespace kvx::help

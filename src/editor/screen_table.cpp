@@ -1,7 +1,10 @@
 #include "editor/screen_table.h"
 
+#include <initializer_list>
+
 #include "editor/features.h"
 #include "editor/field_io.h"
+#include "editor/screen_help.h"
 #include "editor/screens/channel_bank_screens.h"
 #include "editor/screens/channel_data_screen.h"
 #include "editor/screens/general_fields.h"
@@ -17,89 +20,112 @@ namespace kvx {
 namespace {
 
 // Titles of the bank screens: bank b of each kind is text first + b.
+constexpr int FirstBankScreen(int bank) { return kFirstBankScreen + 3 * bank; }
 
 constexpr ScreenDescriptor ChannelData(int bank) {
-  return {.available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
+  return {.number = FirstBankScreen(bank), .kind = ScreenKind::kChannelData, .place = bank,
+          .available = ChannelDataAvailable, .create = CreateChannelDataScreen, .hook = ChannelDataScreenHook,
           .keys = ChannelDataScreenKeys, .fields = kChannelScreenFields,
-          .title = static_cast<MessageNumber>(TextChannelDataBank1Title + bank)};
+          .title = static_cast<MessageNumber>(TextChannelDataBank1Title + bank), .help = help::kChannelData};
 }
 constexpr ScreenDescriptor SearchGroups(int bank) {
-  return {.available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
+  return {.number = FirstBankScreen(bank) + 1, .kind = ScreenKind::kSearchGroups, .place = bank,
+          .available = SearchGroupsAvailable, .create = CreateSearchGroupScreen, .hook = SearchGroupHook,
           .keys = SearchGroupKeys, .fields = kSearchGroupFields,
-          .title = static_cast<MessageNumber>(TextSearchGroupsBank1Title + bank)};
+          .title = static_cast<MessageNumber>(TextSearchGroupsBank1Title + bank), .help = help::kSearchGroups};
 }
 constexpr ScreenDescriptor RotaryMenu(int bank) {
-  return {.available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
+  return {.number = FirstBankScreen(bank) + 2, .kind = ScreenKind::kRotaryMenu, .place = bank,
+          .available = RotaryMenuAvailable, .create = CreateRotaryMenuScreen, .hook = RotaryMenuHook,
           .keys = RotaryMenuKeys, .fields = kRotaryMenuFields,
-          .title = static_cast<MessageNumber>(bank == 0 ? TextRotaryMenuBank1Title : TextRotaryMenuBank2Title + bank - 1)};
+          .title = static_cast<MessageNumber>(bank == 0 ? TextRotaryMenuBank1Title
+                                                        : TextRotaryMenuBank2Title + bank - 1),
+          .help = help::kRotaryMenu};
+}
+
+constexpr ScreenDescriptor Encode(int page, FieldList fields, MessageNumber title) {
+  return {.number = kFirstEncodeScreen + page, .kind = ScreenKind::kEncode, .place = page,
+          .available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen, .fields = fields,
+          .title = title, .help = help::kEncode};
+}
+constexpr ScreenDescriptor Decode(int page, FieldList fields, MessageNumber title) {
+  return {.number = kFirstDecodeScreen + page, .kind = ScreenKind::kDecode, .place = page,
+          .available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen, .fields = fields,
+          .title = title, .help = help::kDecode};
 }
 
 }  // namespace
 
 constexpr std::array<ScreenDescriptor, kScreenCount> ScreenTable{{
-    {.create = CreateNotesScreen, .fields = general::kNotesFields, .title = TextCustomerDataFileDescription},  // 0
-    {.create = CreateHardwareScreen, .keys = HardwareScreenKeys, .fields = general::kHardwareFields,
-     .title = TextHardwareSystemData},  // 1
-    {.create = CreateSoftwareScreen, .fields = general::kSoftwareFields, .title = TextSoftwareSystemData},  // 2
-    {.available = PasswordAvailable, .create = CreatePasswordScreen, .fields = general::kPasswordFields,
-     .title = TextPasswordAndPasswordOptions},  // 3
-    {.fields = general::kKeyFunctionFields, .title = TextKeyFunctions},  // 4
-    {.available = KeypadSoftKeysAvailable, .fields = general::kKeypadFields, .title = TextKeypadSoftKeys},  // 5
-    {.fields = general::kFistMicFields, .title = TextFistMicSoftKeysTitle},  // 6
-    {.fields = general::kMenuFields, .title = TextMenuFunctions},  // 7
-    {.available = AnalogueEncryptionAvailable, .fields = general::kAnalogueFields,
-     .title = TextAnalogueEncryptionFunctions},  // 8
-    {.available = DigitalEncryptionAvailable, .fields = general::kDigitalFields,
-     .title = TextDigitalEncryptionFunctions},  // 9
-    ChannelData(0), SearchGroups(0), RotaryMenu(0),          // 10..12
-    ChannelData(1), SearchGroups(1), RotaryMenu(1),          // 13..15
-    ChannelData(2), SearchGroups(2), RotaryMenu(2),          // 16..18
-    ChannelData(3), SearchGroups(3), RotaryMenu(3),          // 19..21
-    ChannelData(4), SearchGroups(4), RotaryMenu(4),          // 22..24
-    ChannelData(5), SearchGroups(5), RotaryMenu(5),          // 25..27
-    ChannelData(6), SearchGroups(6), RotaryMenu(6),          // 28..30
-    ChannelData(7), SearchGroups(7), RotaryMenu(7),          // 31..33
-    ChannelData(8), SearchGroups(8), RotaryMenu(8),          // 34..36
-    ChannelData(9), SearchGroups(9), RotaryMenu(9),          // 37..39
-    {.create = CreateGeneral1Screen, .fields = general::kGeneral1Fields, .title = TextGeneralTransceiverData1Title},  // 40
-    {.fields = general::kGeneral2Fields, .title = TextGeneralTransceiverData2Title},  // 41
-    {.available = SelcallOn, .create = CreateSignallingScreen, .fields = signalling::kSelcallSystemFields,
-     .title = TextSelcallSystemData},  // 42
-    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields1, .title = TextSelcallEncode1Title},  // 43
-    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields2, .title = TextSelcallEncode2Title},  // 44
-    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields3, .title = TextSelcallEncode3Title},  // 45
-    {.available = SelcallEncodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kEncodeFields4, .title = TextSelcallEncode4Title},  // 46
-    {.available = ChannelIdentitiesOn, .create = CreateSignallingScreen,
-     .fields = signalling::kChannelIdentityFields, .title = TextChannelDependantSelcallIdentities},  // 47
-    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<0>, .title = TextSelcallDecode1Title},  // 48
-    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<2>, .title = TextSelcallDecode2Title},  // 49
-    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<4>, .title = TextSelcallDecode3Title},  // 50
-    {.available = SelcallDecodeScreenAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDecodeFields<6>, .title = TextSelcallDecode4Title},  // 51
-    {.available = AlarmDecodeOptionsAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kAlarmDecodeFields, .title = TextAlarmAndSelcallDecodeOptions},  // 52
-    {.available = UserToneSetAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kUserToneFields, .title = TextUserDefinedToneSet},  // 53
-    {.available = GeneralSignallingAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kGeneralSignallingFields, .title = TextGeneralSignallingOptions},  // 54
-    {.available = SearchingDualWatchAvailable, .create = CreateSearchDualWatchScreen,
-     .fields = general::kSearchDualWatchFields, .title = TextSearchingAndDualWatchData},  // 55
-    {.available = DtmfMenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kDtmfMenuFields, .title = TextDtmfMenuTitle},  // 56
-    {.available = Send1MenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kSend1MenuFields, .title = TextSend1MenuTitle},  // 57
-    {.available = CtcssMenuAvailable, .create = CreateSignallingScreen,
-     .fields = signalling::kCtcssMenuFields, .title = TextCtcssMenuTitle},  // 58
-    {.available = SelcallOn, .create = CreateSignallingScreen, .hook = StatusMessagesHook,
-     .keys = StatusMessagesKeys, .fields = signalling::kStatusFields, .title = TextStatusMessages},  // 59
-    {.fields = general::kDisplayFields, .title = TextDisplaysAndDisplayFlags},  // 60
+    {.number = kNotesScreen, .create = CreateNotesScreen, .fields = general::kNotesFields,
+     .title = TextCustomerDataFileDescription, .help = help::kNotes},
+    {.number = kHardwareScreen, .create = CreateHardwareScreen, .keys = HardwareScreenKeys,
+     .fields = general::kHardwareFields, .title = TextHardwareSystemData, .help = help::kHardware},
+    {.number = kSoftwareScreen, .create = CreateSoftwareScreen, .fields = general::kSoftwareFields,
+     .title = TextSoftwareSystemData, .help = help::kSoftware},
+    {.number = kPasswordScreen, .available = PasswordAvailable, .create = CreatePasswordScreen,
+     .fields = general::kPasswordFields, .title = TextPasswordAndPasswordOptions, .help = help::kPassword},
+    {.number = kKeyFunctionsScreen, .fields = general::kKeyFunctionFields, .title = TextKeyFunctions,
+     .help = help::kKeyFunctions},
+    {.number = kKeypadKeysScreen, .available = KeypadSoftKeysAvailable, .fields = general::kKeypadFields,
+     .title = TextKeypadSoftKeys, .help = help::kKeypadKeys},
+    {.number = kFistMicKeysScreen, .fields = general::kFistMicFields, .title = TextFistMicSoftKeysTitle,
+     .help = help::kFistMicKeys},
+    {.number = kMenuFunctionsScreen, .fields = general::kMenuFields, .title = TextMenuFunctions,
+     .help = help::kMenuFunctions},
+    {.number = kAnalogueEncryptionScreen, .available = AnalogueEncryptionAvailable,
+     .fields = general::kAnalogueFields, .title = TextAnalogueEncryptionFunctions, .help = help::kAnalogueEncryption},
+    {.number = kDigitalEncryptionScreen, .available = DigitalEncryptionAvailable, .fields = general::kDigitalFields,
+     .title = TextDigitalEncryptionFunctions, .help = help::kDigitalEncryption},
+    ChannelData(0), SearchGroups(0), RotaryMenu(0),
+    ChannelData(1), SearchGroups(1), RotaryMenu(1),
+    ChannelData(2), SearchGroups(2), RotaryMenu(2),
+    ChannelData(3), SearchGroups(3), RotaryMenu(3),
+    ChannelData(4), SearchGroups(4), RotaryMenu(4),
+    ChannelData(5), SearchGroups(5), RotaryMenu(5),
+    ChannelData(6), SearchGroups(6), RotaryMenu(6),
+    ChannelData(7), SearchGroups(7), RotaryMenu(7),
+    ChannelData(8), SearchGroups(8), RotaryMenu(8),
+    ChannelData(9), SearchGroups(9), RotaryMenu(9),
+    {.number = kGeneral1Screen, .create = CreateGeneral1Screen, .fields = general::kGeneral1Fields,
+     .title = TextGeneralTransceiverData1Title, .help = help::kGeneral1},
+    {.number = kGeneral2Screen, .fields = general::kGeneral2Fields, .title = TextGeneralTransceiverData2Title,
+     .help = help::kGeneral2},
+    {.number = kSelcallSystemScreen, .available = SelcallOn, .create = CreateSignallingScreen,
+     .fields = signalling::kSelcallSystemFields, .title = TextSelcallSystemData, .help = help::kSelcallSystem},
+    Encode(0, signalling::kEncodeFields1, TextSelcallEncode1Title),
+    Encode(1, signalling::kEncodeFields2, TextSelcallEncode2Title),
+    Encode(2, signalling::kEncodeFields3, TextSelcallEncode3Title),
+    Encode(3, signalling::kEncodeFields4, TextSelcallEncode4Title),
+    {.number = kChannelIdentitiesScreen, .kind = ScreenKind::kChannelIdentities, .available = ChannelIdentitiesOn,
+     .create = CreateSignallingScreen, .fields = signalling::kChannelIdentityFields,
+     .title = TextChannelDependantSelcallIdentities, .help = help::kChannelIdentities},
+    Decode(0, signalling::kDecodeFields<0>, TextSelcallDecode1Title),
+    Decode(1, signalling::kDecodeFields<2>, TextSelcallDecode2Title),
+    Decode(2, signalling::kDecodeFields<4>, TextSelcallDecode3Title),
+    Decode(3, signalling::kDecodeFields<6>, TextSelcallDecode4Title),
+    {.number = kAlarmDecodeScreen, .available = AlarmDecodeOptionsAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kAlarmDecodeFields, .title = TextAlarmAndSelcallDecodeOptions, .help = help::kAlarmDecode},
+    {.number = kUserToneScreen, .kind = ScreenKind::kUserTone, .available = UserToneSetAvailable,
+     .create = CreateSignallingScreen, .fields = signalling::kUserToneFields, .title = TextUserDefinedToneSet,
+     .help = help::kUserTone},
+    {.number = kGeneralSignallingScreen, .available = GeneralSignallingAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kGeneralSignallingFields, .title = TextGeneralSignallingOptions,
+     .help = help::kGeneralSignalling},
+    {.number = kSearchDualWatchScreen, .available = SearchingDualWatchAvailable,
+     .create = CreateSearchDualWatchScreen, .fields = general::kSearchDualWatchFields,
+     .title = TextSearchingAndDualWatchData, .help = help::kSearchDualWatch},
+    {.number = kDtmfMenuScreen, .available = DtmfMenuAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kDtmfMenuFields, .title = TextDtmfMenuTitle, .help = help::kDtmfMenu},
+    {.number = kSend1MenuScreen, .available = Send1MenuAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kSend1MenuFields, .title = TextSend1MenuTitle, .help = help::kSend1Menu},
+    {.number = kCtcssMenuScreen, .available = CtcssMenuAvailable, .create = CreateSignallingScreen,
+     .fields = signalling::kCtcssMenuFields, .title = TextCtcssMenuTitle, .help = help::kCtcssMenu},
+    {.number = kStatusMessagesScreen, .kind = ScreenKind::kStatusMessages, .available = SelcallOn,
+     .create = CreateSignallingScreen, .hook = StatusMessagesHook, .keys = StatusMessagesKeys,
+     .fields = signalling::kStatusFields, .title = TextStatusMessages, .help = help::kStatusMessages},
+    {.number = kDisplaysScreen, .fields = general::kDisplayFields, .title = TextDisplaysAndDisplayFlags,
+     .help = help::kDisplays},
 }};
 
 namespace {
@@ -109,13 +135,48 @@ namespace {
 // screen has a create operation.
 constexpr bool TableComplete() {
   for (const ScreenDescriptor& d : ScreenTable) {
-    if (TextTableEntry(d.title).empty() || !FieldsFit(d.fields)) return false;
+    if (TextTableEntry(d.title).empty() || !FieldsFit(d.fields) || d.help <= 0) return false;
   }
   return true;
 }
-static_assert(TableComplete(), "every screen has a title and fields inside its window");
+static_assert(TableComplete(), "every screen has a title, help and fields inside its window");
+
+constexpr bool EveryRowInItsPlace() {
+  for (std::size_t i = 0; i < ScreenTable.size(); ++i) {
+    if (ScreenTable[i].number != static_cast<int>(i)) return false;
+  }
+  return true;
+}
+static_assert(EveryRowInItsPlace(), "row n of the table is screen n");
 
 }  // namespace
+
+const ScreenDescriptor* ScreenRow(int screen) {
+  if (screen < 0 || screen >= kScreenCount) return nullptr;
+  return &ScreenTable[static_cast<std::size_t>(screen)];
+}
+
+ScreenKind KindOfScreen(int screen) {
+  const ScreenDescriptor* row = ScreenRow(screen);
+  return row ? row->kind : ScreenKind::kPlain;
+}
+
+namespace {
+int PlaceAmong(int screen, std::initializer_list<ScreenKind> kinds) {
+  const ScreenDescriptor* row = ScreenRow(screen);
+  if (!row) return 0;
+  for (ScreenKind k : kinds) {
+    if (row->kind == k) return row->place;
+  }
+  return 0;
+}
+}  // namespace
+
+int ScreenBank(int screen) {
+  return PlaceAmong(screen, {ScreenKind::kChannelData, ScreenKind::kSearchGroups, ScreenKind::kRotaryMenu});
+}
+
+int ScreenPage(int screen) { return PlaceAmong(screen, {ScreenKind::kEncode, ScreenKind::kDecode}); }
 
 bool ScreenAvailable(ScreenList table, int screen) {
   if (screen < 0 || screen >= static_cast<int>(table.size())) return false;

@@ -1,6 +1,8 @@
-// The screen table: the 61 customer data screens, numbered 0..60. A row
-// holds the screen's available test, its create, hook and keys operations,
-// its field list and the text of its title. Navigation, the GOTO menu, the
+// The screen table: the 61 customer data screens, numbered 0..60
+// (editor/screen_numbers.h). A row holds the screen's number, kind and
+// place among the screens of its kind, its available test, its create, hook
+// and keys operations, its field list, the text of its title and its help
+// topic. Navigation, the GOTO menu, the
 // printouts and the validation's field search all walk this one table, so a
 // screen takes part in each of them through its row alone.
 //
@@ -39,14 +41,14 @@
 #include <string>
 
 #include "editor/screen_field.h"
+#include "editor/screen_numbers.h"
+#include "text/message_file.h"
 #include "text/text_table.h"
 #include "ui/form.h"
 
 namespace kvx {
 
 struct ScreenDescriptor;
-
-inline constexpr int kScreenCount = 61;
 
 using AvailableTest = bool (*)(int screen);
 using CreateScreen = std::unique_ptr<ui::Form> (*)(const ScreenDescriptor& descriptor, int screen);
@@ -63,17 +65,32 @@ std::unique_ptr<ui::Form> CreateScreenForm(const ScreenDescriptor& descriptor, i
                                            std::string title);
 
 struct ScreenDescriptor {
+  int number = 0;
+  ScreenKind kind = ScreenKind::kPlain;
+  // Which of its kind's screens it is: the bank (0..9) of a bank screen, the
+  // page (0..3) of an encode or decode screen.
+  int place = 0;
   AvailableTest available = nullptr;
   CreateScreen create = CreateScreenForm;
   ScreenHook hook = nullptr;
   ScreenKeys keys = nullptr;
   FieldList fields{};
   MessageNumber title = NoTableText;
+  HelpTopic help = NoHelpTopic;  // F1 on the screen
 };
 
 using ScreenList = std::span<const ScreenDescriptor>;
 
 extern const std::array<ScreenDescriptor, kScreenCount> ScreenTable;
+
+// The row of a screen number; none outside the table.
+const ScreenDescriptor* ScreenRow(int screen);
+// The row's kind; kPlain outside the table.
+ScreenKind KindOfScreen(int screen);
+// The bank (0..9) a bank screen edits; 0 for other screens.
+int ScreenBank(int screen);
+// The page (0..3) of an encode or decode screen; 0 for other screens.
+int ScreenPage(int screen);
 
 // The available test passes and some row is bound and not hidden.
 bool ScreenAvailable(ScreenList table, int screen);

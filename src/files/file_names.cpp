@@ -37,7 +37,7 @@ bool IsDirectory(const std::string& path) {
 
 Result CheckFileName(std::string_view text, FileNameParts& parts) {
   parts = FileNameParts{};
-  if (text.empty()) return kFileNameEmpty;
+  if (text.empty()) return ResultFileNameEmpty;
   for (const char c : text) {
     if (IsForbidden(c)) {
       parts.bad_character = c;

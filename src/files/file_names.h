@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/result.h"
+#include "platform/result_codes.h"
 
 namespace kvx {
 
@@ -24,9 +24,9 @@ struct FileNameParts {
 
 // Splits and checks a typed file name. Returns 0 when accepted; otherwise
 // the code to show (0x80CF with parts.bad_character, 0x80BF, 0x80DC, 0x80D0,
-// 0x80C0), or kFileNameEmpty for an empty text (rejected, no message). When drive, directory and name denote an existing directory,
+// 0x80C0), or ResultFileNameEmpty for an empty text (rejected, no message).
+// When drive, directory and name denote an existing directory,
 // the name moves into the directory and the name is left empty.
-inline constexpr Result kFileNameEmpty = 0xFFFF;
 Result CheckFileName(std::string_view text, FileNameParts& parts);
 
 // The Linux path of checked parts: separators as '/', `default_extension`

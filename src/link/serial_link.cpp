@@ -13,7 +13,8 @@ RadioPortSettings g_last;
 std::function<RadioPortSettings()> g_settings;
 std::string g_failure;
 double g_tick_ms = 0;  // 0 = the real tick
-std::int64_t g_watch_set = 0;   // MonotonicMilliseconds
+LinkWatchClock g_watch_clock = nullptr;
+std::int64_t g_watch_set = 0;   // WatchNow
 std::int64_t g_last_heard = 0;  // the radio's last byte, or the start of a command
 int g_watch_quiet_ms = 0;
 std::function<void()> g_watch;
@@ -23,6 +24,8 @@ bool g_watch_fired = false;
 // How long to wait for the next byte when the queue is full and the kernel
 // takes no more: long enough for a slow line, short enough to never hang.
 constexpr int kTransmitFullWaitMs = 1000;
+
+std::int64_t WatchNow() { return g_watch_clock ? g_watch_clock() : MonotonicMilliseconds(); }
 
 int TickWaitMilliseconds(std::uint32_t deadline) {
   if (g_tick_ms <= 0) return MillisecondsUntilTick(deadline);
@@ -88,7 +91,7 @@ bool ReadLinkByte(std::uint8_t& byte) {
   std::uint8_t status = 0;
   const std::int16_t c = SerialGetChar(g_port, status);
   if (c < 0) return false;
-  g_last_heard = MonotonicMilliseconds();
+  g_last_heard = WatchNow();
   if (g_watch_fired && g_heard) {
     g_watch_fired = false;
     const std::function<void()> heard = std::move(g_heard);
@@ -123,7 +126,7 @@ void WaitLinkInput(std::uint32_t deadline, std::size_t expected) {
   }
   if (g_watch) {
     const std::int64_t due_at = std::max(g_watch_set, g_last_heard) + g_watch_quiet_ms;
-    const std::int64_t until_due = due_at - MonotonicMilliseconds();
+    const std::int64_t until_due = due_at - WatchNow();
     if (until_due * 1000 < us) {
       if (until_due > 0 && Rest(static_cast<long>(until_due) * 1000, pausing)) return;
       const std::function<void()> due = std::move(g_watch);
@@ -141,14 +144,16 @@ void WaitLinkInput(std::uint32_t deadline, std::size_t expected) {
 }
 
 void WatchLinkWait(int quiet_ms, std::function<void()> on_due, std::function<void()> on_heard) {
-  g_watch_set = MonotonicMilliseconds();
+  g_watch_set = WatchNow();
   g_watch_quiet_ms = quiet_ms;
   g_watch = std::move(on_due);
   g_heard = std::move(on_heard);
   g_watch_fired = false;
 }
 
-void StartLinkCommand() { g_last_heard = MonotonicMilliseconds(); }
+void StartLinkCommand() { g_last_heard = WatchNow(); }
+
+void SetLinkWatchClock(LinkWatchClock clock) { g_watch_clock = clock; }
 
 void SetLinkTickMilliseconds(double ms) { g_tick_ms = ms; }
 

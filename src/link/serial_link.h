@@ -75,6 +75,10 @@ void WaitLinkInput(std::uint32_t deadline, std::size_t expected = 0);
 void WatchLinkWait(int quiet_ms, std::function<void()> on_due, std::function<void()> on_heard = {});
 // The protocol starts a command (not a further try of it).
 void StartLinkCommand();
+// Tests may replace the watch's clock (milliseconds); nullptr restores the
+// monotonic clock.
+using LinkWatchClock = std::int64_t (*)();
+void SetLinkWatchClock(LinkWatchClock clock);
 
 // Tests that run the tick source faster set how long one tick lasts, so that
 // WaitLinkInput waits for the same number of ticks. 0 = the real 54.925 ms.

@@ -28,8 +28,6 @@ namespace kvx {
 
 namespace {
 
-
-constexpr int kShortFormFirstScreen = 1;
 constexpr int kScreensPerStep = 2;
 constexpr int kLinesAfterScreen = 6;
 constexpr int kLinesAfterHeader = 2;
@@ -41,14 +39,13 @@ constexpr int kHeaderPageColumn = 68;
 // Wrapped text: characters on a line, lines on a page below the block's start.
 constexpr std::size_t kWrapWidth = 77;
 constexpr int kPageLines = 60;
-constexpr int kStatusScreen = 59;
 
-// A screen that lists entries: `per_load` entries per form load, loaded by
-// the screen's own `show_from`; `block_of` tells an item's block (-1: the
-// header, printed with the first load only); a page break before entry
-// `first_break` and every `break_every` after it.
+// The screens of a kind that lists entries: `per_load` entries per form
+// load, loaded by the screen's own `show_from`; `block_of` tells an item's
+// block (-1: the header, printed with the first load only); a page break
+// before entry `first_break` and every `break_every` after it.
 struct EntryLayout {
-  bool (*matches)(int screen);
+  ScreenKind kind;
   int (*count)(int screen);
   int (*show_from)(ui::Form& form, int first);
   int (*block_of)(int item);
@@ -57,24 +54,23 @@ struct EntryLayout {
   int break_every;
 };
 
-bool IsChannelDataScreen(int s) { return s >= 10 && s <= 39 && (s - 10) % 3 == 0; }
-bool IsSearchGroupScreen(int s) { return s >= 10 && s <= 39 && (s - 10) % 3 == 1; }
-bool IsStatusScreen(int s) { return s == kStatusScreen; }
 int ChannelsOf(int s) { return TheCustomerData().ChannelCount(static_cast<std::uint8_t>(ScreenBank(s))); }
 int GroupsOf(int s) { return TheCustomerData().SearchGroupCount(static_cast<std::uint8_t>(ScreenBank(s))); }
 int StatusMessagesOf(int) { return std::min<int>(ParameterByte(kParamStatusMessageCount), signalling::kStatusEntries); }
 
 constexpr EntryLayout kEntryLayouts[] = {
-    {IsChannelDataScreen, ChannelsOf, ShowChannelsFrom, channel_screen::BlockOfItem, channel_screen::kBlocks, 6, 8},
-    {IsSearchGroupScreen, GroupsOf, ShowSearchGroupsFrom, search_group_layout::GroupRowOfItem,
+    {ScreenKind::kChannelData, ChannelsOf, ShowChannelsFrom, channel_screen::BlockOfItem, channel_screen::kBlocks,
+     6, 8},
+    {ScreenKind::kSearchGroups, GroupsOf, ShowSearchGroupsFrom, search_group_layout::GroupRowOfItem,
      search_group_layout::kRows, 12, 12},
-    {IsStatusScreen, StatusMessagesOf, ShowStatusMessagesFrom, signalling::StatusRowOfItem, signalling::kStatusRows,
-     40, 40},
+    {ScreenKind::kStatusMessages, StatusMessagesOf, ShowStatusMessagesFrom, signalling::StatusRowOfItem,
+     signalling::kStatusRows, 40, 40},
 };
 
 const EntryLayout* LayoutOf(int screen) {
+  const ScreenKind kind = KindOfScreen(screen);
   for (const EntryLayout& layout : kEntryLayouts)
-    if (layout.matches(screen)) return &layout;
+    if (layout.kind == kind) return &layout;
   return nullptr;
 }
 
@@ -305,11 +301,11 @@ Result Printout(MessageNumber progress, PrintoutForm form) {
   return walked != ResultOk ? walked : closed;
 }
 
-
 // The walk; the printer's screen is left where it stopped.
 Result Walk(PrintoutForm form) {
   PrinterState& p = ThePrinter();
-  p.screen = form == PrintoutForm::Short ? kShortFormFirstScreen : 0;
+  // The short form leaves out the notes: its page begins with the hardware.
+  p.screen = form == PrintoutForm::Short ? kHardwareScreen : kNotesScreen;
   bool stop = false;
   while (!stop) {
     p.screen = NextPrintedScreen(p.screen);

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/screen_numbers.h"
 #include "platform/printer_port.h"
 #include "platform/result.h"
 
@@ -26,7 +27,7 @@ namespace kvx {
 
 inline constexpr std::uint8_t kFormFeed = 12;
 inline constexpr std::uint8_t kBackspace = 8;
-inline constexpr int kPrintDone = 61;  // the walk's screen when done or stopped
+inline constexpr int kPrintDone = kScreenCount;  // the walk's screen when done or stopped
 
 // What ends a printout early: Esc (not a failure) or a step's failure.
 struct PrintStop {

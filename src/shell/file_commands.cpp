@@ -70,11 +70,11 @@ std::optional<std::string> CheckFileNameShown(std::string_view text, std::string
     ShowMessage(MessageOf(r), parts.bad_character);
     return std::nullopt;
   }
-  if (r != ResultOk && r != kFileNameEmpty) {
+  if (r != ResultOk && r != ResultFileNameEmpty) {
     ShowMessage(MessageOf(r), std::string(text));
     return std::nullopt;
   }
-  if (r == kFileNameEmpty || parts.name.empty()) {
+  if (r == ResultFileNameEmpty || parts.name.empty()) {
     ui::Beep();
     return std::nullopt;
   }

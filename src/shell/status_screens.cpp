@@ -58,10 +58,10 @@ void ShowStatusBox(HelpTopic topic, int rows, int columns, const std::vector<Sta
       columns = std::max(columns, 2 * line.column + static_cast<int>(line.text.size()) + frame);
     }
   }
-  ui::WindowSpec spec;
-  spec.rows = rows;
-  spec.columns = std::min(columns, 80);
-  ui::WindowHandle w = ui::OpenWindow(spec);
+  ui::WindowShape shape;
+  shape.rows = rows;
+  shape.columns = std::min(columns, 80);
+  ui::WindowHandle w = ui::OpenWindow(shape);
   for (const auto& line : lines) {
     if (line.column < 0) ui::WindowWriteCentred(w, line.row, line.text);
     else ui::WindowWrite(w, line.row, line.column, line.text);

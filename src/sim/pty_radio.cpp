@@ -134,125 +134,186 @@ bool PtyRadio::Open(const LineOptions& options, std::string& error) {
   return true;
 }
 
-int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state,
-                  const std::function<bool()>& put_on) {
-  const sigset_t signals = EndSignals();
-  const int sfd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+namespace {
 
-  // One byte takes 10 bit times (start, 8 data, stop).
-  const std::int64_t byte_us = baud_ > 0 ? 10000000 / baud_ : 0;
-  std::deque<Timed> incoming;  // bytes read, released to the engine when the line has carried them
-  std::deque<Timed> outgoing;  // bursts, written when the line has carried them
-  std::vector<std::uint8_t> unwritten;  // what the pty did not take yet
-  std::int64_t rx_free = 0, tx_free = 0;
-  std::int64_t save_at = -1;
-  int opens = 0;  // opens of the slave held by others
-  bool on_lead = true;
-  const std::int64_t origin = NowUs();
-  auto ms = [&](std::int64_t us) { return (us - origin) / 1000; };
+enum class SignalTaken { kGoOn, kEnd };
 
-  for (;;) {
-    const std::int64_t now = NowUs();
-    // Release received bytes to the engine.
-    while (!incoming.empty() && incoming.front().at_us <= now) {
-      if (incoming.front().opened)
-        engine.LineOpened();
-      else
-        engine.Receive(incoming.front().bytes.data(), incoming.front().bytes.size(), ms(incoming.front().at_us));
-      incoming.pop_front();
+// One run of the radio on the line: the bytes on their way in either
+// direction, each released when the line has carried it, and the state save
+// that waits for a quiet moment.
+class RadioRun {
+ public:
+  RadioRun(RadioEngine& engine, const std::function<void()>& save_state, const std::function<bool()>& put_on,
+           int master, long baud, bool byte_by_byte)
+      : engine_(engine), save_state_(save_state), put_on_(put_on), master_(master),
+        // One byte takes 10 bit times (start, 8 data, stop).
+        byte_us_(baud > 0 ? 10000000 / baud : 0), byte_by_byte_(byte_by_byte) {}
+
+  // Everything that is due by `now`: bytes to the engine, the engine's
+  // answers onto the line, the state save.
+  void Step(std::int64_t now) {
+    Deliver(now);
+    engine_.Advance(Ms(now));
+    Queue(now);
+    Write(now);
+    if (engine_.TakeStateChanged()) save_at_ = now + kSaveQuietUs;
+    if (save_at_ >= 0 && now >= save_at_) Save();
+  }
+
+  // Until the next thing is due, to the microsecond: paced bytes a byte
+  // time apart must not bunch up. False when nothing is due.
+  bool TimeToNext(timespec& wait) const {
+    std::int64_t due = -1;
+    auto consider = [&](std::int64_t t) {
+      if (due < 0 || t < due) due = t;
+    };
+    if (!incoming_.empty()) consider(incoming_.front().at_us);
+    if (!outgoing_.empty()) consider(outgoing_.front().at_us);
+    if (auto next = engine_.NextDue()) consider(origin_ + *next * 1000);
+    if (save_at_ >= 0) consider(save_at_);
+    if (due < 0) return false;
+    const std::int64_t us = std::clamp<std::int64_t>(due - NowUs(), 0, 60000000);
+    wait = {static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    return true;
+  }
+
+  bool HasUnwritten() const { return !unwritten_.empty(); }
+
+  // SIGUSR1 takes the radio off its lead, SIGUSR2 puts one back on; any
+  // other signal ends the run.
+  SignalTaken TakeSignal(int signal) {
+    if (signal == SIGUSR1 && on_lead_) {
+      on_lead_ = false;
+      engine_.LeftLine();
+      incoming_.clear();
+      outgoing_.clear();
+      unwritten_.clear();
+      Save();
+    } else if (signal == SIGUSR2 && !on_lead_) {
+      on_lead_ = !put_on_ || put_on_();
+      engine_.LeftLine();
+    } else if (signal != SIGUSR1 && signal != SIGUSR2) {
+      return SignalTaken::kEnd;
     }
-    engine.Advance(ms(now));
-    for (auto& burst : engine.TakeOutput()) {
+    return SignalTaken::kGoOn;
+  }
+
+  // An open comes before the bytes of the run it starts: taken first, it
+  // sorts in front of them and behind what an earlier run sent.
+  void LineOpened() {
+    const std::int64_t t = NowUs();
+    incoming_.push_back({byte_us_ ? std::max(rx_free_, t) : t, {}, true});
+  }
+
+  void Received(const std::uint8_t* bytes, std::size_t n) {
+    if (!on_lead_) return;
+    const std::int64_t t = NowUs();
+    rx_free_ = std::max(rx_free_, t) + byte_us_ * static_cast<std::int64_t>(n);
+    incoming_.push_back({byte_us_ ? rx_free_ : t, std::vector<std::uint8_t>(bytes, bytes + n)});
+  }
+
+  void Save() {
+    save_state_();
+    save_at_ = -1;
+  }
+
+ private:
+  std::int64_t Ms(std::int64_t us) const { return (us - origin_) / 1000; }
+
+  void Deliver(std::int64_t now) {
+    while (!incoming_.empty() && incoming_.front().at_us <= now) {
+      const Timed& in = incoming_.front();
+      if (in.opened)
+        engine_.LineOpened();
+      else
+        engine_.Receive(in.bytes.data(), in.bytes.size(), Ms(in.at_us));
+      incoming_.pop_front();
+    }
+  }
+
+  void Queue(std::int64_t now) {
+    for (auto& burst : engine_.TakeOutput()) {
       if (byte_by_byte_) {
         // Each byte is written when it has crossed the line, on its own.
         for (std::uint8_t b : burst) {
-          tx_free = std::max(tx_free, now) + byte_us;
-          outgoing.push_back({tx_free, {b}});
+          tx_free_ = std::max(tx_free_, now) + byte_us_;
+          outgoing_.push_back({tx_free_, {b}});
         }
         continue;
       }
-      tx_free = std::max(tx_free, now) + byte_us * static_cast<std::int64_t>(burst.size());
-      outgoing.push_back({byte_us ? tx_free : now, std::move(burst)});
+      tx_free_ = std::max(tx_free_, now) + byte_us_ * static_cast<std::int64_t>(burst.size());
+      outgoing_.push_back({byte_us_ ? tx_free_ : now, std::move(burst)});
     }
-    while (!outgoing.empty() && outgoing.front().at_us <= now) {
-      unwritten.insert(unwritten.end(), outgoing.front().bytes.begin(), outgoing.front().bytes.end());
-      outgoing.pop_front();
+  }
+
+  void Write(std::int64_t now) {
+    while (!outgoing_.empty() && outgoing_.front().at_us <= now) {
+      unwritten_.insert(unwritten_.end(), outgoing_.front().bytes.begin(), outgoing_.front().bytes.end());
+      outgoing_.pop_front();
     }
-    while (!unwritten.empty()) {
-      const ssize_t n = write(master_, unwritten.data(), unwritten.size());
+    while (!unwritten_.empty()) {
+      const ssize_t n = write(master_, unwritten_.data(), unwritten_.size());
       if (n > 0) {
-        unwritten.erase(unwritten.begin(), unwritten.begin() + n);
+        unwritten_.erase(unwritten_.begin(), unwritten_.begin() + n);
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else {
         break;
       }
     }
-    if (engine.TakeStateChanged()) save_at = now + kSaveQuietUs;
-    if (save_at >= 0 && now >= save_at) {
-      save_state();
-      save_at = -1;
-    }
+  }
 
-    // Sleep until the next thing is due.
-    std::int64_t due = -1;
-    auto consider = [&](std::int64_t t) {
-      if (due < 0 || t < due) due = t;
-    };
-    if (!incoming.empty()) consider(incoming.front().at_us);
-    if (!outgoing.empty()) consider(outgoing.front().at_us);
-    if (auto next = engine.NextDue()) consider(origin + *next * 1000);
-    if (save_at >= 0) consider(save_at);
-    // To the microsecond: paced bytes a byte time apart must not bunch up.
+  RadioEngine& engine_;
+  const std::function<void()>& save_state_;
+  const std::function<bool()>& put_on_;
+  const int master_;
+  const std::int64_t byte_us_;
+  const bool byte_by_byte_;
+  const std::int64_t origin_ = NowUs();
+  std::deque<Timed> incoming_;  // bytes read, released to the engine when the line has carried them
+  std::deque<Timed> outgoing_;  // bursts, written when the line has carried them
+  std::vector<std::uint8_t> unwritten_;  // what the pty did not take yet
+  std::int64_t rx_free_ = 0, tx_free_ = 0;
+  std::int64_t save_at_ = -1;
+  bool on_lead_ = true;
+};
+
+}  // namespace
+
+int PtyRadio::Run(RadioEngine& engine, const std::function<void()>& save_state,
+                  const std::function<bool()>& put_on) {
+  const sigset_t signals = EndSignals();
+  const int sfd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+  RadioRun run(engine, save_state, put_on, master_, baud_, byte_by_byte_);
+  int opens = 0;  // opens of the slave held by others
+
+  for (;;) {
+    run.Step(NowUs());
     timespec wait{};
-    if (due >= 0) {
-      const std::int64_t us = std::clamp<std::int64_t>(due - NowUs(), 0, 60000000);
-      wait = {static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
-    }
-    pollfd fds[3] = {{master_, static_cast<short>(POLLIN | (unwritten.empty() ? 0 : POLLOUT)), 0},
+    const bool timed = run.TimeToNext(wait);
+    pollfd fds[3] = {{master_, static_cast<short>(POLLIN | (run.HasUnwritten() ? POLLOUT : 0)), 0},
                      {opens_watch_, POLLIN, 0},
                      {sfd, POLLIN, 0}};
-    const int r = ppoll(fds, sfd >= 0 ? 3 : 2, due >= 0 ? &wait : nullptr, nullptr);
+    const int r = ppoll(fds, sfd >= 0 ? 3 : 2, timed ? &wait : nullptr, nullptr);
     if (r < 0 && errno != EINTR) break;
-    if (r > 0 && (fds[2].revents & POLLIN)) {
+    if (r <= 0) continue;
+    if (fds[2].revents & POLLIN) {
       signalfd_siginfo info{};
       if (read(sfd, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
-      if (info.ssi_signo == SIGUSR1 && on_lead) {
-        on_lead = false;
-        engine.LeftLine();
-        incoming.clear();
-        outgoing.clear();
-        unwritten.clear();
-        save_state();
-        save_at = -1;
-      } else if (info.ssi_signo == SIGUSR2 && !on_lead) {
-        on_lead = !put_on || put_on();
-        engine.LeftLine();
-      } else if (info.ssi_signo != SIGUSR1 && info.ssi_signo != SIGUSR2) {
-        break;
-      }
+      if (run.TakeSignal(static_cast<int>(info.ssi_signo)) == SignalTaken::kEnd) break;
       continue;
     }
-    // An open comes before the bytes of the run it starts: taken first, it
-    // sorts in front of them and behind what an earlier run sent.
-    if (r > 0 && (fds[1].revents & POLLIN) && TakeOpens(opens_watch_, opens)) {
-      const std::int64_t t = NowUs();
-      incoming.push_back({byte_us ? std::max(rx_free, t) : t, {}, true});
-    }
-    if (r > 0 && (fds[0].revents & POLLIN)) {
+    if ((fds[1].revents & POLLIN) && TakeOpens(opens_watch_, opens)) run.LineOpened();
+    if (fds[0].revents & POLLIN) {
       std::uint8_t buffer[4096];
       const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n > 0 && on_lead) {
-        const std::int64_t t = NowUs();
-        rx_free = std::max(rx_free, t) + byte_us * n;
-        incoming.push_back({byte_us ? rx_free : t, std::vector<std::uint8_t>(buffer, buffer + n)});
-      }
-    } else if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLOUT)) {
+      if (n > 0) run.Received(buffer, static_cast<std::size_t>(n));
+    } else if ((fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLOUT)) {
       // Cannot happen while the line is held open; never spin on it.
       poll(nullptr, 0, 50);
     }
   }
-  save_state();
+  run.Save();
   if (sfd >= 0) close(sfd);
   return 0;
 }

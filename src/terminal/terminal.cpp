@@ -155,7 +155,90 @@ struct Terminal::Impl {
   // Asks a terminal smaller than the screen to resize and waits a moment
   // for it; Present says what to do when it is still too small.
   void AskForFullSize();
+  // The steps of Open: curses on the terminal (or why not), its modes, the
+  // Ctrl+cursor keys terminfo names, the end signals.
+  std::optional<std::string> StartCurses();
+  void SetModes();
+  void LearnExtendedKeys();
+  void CatchEndSignals();
 };
+
+namespace {
+
+// Only the character type follows the user's locale; numbers keep '.'.
+void UseUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
+std::optional<std::string> Terminal::Impl::StartCurses() {
+  const char* term = std::getenv("TERM");
+  const std::string named = std::string("TERM=") + (term ? term : "");
+  constexpr const char* kAdvice = "; run it with TERM=xterm-256color (TERM=linux on the console)";
+  const std::string unknown = "the terminal type " + named + " is unknown to terminfo" + kAdvice;
+  if (!TerminfoKnowsTerminal(STDOUT_FILENO)) return unknown;
+  screen = newterm(nullptr, stdout, stdin);
+  if (!screen) return unknown;
+  set_term(screen);
+  // A terminal that cannot move its cursor would show a blank screen.
+  const char* move = tigetstr(const_cast<char*>("cup"));
+  if (move == nullptr || move == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    screen = nullptr;
+    return "the terminal type " + named + " cannot show the programmer's screen" + kAdvice;
+  }
+  active = true;
+  return std::nullopt;
+}
+
+void Terminal::Impl::SetModes() {
+  set_escdelay(std::getenv("ESCDELAY") ? ESCDELAY : 25);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  curs_set(0);
+  if (has_colors()) {
+    start_color();
+    colour = true;
+    bright_colours = COLORS >= 16;
+  }
+  const mmask_t wanted = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED;
+  mouse = mousemask(wanted, nullptr) != 0;
+  mouseinterval(0);
+}
+
+void Terminal::Impl::LearnExtendedKeys() {
+  const std::pair<const char*, NamedKey> keys[] = {
+      {"kUP5", NamedKey::CtrlUp},       {"kDN5", NamedKey::CtrlDown},
+      {"kLFT5", NamedKey::CtrlLeft},    {"kRIT5", NamedKey::CtrlRight},
+      {"kHOM5", NamedKey::CtrlHome},    {"kEND5", NamedKey::CtrlEnd},
+      {"kPRV5", NamedKey::CtrlPageUp},  {"kNXT5", NamedKey::CtrlPageDown},
+  };
+  for (const auto& [name, named] : keys) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
+    const int code = key_defined(s);
+    if (code > 0) extended[code] = named;
+  }
+}
+
+void Terminal::Impl::CatchEndSignals() {
+  if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, &old_term);
+  sigaction(SIGHUP, &sa, &old_hup);
+  sigaction(SIGINT, &sa, &old_int);
+}
 
 void Terminal::Impl::AskForFullSize() {
   if (!TooSmall()) return;
@@ -198,71 +281,16 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
   };
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     return fail("standard input and output must be a terminal");
-  // Only the character type follows the user's locale; numbers keep '.'.
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  UseUtf8Characters();
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
 
   std::unique_ptr<Terminal> t(new Terminal());
   t->impl_ = std::make_unique<Impl>();
   Impl& m = *t->impl_;
-  const char* term = std::getenv("TERM");
-  const std::string named = std::string("TERM=") + (term ? term : "");
-  constexpr const char* kAdvice = "; run it with TERM=xterm-256color (TERM=linux on the console)";
-  const std::string unknown = "the terminal type " + named + " is unknown to terminfo" + kAdvice;
-  if (!TerminfoKnowsTerminal(STDOUT_FILENO)) return fail(unknown);
-  m.screen = newterm(nullptr, stdout, stdin);
-  if (!m.screen) return fail(unknown);
-  set_term(m.screen);
-  // A terminal that cannot move its cursor would show a blank screen.
-  const char* move = tigetstr(const_cast<char*>("cup"));
-  if (move == nullptr || move == reinterpret_cast<char*>(-1)) {
-    endwin();
-    delscreen(m.screen);
-    m.screen = nullptr;
-    return fail("the terminal type " + named + " cannot show the programmer's screen" + kAdvice);
-  }
-  m.active = true;
-  set_escdelay(std::getenv("ESCDELAY") ? ESCDELAY : 25);
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  curs_set(0);
-  if (has_colors()) {
-    start_color();
-    m.colour = true;
-    m.bright_colours = COLORS >= 16;
-  }
-  const mmask_t wanted = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED;
-  m.mouse = mousemask(wanted, nullptr) != 0;
-  mouseinterval(0);
-
-  const std::pair<const char*, NamedKey> extended[] = {
-      {"kUP5", NamedKey::CtrlUp},       {"kDN5", NamedKey::CtrlDown},
-      {"kLFT5", NamedKey::CtrlLeft},    {"kRIT5", NamedKey::CtrlRight},
-      {"kHOM5", NamedKey::CtrlHome},    {"kEND5", NamedKey::CtrlEnd},
-      {"kPRV5", NamedKey::CtrlPageUp},  {"kNXT5", NamedKey::CtrlPageDown},
-  };
-  for (const auto& [name, named] : extended) {
-    char* s = tigetstr(const_cast<char*>(name));
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
-    const int code = key_defined(s);
-    if (code > 0) m.extended[code] = named;
-  }
-
-  if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, &m.old_term);
-    sigaction(SIGHUP, &sa, &m.old_hup);
-    sigaction(SIGINT, &sa, &m.old_int);
-  }
+  if (std::optional<std::string> why = m.StartCurses()) return fail(std::move(*why));
+  m.SetModes();
+  m.LearnExtendedKeys();
+  m.CatchEndSignals();
   t->too_small_text_ =
       "The terminal must be at least 80 columns by 25 rows.\n"
       "Enlarge the window by dragging its edge or from its window menu,\n"

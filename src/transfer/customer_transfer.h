@@ -7,9 +7,6 @@
 
 namespace kvx {
 
-// Not a message: the user chose not to go on (the question said why).
-inline constexpr Result ResultStoppedByUser = 1;
-
 // Menu entries. UploadCustomerData: true = nothing was uploaded.
 bool UploadCustomerData();
 void DownloadCustomerData();

@@ -17,7 +17,7 @@ struct YesNoOptions {
   int help_topic = -1;      // current topic while the box is shown; -1 = keep the current one
   bool default_yes = false; // button highlighted first
   int row = 0;              // screen row of the top edge; 0 = centred
-  int display_mode = 0;     // as WindowSpec
+  int display_mode = 0;     // as WindowShape
 };
 
 // 1 for yes, 0 for no or Esc. 'Y'/'N' answer at once; arrows and Tab move

@@ -251,7 +251,7 @@ void DrawFieldValue(Form& form, int i, bool current) {
 
 // ---- Form ----
 
-Form::Form(FormSpec spec) : spec_(std::move(spec)) {}
+Form::Form(FormLayout layout) : layout_(std::move(layout)) {}
 
 Form::~Form() { CloseForm(*this); }
 
@@ -306,20 +306,20 @@ bool Form::SetCurrentField(int i) {
   return true;
 }
 
-std::unique_ptr<Form> CreateForm(FormSpec spec) { return std::make_unique<Form>(std::move(spec)); }
+std::unique_ptr<Form> CreateForm(FormLayout layout) { return std::make_unique<Form>(std::move(layout)); }
 
 void OpenForm(Form& form) {
   if (form.is_open()) {
     ShowWindow(form.window_);
   } else {
-    WindowSpec w;
-    const int frame = form.spec_.border ? 2 : 0;
-    w.rows = form.spec_.rows + frame;
-    w.columns = form.spec_.columns + frame;
-    w.row = form.spec_.row;
-    w.column = form.spec_.column;
-    w.border = form.spec_.border;
-    w.title = form.spec_.title;
+    WindowShape w;
+    const int frame = form.layout_.border ? 2 : 0;
+    w.rows = form.layout_.rows + frame;
+    w.columns = form.layout_.columns + frame;
+    w.row = form.layout_.row;
+    w.column = form.layout_.column;
+    w.border = form.layout_.border;
+    w.title = form.layout_.title;
     form.window_ = OpenWindow(w);
   }
   RedrawForm(form);

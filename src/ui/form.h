@@ -144,7 +144,7 @@ void SetFieldHandlerWrapper(FieldHandlerWrapper wrapper);  // empty = none
 // The default drawing of a field's value (text padded to its width).
 void DrawFieldValue(Form& form, int field, bool current);
 
-struct FormSpec {
+struct FormLayout {
   std::string title{};        // code page 437, in the top frame
   int rows = 1;             // inside size, without the frame
   int columns = 1;
@@ -156,7 +156,7 @@ struct FormSpec {
 
 class Form {
  public:
-  explicit Form(FormSpec spec);
+  explicit Form(FormLayout layout);
   ~Form();
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
@@ -172,9 +172,9 @@ class Form {
   // from its choice list (text of the choice with that value).
   void SelectChoice(int i, std::int32_t value);
 
-  const FormSpec& spec() const { return spec_; }
-  int help_topic() const { return spec_.help_topic; }
-  void SetHelpTopic(int topic) { spec_.help_topic = topic; }
+  const FormLayout& layout() const { return layout_; }
+  int help_topic() const { return layout_.help_topic; }
+  void SetHelpTopic(int topic) { layout_.help_topic = topic; }
   int current_field() const { return current_; }
   // Moves the cursor to field i when it can be entered.
   bool SetCurrentField(int i);
@@ -197,13 +197,13 @@ class Form {
  private:
   friend void OpenForm(Form&);
   friend void CloseForm(Form&);
-  FormSpec spec_;
+  FormLayout layout_;
   std::vector<Field> fields_{};
   int current_ = -1;
   WindowHandle window_ = kNoWindow;
 };
 
-std::unique_ptr<Form> CreateForm(FormSpec spec);
+std::unique_ptr<Form> CreateForm(FormLayout layout);
 void OpenForm(Form& form);     // opens and draws the window
 void CloseForm(Form& form);    // closes the window; the form can be opened again
 void RedrawForm(Form& form);   // draws every label and value, then presents

@@ -94,11 +94,11 @@ void ShowHelpText(int topic) {
   const int shown = std::min(kMaxLines, static_cast<int>(lines.size()));
   const bool scrolls = static_cast<int>(lines.size()) > shown;
 
-  WindowSpec spec;
-  spec.rows = shown + 4;
-  spec.columns = static_cast<int>(widest) + 4;
-  spec.title = help->title;
-  const WindowHandle w = OpenWindow(spec);
+  WindowShape shape;
+  shape.rows = shown + 4;
+  shape.columns = static_cast<int>(widest) + 4;
+  shape.title = help->title;
+  const WindowHandle w = OpenWindow(shape);
   SaveCursor();
   HideCursor();
   int first = 0;

@@ -111,106 +111,127 @@ int ShowMenu(const MenuOptions& options) {
 
 int ShowMenu(const std::vector<MenuItem>& items, const MenuOptions& options) { return RunMenu(items, options).value; }
 
-MenuEnd RunMenu(const std::vector<MenuItem>& items, const MenuOptions& options) {
-  if (items.empty()) return {};
-  const int n = static_cast<int>(items.size());
+namespace {
 
+MenuView OpenMenuView(const std::vector<MenuItem>& items, const MenuOptions& options) {
   int widest = static_cast<int>(options.title.size()) + 2;
   for (const MenuItem& item : items) widest = std::max(widest, static_cast<int>(MenuItemLabel(item.text).size()));
   MenuView v;
   v.inner_width = std::min(std::max(widest + 2, options.min_width), kScreenColumns - 2);
   const int room = kScreenRows - 4;
+  const int n = static_cast<int>(items.size());
   v.visible = std::min(n, options.max_rows > 0 ? std::min(options.max_rows, room) : room);
 
-  WindowSpec spec;
-  spec.rows = v.visible + 2;
-  spec.columns = v.inner_width + 2;
-  spec.title = options.title;
-  if (options.centre_row > 0) spec.row = std::max(1, options.centre_row - spec.rows / 2);
-  if (options.centre_column > 0) spec.column = std::max(1, options.centre_column - spec.columns / 2);
-  v.window = OpenWindow(spec);
+  WindowShape shape;
+  shape.rows = v.visible + 2;
+  shape.columns = v.inner_width + 2;
+  shape.title = options.title;
+  if (options.centre_row > 0) shape.row = std::max(1, options.centre_row - shape.rows / 2);
+  if (options.centre_column > 0) shape.column = std::max(1, options.centre_column - shape.columns / 2);
+  v.window = OpenWindow(shape);
+  return v;
+}
 
+// The last item with the preselected value, else the first.
+int InitialSelection(const std::vector<MenuItem>& items, const MenuOptions& options) {
   int selected = 0;
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < static_cast<int>(items.size()); ++i)
     if (items[static_cast<size_t>(i)].value == options.selected_value) selected = i;
+  return selected;
+}
+
+bool IsLeaveKey(const MenuOptions& options, const Event& e) {
+  return e.IsKey() &&
+         std::find(options.leave_keys.begin(), options.leave_keys.end(), e.value) != options.leave_keys.end();
+}
+
+// The item under a left click, or -1.
+int ClickedItem(const Event& e, const MenuView& v, int n) {
+  const int row = e.row - WindowTop(v.window);
+  const int col = e.column - WindowLeft(v.window);
+  if (e.button != MouseButton::Left || row < 0 || row >= v.visible || col < 0 || col >= v.inner_width ||
+      v.first + row >= n)
+    return -1;
+  return v.first + row;
+}
+
+// The letters typed so far pick the first item whose label starts with them.
+struct TypeAhead {
+  std::string typed;
+
+  void Type(const std::vector<MenuItem>& items, char c, int& selected) {
+    const std::string candidate = typed + c;
+    const int found = FindMenuItem(items, candidate);
+    if (found < 0) return Beep();
+    typed = candidate;
+    selected = found;
+  }
+  void Erase(const std::vector<MenuItem>& items, int& selected) {
+    if (typed.empty()) return Beep();
+    typed.pop_back();
+    if (!typed.empty()) selected = std::max(0, FindMenuItem(items, typed));
+  }
+};
+
+// Where a cursor key moves the selection, or -1 for any other key.
+int MovedSelection(int k, int selected, int n, int page) {
+  switch (k) {
+    case key::kUp:
+    case key::kBackTab: return Wrap(selected - 1, n);
+    case key::kDown:
+    case key::kTab: return Wrap(selected + 1, n);
+    case key::kHome:
+    case key::kFirstField: return 0;
+    case key::kEnd:
+    case key::kLastField: return n - 1;
+    case key::kPageUp: return std::max(0, selected - page);
+    case key::kPageDown: return std::min(n - 1, selected + page);
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+MenuEnd RunMenu(const std::vector<MenuItem>& items, const MenuOptions& options) {
+  if (items.empty()) return {};
+  const int n = static_cast<int>(items.size());
+  MenuView v = OpenMenuView(items, options);
+  int selected = InitialSelection(items, options);
 
   const bool topic = options.help_topic >= 0;
   if (topic) PushHelpTopic(options.help_topic);
   SaveCursor();
   HideCursor();
 
-  std::string typed;
+  TypeAhead ahead;
   MenuEnd end;
-  int& result = end.value;
-  bool done = false;
-  while (!done) {
+  while (true) {
     DrawItems(items, v, selected);
     const Event e = GetEvent();
     if (e.IsEscape()) break;
-    if (e.IsKey() && std::find(options.leave_keys.begin(), options.leave_keys.end(), e.value) != options.leave_keys.end()) {
+    if (IsLeaveKey(options, e)) {
       end.left_by = e.value;
       break;
     }
     if (e.type == EventType::Mouse) {
-      const int row = e.row - WindowTop(v.window);
-      const int col = e.column - WindowLeft(v.window);
-      if (e.button == MouseButton::Left && row >= 0 && row < v.visible && col >= 0 && col < v.inner_width &&
-          v.first + row < n) {
-        selected = v.first + row;
-        result = items[static_cast<size_t>(selected)].value;
-        done = true;
+      if (const int clicked = ClickedItem(e, v, n); clicked >= 0) {
+        end.value = items[static_cast<size_t>(clicked)].value;
+        break;
       }
       continue;
     }
     if (e.type == EventType::Character) {
-      const std::string candidate = typed + static_cast<char>(e.value);
-      const int found = FindMenuItem(items, candidate);
-      if (found < 0) {
-        Beep();
-      } else {
-        typed = candidate;
-        selected = found;
-      }
-      continue;
-    }
-    switch (e.value) {
-      case key::kEnter:
-        result = items[static_cast<size_t>(selected)].value;
-        done = true;
-        break;
-      case key::kBackspace:
-        if (!typed.empty()) {
-          typed.pop_back();
-          if (!typed.empty()) selected = std::max(0, FindMenuItem(items, typed));
-        } else {
-          Beep();
-        }
-        break;
-      case key::kUp:
-      case key::kBackTab:
-        selected = Wrap(selected - 1, n), typed.clear();
-        break;
-      case key::kDown:
-      case key::kTab:
-        selected = Wrap(selected + 1, n), typed.clear();
-        break;
-      case key::kHome:
-      case key::kFirstField:
-        selected = 0, typed.clear();
-        break;
-      case key::kEnd:
-      case key::kLastField:
-        selected = n - 1, typed.clear();
-        break;
-      case key::kPageUp:
-        selected = std::max(0, selected - v.visible), typed.clear();
-        break;
-      case key::kPageDown:
-        selected = std::min(n - 1, selected + v.visible), typed.clear();
-        break;
-      default:
-        Beep();
-        break;
+      ahead.Type(items, static_cast<char>(e.value), selected);
+    } else if (e.value == key::kEnter) {
+      end.value = items[static_cast<size_t>(selected)].value;
+      break;
+    } else if (e.value == key::kBackspace) {
+      ahead.Erase(items, selected);
+    } else if (const int moved = MovedSelection(e.value, selected, n, v.visible); moved >= 0) {
+      selected = moved;
+      ahead.typed.clear();
+    } else {
+      Beep();
     }
   }
 

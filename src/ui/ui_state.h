@@ -19,7 +19,7 @@ namespace kvx::ui::detail {
 
 struct WindowRecord {
   WindowHandle id = kNoWindow;
-  WindowSpec spec;
+  WindowShape shape;
   int top = 0, left = 0, rows = 0, columns = 0;  // outer, on screen
   std::vector<Cell> cells;                       // rows x columns, frame included
   Cell& at(int r, int c) { return cells[static_cast<size_t>(r * columns + c)]; }

@@ -21,12 +21,12 @@ using detail::WindowRecord;
 
 namespace {
 
-int Inset(const WindowRecord& w) { return w.spec.border ? 1 : 0; }
+int Inset(const WindowRecord& w) { return w.shape.border ? 1 : 0; }
 
 void DrawFrame(WindowRecord& w) {
-  if (!w.spec.border || w.rows < 2 || w.columns < 2) return;
-  const bool dbl = w.spec.display_mode == 4;
-  const Attribute a = w.spec.frame;
+  if (!w.shape.border || w.rows < 2 || w.columns < 2) return;
+  const bool dbl = w.shape.display_mode == 4;
+  const Attribute a = w.shape.frame;
   const std::uint8_t h = dbl ? glyph::kDoubleHorizontal : glyph::kHorizontal;
   const std::uint8_t v = dbl ? glyph::kDoubleVertical : glyph::kVertical;
   for (int c = 1; c < w.columns - 1; ++c) w.at(0, c) = {h, a}, w.at(w.rows - 1, c) = {h, a};
@@ -35,34 +35,34 @@ void DrawFrame(WindowRecord& w) {
   w.at(0, w.columns - 1) = {dbl ? glyph::kDoubleTopRight : glyph::kTopRight, a};
   w.at(w.rows - 1, 0) = {dbl ? glyph::kDoubleBottomLeft : glyph::kBottomLeft, a};
   w.at(w.rows - 1, w.columns - 1) = {dbl ? glyph::kDoubleBottomRight : glyph::kBottomRight, a};
-  std::string_view title = w.spec.title;
+  std::string_view title = w.shape.title;
   if (title.empty()) return;
   const int room = w.columns - 4;
   if (room <= 0) return;
   if (static_cast<int>(title.size()) > room) title = title.substr(0, static_cast<size_t>(room));
   const int start = (w.columns - static_cast<int>(title.size()) - 2) / 2;
-  w.at(0, start) = {' ', w.spec.frame};
+  w.at(0, start) = {' ', w.shape.frame};
   for (size_t i = 0; i < title.size(); ++i)
     w.at(0, start + 1 + static_cast<int>(i)) = {static_cast<std::uint8_t>(title[i]), attr::kWindowTitle};
-  w.at(0, start + 1 + static_cast<int>(title.size())) = {' ', w.spec.frame};
+  w.at(0, start + 1 + static_cast<int>(title.size())) = {' ', w.shape.frame};
 }
 
-Attribute BodyOr(const WindowRecord& w, Attribute a) { return a == 0 ? w.spec.body : a; }
+Attribute BodyOr(const WindowRecord& w, Attribute a) { return a == 0 ? w.shape.body : a; }
 
 }  // namespace
 
-WindowHandle OpenWindow(const WindowSpec& spec) {
-  if (spec.rows <= 0 || spec.columns <= 0) return kNoWindow;
+WindowHandle OpenWindow(const WindowShape& shape) {
+  if (shape.rows <= 0 || shape.columns <= 0) return kNoWindow;
   WindowRecord w;
-  w.spec = spec;
-  w.rows = std::min(spec.rows, kScreenRows);
-  w.columns = std::min(spec.columns, kScreenColumns);
-  w.top = spec.row > 0 ? spec.row : (kScreenRows - w.rows) / 2;
-  w.left = spec.column > 0 ? spec.column : (kScreenColumns - w.columns) / 2;
+  w.shape = shape;
+  w.rows = std::min(shape.rows, kScreenRows);
+  w.columns = std::min(shape.columns, kScreenColumns);
+  w.top = shape.row > 0 ? shape.row : (kScreenRows - w.rows) / 2;
+  w.left = shape.column > 0 ? shape.column : (kScreenColumns - w.columns) / 2;
   // Keep the window on the screen.
   w.top = std::clamp(w.top, 0, kScreenRows - w.rows);
   w.left = std::clamp(w.left, 0, kScreenColumns - w.columns);
-  w.cells.assign(static_cast<size_t>(w.rows * w.columns), Cell{' ', spec.body});
+  w.cells.assign(static_cast<size_t>(w.rows * w.columns), Cell{' ', shape.body});
   DrawFrame(w);
   detail::State& s = S();
   w.id = s.next_window++;

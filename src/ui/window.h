@@ -18,7 +18,7 @@ namespace kvx::ui {
 using WindowHandle = int;   // 0 = none
 inline constexpr WindowHandle kNoWindow = 0;
 
-struct WindowSpec {
+struct WindowShape {
   int row = 0;       // screen row of the top edge; 0 = centred vertically
   int column = 0;    // screen column of the left edge; 0 = centred
   int rows = 3;      // outer size, frame included
@@ -32,7 +32,7 @@ struct WindowSpec {
 
 // Opens and shows a window (clipped to the screen); kNoWindow when the size
 // is not positive.
-WindowHandle OpenWindow(const WindowSpec& spec);
+WindowHandle OpenWindow(const WindowShape& shape);
 void CloseWindow(WindowHandle w);
 bool WindowOpen(WindowHandle w);
 // Brings a window to the top of the stack (windows open shown).

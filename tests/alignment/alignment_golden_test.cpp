@@ -33,6 +33,8 @@ class AlignmentGoldenTest : public AlignmentRadioTest {
   // One step of a script: once `ready` holds for the screen and the live
   // readouts had 400 ms to read (or after 3 s, which the golden then
   // shows), `act` looks at it and types.
+  // Real time: the simulated radio's readings, which the goldens show, move
+  // on its own clock.
   struct Step {
     std::function<bool(const ui::CellGrid&)> ready;
     std::function<void(ui::ScriptedBackend&)> act;

@@ -12,6 +12,7 @@
 #include "alignment/alignment.h"
 #include "alignment/page_set.h"
 #include "alignment/procedures.h"
+#include "alignment/readout.h"
 #include "custdata/customer_data_image.h"
 #include "dialogs/dialogs.h"
 #include "files/customer_data_file.h"
@@ -38,6 +39,10 @@ using test::LoggedCommand;
 using test::SimRadio;
 
 inline std::uint32_t TenMillisecondTicks() { return static_cast<std::uint32_t>(MonotonicMilliseconds() / 10); }
+
+// The readout limiter's clock, moved on by the test alone.
+inline std::uint32_t g_readout_ms = 0;
+inline std::uint32_t DrivenReadoutMs() { return g_readout_ms; }
 
 class QuietUser : public TransferUser {
  public:
@@ -68,7 +73,20 @@ class AlignmentRadioBase : public ::testing::Test {
     SetTransferUser(nullptr);
     SetTickSource(nullptr);
     SetLinkTickMilliseconds(0);
+    SetReadoutTimeSource(nullptr);
     ClearCustomerData(true);
+  }
+
+  // While no key comes, each wait for input passes `step_ms` on the
+  // readout's clock instead of in real time; after `total_ms`, Escape.
+  void DriveReadoutClock(std::uint32_t total_ms, std::uint32_t step_ms = 5) {
+    g_readout_ms = 0;
+    SetReadoutTimeSource(DrivenReadoutMs);
+    term_.OnEmpty([total_ms, step_ms](ui::ScriptedBackend& t) {
+      if (g_readout_ms >= total_ms) return t.Key(key::kEscape);
+      g_readout_ms += step_ms;
+      t.Pause();
+    });
   }
 
   static void StartTicks() {

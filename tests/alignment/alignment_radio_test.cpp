@@ -169,11 +169,11 @@ TEST_F(AlignmentRadioTest, AdjustSendsFirstAndStoresOnlyWhatTheRadioTook) {
     const int beeps = term_.beeps();
     for (ui::LogicalKey k : c.keys) term_.Key(k);
     term_.Key(key::kEscape);
-    AdjustSpec spec;
-    spec.parameter = 23;
-    spec.maximum = 255;
-    spec.send = [](std::uint8_t v) { return CmdSetTcxo(v); };
-    const Result r = AdjustValue(spec);
+    AdjustRequest request;
+    request.parameter = 23;
+    request.maximum = 255;
+    request.send = [](std::uint8_t v) { return CmdSetTcxo(v); };
+    const Result r = AdjustValue(request);
     EXPECT_EQ(r, c.result);
     EXPECT_EQ(ReadAdjustedValue(23, 0), c.stored);
     EXPECT_EQ(term_.beeps() - beeps, c.beeps);
@@ -201,20 +201,12 @@ TEST_F(AlignmentRadioTest, ReadoutRunsAtTheRateWithoutKeys) {
     ++readings;
     return CmdReadAfcVoltage(reply);
   });
-  const std::int64_t start = MonotonicMilliseconds();
-  term_.OnEmpty([&](ui::ScriptedBackend& t) {
-    if (MonotonicMilliseconds() - start >= 1000) {
-      t.Key(key::kEscape);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    t.Pause();
-  });
+  DriveReadoutClock(1000);
   WaitForPageKey();
   term_.OnEmpty(nullptr);
   ui::ClearIdleHook();
-  EXPECT_GE(readings, 6);
-  EXPECT_LE(readings, 10);
+  // Rate 10: a reading once more than 100 ms have passed, at 105, 210 ... 945.
+  EXPECT_EQ(readings, 9);
   EXPECT_EQ(static_cast<int>(Sent(0x04).size()) >= readings, true);
 }
 

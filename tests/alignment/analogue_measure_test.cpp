@@ -104,13 +104,16 @@ class AnalogueRadioTest : public AlignmentRadioBase {
   }
 
   // The technician's side: keys, waits with no key, and looks at the screen.
+  // A wait lets real time pass (the link's ticks with it); a pass moves only
+  // the readout's clock, for counting readings.
   struct Act {
-    enum Kind { kKey, kWait, kLook } kind;
+    enum Kind { kKey, kWait, kPass, kLook } kind;
     ui::LogicalKey key = 0;
     int ms = 0;
   };
   static Act Press(ui::LogicalKey k) { return {Act::kKey, k, 0}; }
   static Act Wait(int ms) { return {Act::kWait, 0, ms}; }
+  static Act Pass(int ms) { return {Act::kPass, 0, ms}; }
   static Act Look() { return {Act::kLook, 0, 0}; }
 
   // Runs the item with `acts`, then Esc; the screens looked at in `looks_`.
@@ -130,6 +133,15 @@ class AnalogueRadioTest : public AlignmentRadioBase {
           ++next;
           t.Key(a.key);
           return;
+        } else if (a.kind == Act::kPass) {
+          if (until < 0) until = g_readout_ms + a.ms;
+          if (g_readout_ms < until) {
+            g_readout_ms += 5;
+            t.Pause();
+            return;
+          }
+          until = -1;
+          ++next;
         } else {
           if (until < 0) until = MonotonicMilliseconds() + a.ms;
           if (MonotonicMilliseconds() < until) {
@@ -270,17 +282,16 @@ TEST_F(AnalogueRadioTest, BatteryAndAccessoryWithoutATextCases) {
   }
 }
 
-// Rate 5: a reading at most every 200 ms while no key is pressed; the
-// reading drives the bar graph.
+// Rate 5: a reading once more than 200 ms have passed while no key is
+// pressed; the reading drives the bar graph.
 TEST_F(AnalogueRadioTest, ReadingsAtTheRateWithNoKey) {
   StartRadio();
   TheSetupRecord().bytes[SetupRecord::kReadoutRate] = 5;
-  const std::int64_t start = MonotonicMilliseconds();
-  Drive({Wait(1100), Look()});
-  const std::int64_t elapsed = MonotonicMilliseconds() - start;
+  g_readout_ms = 0;
+  SetReadoutTimeSource(DrivenReadoutMs);
+  Drive({Pass(1100), Look()});
   const std::size_t readings = Sent(kCmdReadSpeechDetector).size();
-  EXPECT_GE(readings, 3u);
-  EXPECT_LE(readings, static_cast<std::size_t>(elapsed / 200));
+  EXPECT_EQ(readings, 5u) << "at 205, 410, 615, 820, 1025";
   ASSERT_EQ(looks_.size(), 1u);
   EXPECT_TRUE(looks_[0].RowContains(2 + kAnalogueBarRow + 1, "255")) << looks_[0].ToUtf8();
   EXPECT_TRUE(looks_[0].RowText(kLineRow).find("Speech detected = ") != std::string::npos);
@@ -307,6 +318,7 @@ TEST_F(AnalogueRadioTest, ARadioThatStopsAnsweringClosesTheScreens) {
   ASSERT_EQ(looks_.size(), 1u);
   const std::string text = FindMessage(MessageOf(ErrNoResponse)).value_or("?");
   EXPECT_TRUE(looks_[0].Contains(text.substr(0, 20))) << looks_[0].ToUtf8();
+  // Real time: nothing may go on sending behind the closed screens.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(Sent(kCmdReadSpeechDetector).size(), at_message) << "no readings once the screens are closed";
 }

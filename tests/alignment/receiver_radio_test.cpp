@@ -191,17 +191,12 @@ TEST_F(ReceiverRadioTest, TheImageChangesOnlyAfterTheAck) {
 TEST_F(ReceiverRadioTest, AfcReadoutAtTheRateWithoutKeys) {
   state_.afc = {128, 0, 5};
   StartRadio(false);
-  const std::int64_t start = MonotonicMilliseconds();
-  term_.OnEmpty([&](ui::ScriptedBackend& t) {
-    if (MonotonicMilliseconds() - start >= 1000) return t.Key(key::kEscape);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    t.Pause();
-  });
+  DriveReadoutClock(1000);
   RunOn(4, {1, 1, 1, 1, 1}, false);
   term_.OnEmpty(nullptr);
   const std::size_t readings = Sent(0x04).size();
-  EXPECT_GE(readings, 8u);
-  EXPECT_LE(readings, 11u);
+  // Rate 10: a reading once more than 100 ms have passed, at 105, 210 ... 945.
+  EXPECT_EQ(readings, 9u);
   // 128 at the default offset 32: within 119..135, no verdict.
   EXPECT_FALSE(term_.screen().Contains("OUT OF RANGE")) << term_.screen().ToUtf8();
   radio_.Stop();

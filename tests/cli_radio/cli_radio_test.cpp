@@ -71,7 +71,9 @@ std::string WithField(std::string code, int field, std::uint8_t index) {
   return code;
 }
 
-// Waits (polling, at most `seconds`) until the file holds `text`.
+// Waits (polling, at most `seconds`) until the file holds `text`. The runs
+// here are other processes on real lines: their signals and hang-ups are
+// timed in real time.
 bool WaitForText(const std::string& path, const std::string& text, double seconds = 20) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {

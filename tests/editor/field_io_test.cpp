@@ -133,7 +133,7 @@ TEST_F(FieldIo, NumbersOutsideTheirWidthOrRangeAreRefusedWithABeep) {
   for (const Case& c : cases) {
     auto form = Build();
     form->field(c.item).text = c.typed;
-    EXPECT_EQ(StoreField(*form, c.item), kStoreRefused) << c.typed;
+    EXPECT_EQ(StoreField(*form, c.item), ResultRefused) << c.typed;
     EXPECT_EQ(form->field(c.item).text, c.typed) << "the refused value stays shown";
     EXPECT_EQ(term_.beeps(), ++beeps) << c.typed;
   }

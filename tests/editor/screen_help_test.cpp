@@ -65,7 +65,7 @@ TEST_F(ScreenHelpTest, F1OnTheScreenOfAFailureShowsTheScreensHelpWhileEditing) {
   Then([](auto& t) { t.Key(key::kHelp); });
   Run([] { (void)ShowValidationFailure({0, 0, 2, 0, ErrChannelNumberTwice}); });
   const ui::CellGrid& shown = Seen(2);
-  const std::string text = HelpTopicText(help::kChannelDataScreen);
+  const std::string text = HelpTopicText(help::kChannelData);
   EXPECT_TRUE(shown.Contains(text.substr(0, text.find('\n')))) << shown.ToUtf8();
   EXPECT_FALSE(shown.Contains("There is no help")) << shown.ToUtf8();
 }

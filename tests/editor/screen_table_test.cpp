@@ -1,9 +1,11 @@
-// The screen table's titles and available tests, the availability rule, the
+// The screen table's titles, kinds and available tests, the availability rule, the
 // walk in both directions and the field search.
 #include "editor/screen_table.h"
 
 #include <array>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "editor/features.h"
 #include "editor_fixture.h"
@@ -42,6 +44,46 @@ TEST(ScreenTableTitles, EveryScreenHasItsTitleAndACreate) {
         << "screen " << n;
     EXPECT_NE(ScreenTable[static_cast<std::size_t>(n)].create, nullptr) << "screen " << n;
   }
+}
+
+// A title that names a kind and a number ("... bank #3", "... #2") belongs
+// to a row of that kind and place; every other row's bank and page are 0.
+TEST(ScreenTableTitles, KindAndPlaceOfEveryRowAgreeWithItsTitle) {
+  struct Titled {
+    std::string_view title_begins;
+    ScreenKind kind;
+    bool banked;
+  };
+  constexpr Titled kKinds[] = {
+      {"Channel data bank #", ScreenKind::kChannelData, true},
+      {"Search Groups Bank #", ScreenKind::kSearchGroups, true},
+      {"Rotary control channel menu bank #", ScreenKind::kRotaryMenu, true},
+      {"Selcall Encode identities and options #", ScreenKind::kEncode, false},
+      {"Selcall Decode identity options #", ScreenKind::kDecode, false},
+      {"Channel dependant selcall identities", ScreenKind::kChannelIdentities, false},
+      {"User defined tone set", ScreenKind::kUserTone, false},
+      {"Status messages", ScreenKind::kStatusMessages, false},
+  };
+  for (int n = 0; n < kScreenCount; ++n) {
+    SCOPED_TRACE(n);
+    const std::string_view title = kTitles[static_cast<std::size_t>(n)];
+    ScreenKind kind = ScreenKind::kPlain;
+    int bank = 0, page = 0;
+    for (const Titled& k : kKinds) {
+      if (!title.starts_with(k.title_begins)) continue;
+      kind = k.kind;
+      if (title.ends_with('#') || title.size() == k.title_begins.size()) break;
+      const int number = std::stoi(std::string(title.substr(k.title_begins.size())));
+      (k.banked ? bank : page) = number - 1;
+    }
+    EXPECT_EQ(ScreenTable[static_cast<std::size_t>(n)].number, n);
+    EXPECT_EQ(KindOfScreen(n), kind);
+    EXPECT_EQ(ScreenBank(n), bank);
+    EXPECT_EQ(ScreenPage(n), page);
+  }
+  EXPECT_EQ(KindOfScreen(-1), ScreenKind::kPlain);
+  EXPECT_EQ(KindOfScreen(kScreenCount), ScreenKind::kPlain);
+  EXPECT_EQ(ScreenBank(kScreenCount), 0);
 }
 
 // The hardware code of the image with field `field` set to candidate `index`.

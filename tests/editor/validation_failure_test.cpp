@@ -47,7 +47,6 @@ class ValidationFailureTest : public EditorTest {
 };
 
 constexpr FailureReport kSameNumber{0, 0, 2, 0, ErrChannelNumberTwice};  // channels 1, 2, 3, 3
-constexpr int kUserToneScreen = 53;
 
 TEST_F(ValidationFailureTest, TheChannelScreenOpensAtTheChannelUnderTheFailuresMenu) {
   struct Case {

@@ -58,7 +58,7 @@ TEST(CheckFileName, Table) {
       {"\"a", ErrInvalidCharacter, "", "", "", '"'},
       {"a\tb", ErrInvalidCharacter, "", "", "", '\t'},
       {"a\x7f", ErrInvalidCharacter, "", "", "", '\x7f'},
-      {"", kFileNameEmpty, "", "", ""},
+      {"", ResultFileNameEmpty, "", "", ""},
       {"dir/", ResultOk, "dir/", "", ""},  // empty name: the caller asks again
   };
   for (const Case& c : cases) {
@@ -300,6 +300,8 @@ TEST_F(Replace, DevicesFifosAndDirectoriesAreLeftAlone) {
 }
 
 // The lock: held by another program, by this one, and over the rename.
+// Real time: the wait for a lock is a poll() on inotify that the holder's
+// release wakes, and a wait with a deadline on the monotonic clock.
 using Clock = std::chrono::steady_clock;
 
 long long MillisecondsSince(Clock::time_point start) {

@@ -151,10 +151,12 @@ TEST_F(ProtocolTest, NextRunsFirstCommandIsAnsweredLikeTheLastOne) {
   ResetProtocolState();
   ASSERT_EQ(OpenRadioPort(0, 9600), 0);
   part.clear();
-  const std::int64_t start = MonotonicMilliseconds();
   EXPECT_EQ(CmdReadSoftwarePartNumber(part), ResultOk);
   EXPECT_EQ(part, "KVX40-0412B");
-  EXPECT_LT(MonotonicMilliseconds() - start, 2000);
+  // Answered at its first try, as the first run's command was: a repeat
+  // taken for a duplicate would have cost a try.
+  EXPECT_EQ(TraceCount("try 1)"), 2);
+  EXPECT_EQ(TraceCount("try 2)"), 0);
 }
 
 TEST_F(ProtocolTest, NakedTriesAreSentAgainWithTheSameSequence) {
@@ -365,6 +367,7 @@ TEST_F(ProtocolTest, RadioTakenOffTheLeadAndAnotherPutOn) {
   };
   EXPECT_EQ(serial(), "FLT00001");
   ASSERT_TRUE(radio_.Signal(SIGUSR1));
+  // The radio is another process: it takes the signal in its own time.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(serial(), "failed") << "off the lead nothing answers";
   sim::RadioState taken_off;
@@ -378,6 +381,7 @@ TEST_F(ProtocolTest, RadioTakenOffTheLeadAndAnotherPutOn) {
   EXPECT_EQ(serial(), "FLT2    ");
 }
 
+// Real time: what is measured is that nothing waits at all.
 TEST_F(ProtocolTest, ClosedPortNeverBlocks) {
   StartRadio({}, 10);
   CloseRadioPort();
@@ -460,12 +464,18 @@ TEST_F(ProtocolTest, PauseForArrivingBytesEndsAtTheWatchOrAStop) {
 // The watch counts a command's wait for the radio, its further tries
 // included, from the command's start: the time before it (a technician at
 // a live reading) is no wait.
+// The watch's clock with time skipped by the test on top of real time.
+std::int64_t g_skipped_ms = 0;
+std::int64_t SkippingClock() { return MonotonicMilliseconds() + g_skipped_ms; }
+
 TEST_F(ProtocolTest, TheWatchCountsFromTheStartOfTheCommand) {
   StartRadio({"--silent"}, 10);  // eleven tries of about 100 ms
+  g_skipped_ms = 0;
+  SetLinkWatchClock(SkippingClock);
   std::int64_t start = 0, due_after = -1;
-  WatchLinkWait(300, [&] { due_after = MonotonicMilliseconds() - start; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  start = MonotonicMilliseconds();
+  WatchLinkWait(300, [&] { due_after = SkippingClock() - start; });
+  g_skipped_ms += 400;  // a technician at a live reading
+  start = SkippingClock();
   std::uint8_t state = 0;
   EXPECT_EQ(CmdReadStateByte(state), ErrNoResponse);
   WatchLinkWait(0, nullptr);

@@ -47,6 +47,7 @@ class RadioLinkTest : public ::testing::Test {
     SetRadioPortSettingsSource({});
     CloseRadioPort();
     SetFrameTrace({});
+    SetLinkWatchClock(nullptr);
     SetTickSource(nullptr);
     SetLinkTickMilliseconds(0);
     radio_.Stop();

@@ -415,13 +415,15 @@ class SlowLineTest : public SerialLineTest {
 
 TEST_F(SlowLineTest, FrameStillArrivingIsWaitedForPastTheTimeOut) {
   const auto frame = EncodeFrame(1, kCtrlData, EncodePayload(0x21, 0, std::vector<std::uint8_t>{0x05}));
-  const std::int64_t start = MonotonicMilliseconds();
+  const std::uint32_t start = TickNow();
   {
     // Starts at 15 ticks, a byte per half tick: done well past the 18 ticks.
+    // The writer keeps real time: the receiver's wait is a real poll().
     Trickle t(master_, frame, 300, 10);
     EXPECT_EQ(Receive(ResponseTimeoutShort), ResultOk);
   }
-  EXPECT_GT(MonotonicMilliseconds() - start, 18 * 20);
+  // Counted on the link's own clock: the frame was taken past the time-out.
+  EXPECT_GT(TickNow() - start, ResponseTimeoutShort);
   EXPECT_EQ(code_, 0x21);
   EXPECT_EQ(count_, 1);
 }

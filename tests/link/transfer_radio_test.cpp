@@ -205,6 +205,7 @@ TEST_F(TransferTest, AlignmentValuesLandInTheRadioInformation) {
   EXPECT_EQ(offset.bytes[0], 12);
 }
 
+// Real time: the simulated radio's readings move on its own clock.
 TEST_F(TransferTest, LiveReadingsChangeOverTime) {
   StartRadio({});
   std::uint8_t signal = 0, squelch = 0, first = 0;
@@ -226,6 +227,7 @@ TEST_F(TransferTest, LiveReadingsChangeOverTime) {
   EXPECT_NE(b, 0) << "battery not under voltage";
 }
 
+// Real time: the pacing of a real line is what is measured.
 TEST_F(TransferTest, PacedRadioTakesTheLinesTime) {
   StartRadio({"--baud", "9600"});
   const std::int64_t start = MonotonicMilliseconds();

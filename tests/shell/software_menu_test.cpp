@@ -45,6 +45,7 @@ class SoftwareMenuTest : public TransferRadioTest {
   }
   void TearDown() override {
     ui::StopInterface();
+    SetLinkWatchClock(nullptr);
     if (chdir(previous_dir_) != 0) ADD_FAILURE();
     TransferRadioTest::TearDown();
   }
@@ -188,9 +189,15 @@ TEST_F(SoftwareMenuTest, AQuickRadioShowsNoNotice) {
   EXPECT_FALSE(notice);
 }
 
+// The watch's clock with time skipped by the test on top of real time.
+std::int64_t g_skipped_ms = 0;
+std::int64_t SkippingClock() { return MonotonicMilliseconds() + g_skipped_ms; }
+
 // A long operation (the alignment's live readings): the time between its
 // exchanges is no wait for the radio, however long the operation has run.
 TEST_F(SoftwareMenuTest, TimeBetweenExchangesShowsNoNotice) {
+  g_skipped_ms = 0;
+  SetLinkWatchClock(SkippingClock);
   StartRadio(sim::DefaultRadioState());
   bool notice = false;
   terminal_.OnPresent([&](const ui::CellGrid& g) { notice = notice || g.Contains("Waiting for the radio"); });
@@ -198,7 +205,7 @@ TEST_F(SoftwareMenuTest, TimeBetweenExchangesShowsNoNotice) {
     RadioWaitScope operation;
     std::uint8_t state = 0;
     EXPECT_EQ(CmdReadStateByte(state), ResultOk);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kRadioWaitNoticeMs + 200));  // no exchange
+    g_skipped_ms += kRadioWaitNoticeMs + 200;  // no exchange
     EXPECT_EQ(CmdReadStateByte(state), ResultOk);
     ui::RefreshScreen();
   }

@@ -65,7 +65,7 @@ TEST_F(ShippedHelpFile, TopicsOfTheHelpTextsAreTheUsedOnes) {
   used.insert(std::begin(OtherScreenTopics), std::end(OtherScreenTopics));
   for (const ErrorHelpPair& pair : kErrorHelpTable)
     if (pair.code != 0) used.insert(pair.topic);
-  used.insert(std::begin(help::kScreenHelpTopics), std::end(help::kScreenHelpTopics));
+  for (const ScreenDescriptor& row : ScreenTable) used.insert(row.help);
   for (int topic = 0; topic < 1000; ++topic)
     if (HasHelpTopic(static_cast<HelpTopic>(topic))) {
       EXPECT_EQ(used.count(static_cast<HelpTopic>(topic)), 1u) << "help for unused topic " << topic;

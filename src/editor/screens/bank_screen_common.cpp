@@ -66,7 +66,7 @@ ui::LeaveResult OwnCells::Leave(ui::Form& form, int item, const ui::Event& end, 
 
 Result RefuseWithBeep() {
   ui::Beep();
-  return kStoreRefused;
+  return ResultRefused;
 }
 
 Result ShowFailure(Result failure) {

@@ -1,7 +1,7 @@
 // The three screens of each bank: channel data (10, 13 .. 37), search groups
 // (11, 14 .. 38) and the rotary control channel menu (12, 15 .. 39). The bank
-// a screen edits is (screen - 10) / 3; every bank shares its family's field
-// list, whose per-bank rows take the screen's bank as index1.
+// a screen edits is its row's place (ScreenBank); every bank shares its
+// family's field list, whose per-bank rows take the screen's bank as index1.
 //
 // The channel data screen has its header so far: "Bank Name", the two dual
 // watch channels and the alarm channel. The channel blocks (two channels at

@@ -191,7 +191,6 @@ std::string FillNumbers(std::string text, std::initializer_list<int> numbers) {
 
 std::optional<double> g_step_khz;  // the last confirmed duplicate's step
 
-constexpr Result kRefused = 1;  // refused with a beep or a message shown; the cursor stays
 
 class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
  public:
@@ -384,9 +383,9 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
 
   // Shows what a failed step says and refuses the entry.
   static Result Refuse(Result r) {
-    if (r == kRefused) ui::Beep();
+    if (r == ResultRefused) ui::Beep();
     else ShowMessage(MessageOf(r));
-    return kRefused;
+    return ResultRefused;
   }
 
   bool RangeAllowsValue(ParameterNumber p, std::uint32_t v) const {
@@ -406,7 +405,7 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
     }
     // Numbers from 1000 up cannot be shown.
     if (number < 0 || number >= 1000 || !RangeAllowsValue(kParamChannelNumber, static_cast<std::uint32_t>(number)))
-      return Refuse(kRefused);
+      return Refuse(ResultRefused);
     const auto c = static_cast<std::uint16_t>(top_ + b);
     const std::optional<std::uint16_t> self = fresh ? std::nullopt : std::optional<std::uint16_t>(c);
     if (Result r = CheckChannelNumber(TheCustomerData(), bank_, self, static_cast<std::uint32_t>(number)); r != ResultOk)
@@ -425,14 +424,14 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
     const std::optional<double> mhz = TypedReal(typed);
     if (!mhz) {
       ShowMessage(TextFrequencyForm, TrimText(typed));
-      return kRefused;
+      return ResultRefused;
     }
     ChannelFrequency f;
     BandLimits limits;
     if (Result r = ConvertChannelFrequency(*mhz, f, limits); r != ResultOk) {
       if (r == ErrOutsideBandLimits) ShowMessage(MessageOf(r), *mhz, limits.lowest_mhz, limits.highest_mhz);
       else ShowMessage(MessageOf(r));
-      return kRefused;
+      return ResultRefused;
     }
     // The write sets the raster flag and, received, the clock pulling mark.
     const Result r = Write(bank_, c, tx ? kParamTransmitFrequency : kParamReceiveFrequency, f.code, 2);
@@ -449,7 +448,7 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       case kNumber: return StoreNumber(b, f.text);
       case kName: {
         const std::string text = TrimText(f.text);
-        if (!TextCharactersAllowed(text)) return Refuse(editor::ErrTextCharacter);
+        if (!TextCharactersAllowed(text)) return Refuse(ErrTextCharacter);
         const Result r = TheCustomerData().WriteParameterText(p, bank_, c, 0, text, 12);
         return r == ResultOk ? ResultOk : Refuse(r);
       }
@@ -458,11 +457,11 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       case kLet:
       case kMascLet: {
         const std::optional<std::uint32_t> ms = TypedNumber(f.text);
-        if (!ms) return Refuse(kRefused);
+        if (!ms) return Refuse(ResultRefused);
         const std::uint32_t tens = *ms / 10;
-        if (cell == kMascLet && tens < 20) return Refuse(kRefused);
+        if (cell == kMascLet && tens < 20) return Refuse(ResultRefused);
         const std::uint32_t stored = cell == kLet ? tens : tens - 20;
-        if (stored > 0xFF || !RangeAllowsValue(p, stored)) return Refuse(kRefused);
+        if (stored > 0xFF || !RangeAllowsValue(p, stored)) return Refuse(ResultRefused);
         const Result r = Write(bank_, c, p, stored);
         return r == ResultOk ? ResultOk : Refuse(r);
       }
@@ -471,7 +470,7 @@ class ChannelScreen : public std::enable_shared_from_this<ChannelScreen> {
       case kSelcallId: {
         const std::optional<std::uint32_t> v = TypedNumber(f.text);
         const std::uint32_t highest = cell == kSelcallId ? 15 : 0xFF;
-        if (!v || *v > highest || !RangeAllowsValue(p, *v)) return Refuse(kRefused);
+        if (!v || *v > highest || !RangeAllowsValue(p, *v)) return Refuse(ResultRefused);
         const Result r = Write(bank_, c, p, *v);
         return r == ResultOk ? ResultOk : Refuse(r);
       }

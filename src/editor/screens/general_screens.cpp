@@ -13,15 +13,12 @@
 #include "editor/screens/general_fields.h"
 #include "files/customer_data_file.h"
 #include "hwcode/hardware_code_layout.h"
+#include "platform/result_codes.h"
 #include "ui/input.h"
 
 namespace kvx {
 
 namespace {
-
-constexpr Result ErrNotDigits = 0x80AE;
-constexpr Result ErrNotFourDigits = 0x80AF;
-constexpr Result ErrAboveMaxBanks = 0x8169;
 
 // The value the item's row holds in the image.
 std::uint32_t Stored(const ui::Form& form, int item, std::uint8_t size = 1) {

@@ -116,7 +116,7 @@ Result StoreNumber(ui::Field& f, int group) {
 
 Result StoreName(ui::Field& f, int group) {
   const std::string text = TrimText(f.text);
-  if (!TextCharactersAllowed(text)) return ShowFailure(editor::ErrTextCharacter);
+  if (!TextCharactersAllowed(text)) return ShowFailure(ErrTextCharacter);
   return ShowFailure(Image().WriteParameterText(kParamGroupName, State().bank, static_cast<std::uint16_t>(group),
                                                 0, text, kNameLength));
 }

@@ -15,6 +15,7 @@
 #include "editor/field_io.h"
 #include "editor/numbers.h"
 #include "editor/screen_table.h"
+#include "platform/result_codes.h"
 #include "setup/setup.h"
 #include "text/message_file.h"
 #include "ui/attributes.h"
@@ -29,22 +30,15 @@ using namespace signalling;
 
 constexpr ParameterNumber kNoRecord = kNoParameterField;
 
-// The encode records of screens 43..46, in their columns.
+// The encode records of the four encode screens, in their columns.
 constexpr std::array<std::array<ParameterNumber, 2>, 4> kEncodeScreenRecords{{
     {kParamSend1Record, kParamSend2Record},
     {kParamAlarmRecord, kParamTranspondRecord},
     {kParamPttOnRecord, kParamPttOffRecord},
     {kParamAutoInterrogateRecord, kNoRecord},
 }};
-constexpr int kFirstEncodeScreen = 43;
-constexpr int kFirstDecodeScreen = 48;
 constexpr int kDecodeRecordsPerScreen = 2;
-constexpr int kStatusScreen = 59;
 constexpr std::uint8_t kUserDefinedSystem = 9;
-
-constexpr Result kInvalidIdentity = 0x80AA;
-constexpr Result kToneNotInDecodeSystem = 0x816B;
-constexpr Result kToneOutsideRange = 0x8179;
 
 // ---- What a form of these screens keeps while it is shown (one at a time)
 
@@ -161,7 +155,7 @@ ui::LeaveResult LeaveGroupLine(ui::Form& form, int item, const ui::Event& end, s
   const Result r = StoreGroup(form, g);
   if (r != ResultOk) {
     const bool encode = g.kind == DigitKind::Encode;
-    ShowMessage(MessageOf(encode ? kInvalidIdentity : r));
+    ShowMessage(MessageOf(encode ? ErrInvalidIdentity : r));
     return ui::LeaveResult::Stay;
   }
   g.pending = false;
@@ -197,7 +191,7 @@ Before BeforeStore(ui::Form& form, int item, const ScreenField& row) {
     if (entered && *entered < Byte(row.parameter) && !AskYesNo(TextApplyToRelated)) return Before::Keep;
   }
   if ((row.parameter == kParamGroupTone || row.parameter == kParamRemoteResetTone) && !DecodeSystemHasTone(f.value)) {
-    ShowMessage(MessageOf(kToneNotInDecodeSystem));
+    ShowMessage(MessageOf(ErrToneNotInDecodeSystem));
     return Before::Refuse;
   }
   return Before::Store;
@@ -226,7 +220,7 @@ ui::LeaveResult LeavePlainItem(ui::Form& form, int item, const ui::Event& end) {
     case Before::Store: break;
   }
   const Result r = StoreField(form, item);
-  if (r == kStoreRefused || r == editor::ErrTextCharacter) {
+  if (r == ResultRefused || r == ErrTextCharacter) {
     g_state.refused[at] = true;
     return ui::LeaveResult::Stay;
   }
@@ -276,7 +270,7 @@ ui::LeaveResult LeaveHertz(ui::Form& form, int item, const ui::Event& end) {
   (void)TheCustomerData().WriteParameterValue(row->parameter, row->index1, 0, 0, stored, 2);
   ReloadScreen(form);
   if (row->parameter == kParamUserTone && (stored < kUserToneLowestHz || stored > kUserToneHighestHz)) {
-    ShowMessage(MessageOf(kToneOutsideRange));
+    ShowMessage(MessageOf(ErrToneOutsideRange));
   }
   return ui::LeaveResult::Accept;
 }
@@ -306,7 +300,7 @@ ui::LeaveResult LeaveStatusMessage(ui::Form& form, int item, const ui::Event& en
   ui::Field& f = form.field(item);
   const std::string text = TrimText(f.text);
   if (!TextCharactersAllowed(text)) {
-    ShowMessage(MessageOf(editor::ErrTextCharacter));
+    ShowMessage(MessageOf(ErrTextCharacter));
     return ui::LeaveResult::Stay;
   }
   // An entry beyond the count is made by the write, with empty digits.
@@ -346,6 +340,7 @@ void SetLabel(ui::Form& form, int item, std::string label) {
 
 // The label of a Display row or a heading the screen numbers.
 void ComputedLabels(ui::Form& form, int screen) {
+  const ScreenKind kind = KindOfScreen(screen);
   int entry = 0, identity = 0;
   for (int item = 0; item < form.field_count(); ++item) {
     const ScreenField* row = RowOfItem(form, item);
@@ -354,15 +349,15 @@ void ComputedLabels(ui::Form& form, int screen) {
     if (row->kind == ItemKind::Display) {
       f.label_row = f.row;
       f.label_column = f.column;
-      if (screen == 53) {
+      if (kind == ScreenKind::kUserTone) {
         SetLabel(form, item, UserToneDerived(static_cast<std::uint8_t>(entry++)));
       } else {
-        SetLabel(form, item, EntryNumber((screen == kStatusScreen ? g_status_top : 0) + ++entry));
+        SetLabel(form, item, EntryNumber((kind == ScreenKind::kStatusMessages ? g_status_top : 0) + ++entry));
       }
     } else if (row->kind == ItemKind::Heading && row->label == TextDecodeIdentityHeading) {
-      const int record = (screen - kFirstDecodeScreen) * kDecodeRecordsPerScreen + identity++;
+      const int record = ScreenPage(screen) * kDecodeRecordsPerScreen + identity++;
       SetLabel(form, item, GetMessage(TextDecodeIdentityHeading) + " " + Number(static_cast<std::uint32_t>(record + 1)));
-    } else if (screen == 47 && row->kind == ItemKind::Heading && row->label == kNoLabel) {
+    } else if (kind == ScreenKind::kChannelIdentities && row->kind == ItemKind::Heading && row->label == kNoLabel) {
       SetLabel(form, item, "ID " + Number(static_cast<std::uint32_t>(++identity)));
     }
   }
@@ -454,8 +449,10 @@ bool EncodeRecordInUse(ParameterNumber record) {
 }
 
 bool SelcallEncodeScreenAvailable(int screen) {
-  const int k = screen - kFirstEncodeScreen;
-  if (!SelcallEncodes() || k < 0 || k >= static_cast<int>(kEncodeScreenRecords.size())) return false;
+  const int k = ScreenPage(screen);
+  if (!SelcallEncodes() || KindOfScreen(screen) != ScreenKind::kEncode ||
+      k >= static_cast<int>(kEncodeScreenRecords.size()))
+    return false;
   for (ParameterNumber record : kEncodeScreenRecords[static_cast<std::size_t>(k)]) {
     if (record != kNoRecord && EncodeRecordInUse(record)) return true;
   }
@@ -467,8 +464,9 @@ bool ChannelIdentitiesOn(int) { return Byte(kParamChannelIdentities) == 1; }
 // A decode record at or beyond "Max. decode idents" is hidden, so a screen
 // whose first record is below the limit shows at least that record's column.
 bool SelcallDecodeScreenAvailable(int screen) {
-  const int first_record = (screen - kFirstDecodeScreen) * kDecodeRecordsPerScreen;
-  return SelcallDecodes() && first_record >= 0 && first_record < Byte(kParamMaxDecodeIdents);
+  const int first_record = ScreenPage(screen) * kDecodeRecordsPerScreen;
+  return SelcallDecodes() && KindOfScreen(screen) == ScreenKind::kDecode &&
+         first_record < Byte(kParamMaxDecodeIdents);
 }
 
 bool AlarmDecodeOptionsAvailable(int) { return SelcallDecodes() || Byte(kParamAlarm) != 0; }
