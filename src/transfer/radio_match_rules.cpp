@@ -2,20 +2,11 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "hwcode/hardware_code_layout.h"
 #include "transfer/radio_match.h"
 
 namespace kvx {
 namespace {
-
-// Hardware code fields compared by the checks.
-constexpr int kFieldPaType = 1;
-constexpr int kFieldCaseType = 2;
-constexpr int kFieldOptions = 4;
-constexpr int kFieldSpacing = 6;
-constexpr int kFieldBand = 7;
-constexpr int kFieldReference = 8;
-constexpr int kFieldModel = 10;
-constexpr int kFieldDisplay = 12;
 
 bool IsDisplayType67(std::uint8_t v) { return v == 6 || v == 7; }
 
@@ -40,12 +31,12 @@ bool Field4Compatible(std::uint8_t image, std::uint8_t radio) {
 }
 
 Result FirstHardMismatch(const HardwareFields& image, const HardwareFields& radio) {
-  if (image[kFieldModel] != radio[kFieldModel]) return ErrModelMismatch;
-  if (image[kFieldBand] != radio[kFieldBand]) return ErrBandMismatch;
-  if (image[kFieldReference] != radio[kFieldReference]) return ErrReferenceMismatch;
-  if (!Field4Compatible(image[kFieldOptions], radio[kFieldOptions])) return ErrOptionMismatch;
-  std::uint8_t image_display = image[kFieldDisplay];
-  std::uint8_t radio_display = radio[kFieldDisplay];
+  if (image[kFieldTransceiverModel] != radio[kFieldTransceiverModel]) return ErrModelMismatch;
+  if (image[kFieldFrequencyBand] != radio[kFieldFrequencyBand]) return ErrBandMismatch;
+  if (image[kFieldReferenceFrequency] != radio[kFieldReferenceFrequency]) return ErrReferenceMismatch;
+  if (!Field4Compatible(image[kFieldMajorOptions], radio[kFieldMajorOptions])) return ErrOptionMismatch;
+  std::uint8_t image_display = image[kFieldLcdType];
+  std::uint8_t radio_display = radio[kFieldLcdType];
   if (image_display != radio_display) {
     if (IsDisplayType67(radio_display) && !IsDisplayType67(image_display)) {
       return ErrRadioHasDisplayType;
@@ -70,9 +61,9 @@ Result RadioStateVerdict(int format_number, bool state_read, std::uint8_t state_
 std::vector<MessageNumber> SoftMismatchLines(const HardwareFields& image,
                                              const HardwareFields& radio) {
   std::vector<MessageNumber> lines;
-  if (image[kFieldPaType] != radio[kFieldPaType]) lines.push_back(782);
+  if (image[kFieldTransmitterPower] != radio[kFieldTransmitterPower]) lines.push_back(782);
   if (image[kFieldCaseType] != radio[kFieldCaseType]) lines.push_back(783);
-  if (image[kFieldSpacing] != radio[kFieldSpacing]) lines.push_back(784);
+  if (image[kFieldChannelSpacing] != radio[kFieldChannelSpacing]) lines.push_back(784);
   if (!lines.empty()) lines.insert(lines.begin(), 781);
   return lines;
 }
