@@ -121,7 +121,7 @@ std::string Lower(std::string_view text) {
 }
 
 std::string MessageWith(Result code, std::initializer_list<MessageArg> args) {
-  return TextToUtf8(FormatMessageOneLine(GetMessage(MessageOf(code)), args));
+  return MessageOneLineUtf8(MessageOf(code), std::span<const MessageArg>(args.begin(), args.size()));
 }
 
 std::optional<unsigned long> WholeNumber(std::string_view text, unsigned long highest) {

@@ -100,9 +100,7 @@ void PrintCommandHelp(CliContext& context, const CliCommand& c) {
 }  // namespace
 
 std::string ResultText(Result code, std::string_view argument) {
-  const std::array<MessageArg, 1> args{MessageArg(argument)};
-  // The text made UTF-8 first, so that the argument (a name as given) stays as it is.
-  return FormatMessageOneLine(TextToUtf8(GetMessage(MessageOf(code))), args);
+  return MessageOneLineUtf8(MessageOf(code), argument);
 }
 
 int Fail(CliContext& context, Result code, std::string_view argument) {

@@ -148,12 +148,6 @@ std::string MessageLabel(MessageNumber number) {
 }
 
 // The same on one line, for the trace.
-std::string MessageOneLine(MessageNumber number, std::string_view argument) {
-  const std::optional<std::string> text = FindMessage(number);
-  if (!text) return MessageText(number, argument);
-  const std::array<MessageArg, 1> args{MessageArg(argument)};
-  return Utf8(FormatMessageOneLine(*text, args));
-}
 
 // First line of a text table entry (the progress window's heading).
 std::string FirstLine(MessageNumber number) {
@@ -206,7 +200,7 @@ class CliTransferUser final : public TransferUser {
     if (message < 0 && first_error_ == ResultOk) first_error_ = static_cast<Result>(message);
     const std::string text = MessageText(message, argument);
     std::cerr << "kvx40-cli: " << text << "\n";
-    TraceNote(MessageLabel(message) + ": " + MessageOneLine(message, argument));
+    TraceNote(MessageLabel(message) + ": " + MessageOneLineUtf8(message, argument));
   }
 
   void ShowProgress(TransferKind kind, int percent) override {
@@ -874,7 +868,7 @@ std::string Flattened(std::string text) {
 
 std::string FirstErrorText(RadioSession& session) {
   const Result r = session.User().FirstError();
-  return r == ResultOk ? std::string() : MessageOneLine(static_cast<MessageNumber>(r), {});
+  return r == ResultOk ? std::string() : MessageOneLineUtf8(static_cast<MessageNumber>(r));
 }
 
 void Done(std::string_view result, const WriteRecord& record, const std::string& message) {

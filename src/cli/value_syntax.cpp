@@ -119,15 +119,6 @@ std::optional<std::string> Unquote(std::string_view typed, std::string& error) {
 
 }  // namespace
 
-std::string TextToUtf8(std::string_view cp437) {
-  std::string out;
-  for (const char ch : cp437) {
-    const auto b = static_cast<unsigned char>(ch);
-    AppendUtf8(out, b < 0x80 ? b : kHighHalf[b - 0x80]);
-  }
-  return out;
-}
-
 std::optional<std::string> Utf8ToText(std::string_view utf8) {
   std::string out;
   while (!utf8.empty()) {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "custdata/parameter_shapes.h"
+#include "text/cp437.h"
 
 namespace kvx::cli {
 
-// Code page 437 text (as stored) to UTF-8 and back. Bytes below 0x20 and
-// 0x7F are kept as the same code points; a character that code page 437
-// lacks gives no value.
-std::string TextToUtf8(std::string_view cp437);
+// Code page 437 text (as stored) to UTF-8 (the text layer's TextToUtf8) and
+// back. Bytes below 0x20 and 0x7F are kept as the same code points; a
+// character that code page 437 lacks gives no value.
+using ui::TextToUtf8;
 std::optional<std::string> Utf8ToText(std::string_view utf8);
 
 // A JSON string literal of a code page 437 text, quotes included.

@@ -78,6 +78,16 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+std::string TextToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (unsigned char b : cp437) {
+    if (b < 0x80) out += static_cast<char>(b);
+    else out.append(Cp437ToUtf8(b));
+  }
+  return out;
+}
+
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   if (c < 0x80) return static_cast<std::uint8_t>(c);
   for (int i = 0x80; i < 256; ++i)

@@ -20,6 +20,10 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 std::string_view Cp437ToUtf8(std::uint8_t byte);
 // A whole code page 437 text as UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437);
+// A text of the program (a message, a name) as UTF-8 for a file or an error
+// output: ASCII stays as it is, line ends included; the upper half becomes
+// its glyph.
+std::string TextToUtf8(std::string_view cp437);
 
 // The byte showing code point `c`, or nothing when code page 437 lacks it.
 // Plain ASCII maps to itself (so 0x18 is ↑ on screen but a typed ↑ is 0x18).

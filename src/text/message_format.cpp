@@ -1,5 +1,8 @@
 #include "text/message_format.h"
 
+#include "text/cp437.h"
+#include "text/message_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -236,6 +239,15 @@ std::string FormatMessageOneLine(std::string_view text, std::span<const MessageA
     sentence_open = after_argument[k];
   }
   return joined;
+}
+
+std::string MessageOneLineUtf8(MessageNumber number, std::span<const MessageArg> args) {
+  return FormatMessageOneLine(ui::TextToUtf8(GetMessage(number)), args);
+}
+
+std::string MessageOneLineUtf8(MessageNumber number, std::string_view argument) {
+  const MessageArg args[] = {MessageArg(argument)};
+  return MessageOneLineUtf8(number, args);
 }
 
 }  // namespace kvx

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace kvx {
 
 // One argument of a % directive. Texts are code page 437 bytes.
@@ -63,5 +65,11 @@ std::vector<std::string> FormatMessageLines(std::string_view text,
 //   "Not found:\n%s\nCheck the name." with "x.DPC" ->
 //   "Not found: x.DPC. Check the name."
 std::string FormatMessageOneLine(std::string_view text, std::span<const MessageArg> args);
+
+// Message `number` (a text or a result code's message) on one line of UTF-8
+// for an error output or the service log. The text is made UTF-8 before the
+// arguments go in, so that a name given as UTF-8 stays as it was given.
+std::string MessageOneLineUtf8(MessageNumber number, std::span<const MessageArg> args = {});
+std::string MessageOneLineUtf8(MessageNumber number, std::string_view argument);
 
 }  // namespace kvx

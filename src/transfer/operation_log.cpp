@@ -52,20 +52,6 @@ void NoteRadioSerialIfMissing(Result result) {
   op->SetRadioBoardSerial(scratch.ReadParameterText(kParamRadioBoardSerial, 0, 0, 0, 8));
 }
 
-std::string ResultText(Result r, std::string_view argument) {
-  const std::optional<std::string> text = FindMessage(MessageOf(r));
-  if (!text) {
-    char fallback[32];
-    std::snprintf(fallback, sizeof fallback, "error 0x%04X", static_cast<unsigned>(r));
-    return fallback;
-  }
-  const std::array<MessageArg, 1> args{MessageArg(argument)};
-  std::string line;
-  for (const std::string& part : FormatMessageLines(*text, args, kMessageBoxLimits)) {
-    if (!line.empty()) line += ' ';
-    line += part;
-  }
-  return ui::Cp437ToUtf8(line);
-}
+std::string ResultText(Result r, std::string_view argument) { return MessageOneLineUtf8(MessageOf(r), argument); }
 
 }  // namespace kvx
