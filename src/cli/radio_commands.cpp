@@ -528,6 +528,12 @@ void FinishLogged(servicelog::Operation& logged, RadioSession& session, int stat
   else logged.Finish(0, "done");
 }
 
+// "stopped by SIGINT: <what the radio and the files hold>", or "" without a stop.
+std::string StopNote(RadioSession& session) {
+  const int signal_number = StopSignal();
+  return signal_number == 0 ? std::string() : "stopped by " + SignalName(signal_number) + ": " + session.StopState();
+}
+
 // A stop request (SIGINT, SIGTERM, SIGHUP) ends the exchange under way; the
 // command does no further step, the port is closed (its exclusive mode
 // cleared), what the radio and the files now hold is told, and the exit
@@ -547,10 +553,8 @@ int RunRadioCommand(const std::vector<std::string>& args, std::size_t operands, 
     std::optional<RadioOperation> logged;
     if (open && operation != nullptr) logged.emplace(operation);
     if (open) status = body(session);
-    if (const int signal_number = StopSignal()) {
-      stop_note = "stopped by " + SignalName(signal_number) + ": " + session.StopState();
-      status = 128 + signal_number;
-    }
+    stop_note = StopNote(session);
+    if (!stop_note.empty()) status = 128 + StopSignal();
     if (logged) FinishLogged(logged->Log(), session, status, stop_note);
     logged.reset();
     if (open) {
@@ -882,9 +886,7 @@ void Done(std::string_view result, const WriteRecord& record, const std::string&
 int ProgramFleetRadio(RadioSession& session) {
   RadioOperation logged("download");
   const auto finish = [&](int status) {
-    std::string stop_note;
-    if (const int signal_number = StopSignal()) stop_note = "stopped by " + SignalName(signal_number) + ": " + session.StopState();
-    FinishLogged(logged.Log(), session, status, stop_note);
+    FinishLogged(logged.Log(), session, status, StopNote(session));
     return status;
   };
   session.User().Forget();
